@@ -1,0 +1,16 @@
+// The commands of the morvane tool. Each takes its own arguments (without the command's name)
+// and returns the exit status: 0 done, 1 the file or image could not be used, 2 bad usage.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace morvane::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+int RunInfo(const std::vector<std::string>& args);
+
+}  // namespace morvane::cli

@@ -1,0 +1,42 @@
+// morvane: looks at icon and cursor files through the list control.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+
+namespace {
+
+constexpr const char* kUsage = R"(usage: morvane COMMAND [ARGS]
+
+Commands:
+  info FILE [--json]   List the images of an icon (.ico) or cursor (.cur) file in display
+                       order: ID, width, height, bits per pixel, hot spot, byte size and
+                       caption. --json prints one object:
+                       {"Filename", "ResourceType", "ItemsCount", "IDs": [display order],
+                        "Images": [file order: {"ID", "Width", "Height", "BPP", "HotSpotX",
+                        "HotSpotY", "Size", "Text"}]}
+  help                 Show this text.
+
+Exit status: 0 when the file loaded, 1 when it did not (the reason on standard error),
+2 for bad usage. Message boxes the control shows go to standard error as "TITLE: TEXT".
+)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    std::cerr << kUsage;
+    return morvane::cli::kExitUsage;
+  }
+  const std::string& command = args.front();
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (command == "help" || command == "--help" || command == "-h") {
+    std::cout << kUsage;
+    return morvane::cli::kExitOk;
+  }
+  if (command == "info") return morvane::cli::RunInfo(rest);
+  std::cerr << "morvane: unknown command '" << command << "' (see morvane --help)\n";
+  return morvane::cli::kExitUsage;
+}

@@ -1,0 +1,20 @@
+// The container's message-box service. The control shows only modal boxes with the critical
+// icon and a single OK button; the call returns when the user has closed the box.
+#pragma once
+
+#include <string>
+
+namespace morvane::host {
+
+struct MessageBox {
+  std::string text;
+  std::string title;
+};
+
+class MessageBoxService {
+ public:
+  virtual ~MessageBoxService() = default;
+  virtual void ShowMessageBox(const MessageBox& box) = 0;
+};
+
+}  // namespace morvane::host

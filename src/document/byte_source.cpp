@@ -1,0 +1,85 @@
+#include "document/byte_source_p.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace morvane {
+
+bool MemorySource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
+  std::size_t copied = 0;
+  if (offset >= 0 && offset < size()) {
+    copied = std::min(out.size(), bytes_.size() - static_cast<std::size_t>(offset));
+    std::memcpy(out.data(), bytes_.data() + offset, copied);
+  }
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(copied), out.end(), std::uint8_t{0});
+  return true;
+}
+
+std::unique_ptr<FileSource> FileSource::Open(const std::string& path, OpenError& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno == ENOENT || errno == ENOTDIR ? OpenError::NotFound
+            : errno == EISDIR                  ? OpenError::NotRegularFile
+                                               : OpenError::CannotOpen;
+    return nullptr;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = OpenError::NotRegularFile;
+    ::close(fd);
+    return nullptr;
+  }
+  error = OpenError::None;
+  return std::unique_ptr<FileSource>(new FileSource(fd, info.st_size));
+}
+
+FileSource::~FileSource() { ::close(fd_); }
+
+bool FileSource::ReadFully(std::int64_t offset, std::uint8_t* out, std::size_t bytes,
+                           std::size_t& got) {
+  got = 0;
+  while (got < bytes) {
+    const ssize_t n = ::pread(fd_, out + got, bytes - got, offset + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;  // the file became shorter than it was when opened
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool FileSource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
+  std::size_t copied = 0;
+  if (offset >= 0 && offset < size_) {
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(out.size()),
+                                                        size_ - offset));
+    const std::int64_t window_end = window_offset_ + static_cast<std::int64_t>(window_.size());
+    if (offset >= window_offset_ && offset + static_cast<std::int64_t>(wanted) <= window_end) {
+      std::memcpy(out.data(), window_.data() + (offset - window_offset_), wanted);
+      copied = wanted;
+    } else if (wanted >= kWindowBytes) {
+      if (!ReadFully(offset, out.data(), wanted, copied)) return false;
+    } else {
+      window_.resize(kWindowBytes);
+      std::size_t got = 0;
+      if (!ReadFully(offset, window_.data(), kWindowBytes, got)) {
+        window_.clear();
+        return false;
+      }
+      window_.resize(got);
+      window_offset_ = offset;
+      copied = std::min(wanted, got);
+      std::memcpy(out.data(), window_.data(), copied);
+    }
+  }
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(copied), out.end(), std::uint8_t{0});
+  return true;
+}
+
+}  // namespace morvane

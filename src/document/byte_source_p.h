@@ -1,0 +1,56 @@
+// Positioned reads from a file or from memory, the way the icon reader takes its bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace morvane {
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Fills out with the bytes from offset on; what lies beyond the end is zero. False only on an
+  // I/O error.
+  virtual bool ReadAt(std::int64_t offset, std::span<std::uint8_t> out) = 0;
+  virtual std::int64_t size() const = 0;
+};
+
+class MemorySource final : public ByteSource {
+ public:
+  explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  bool ReadAt(std::int64_t offset, std::span<std::uint8_t> out) override;
+  std::int64_t size() const override { return static_cast<std::int64_t>(bytes_.size()); }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+// A regular file opened for reading. Small reads are served from a window of the file; large
+// ones go from the file straight into the caller's memory, so every byte is copied once.
+class FileSource final : public ByteSource {
+ public:
+  enum class OpenError { None, NotFound, NotRegularFile, CannotOpen };
+
+  // Opening never blocks: a FIFO or a device is refused as not a regular file.
+  static std::unique_ptr<FileSource> Open(const std::string& path, OpenError& error);
+  ~FileSource() override;
+
+  bool ReadAt(std::int64_t offset, std::span<std::uint8_t> out) override;
+  std::int64_t size() const override { return size_; }
+
+ private:
+  FileSource(int fd, std::int64_t size) : fd_(fd), size_(size) {}
+  bool ReadFully(std::int64_t offset, std::uint8_t* out, std::size_t bytes, std::size_t& got);
+
+  static constexpr std::size_t kWindowBytes = 64 << 10;
+  int fd_;
+  std::int64_t size_;
+  std::vector<std::uint8_t> window_;
+  std::int64_t window_offset_ = 0;
+};
+
+}  // namespace morvane

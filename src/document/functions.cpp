@@ -1,0 +1,12 @@
+#include "document/functions.h"
+
+#include <sys/stat.h>
+
+namespace morvane::mFunctions {
+
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0;
+}
+
+}  // namespace morvane::mFunctions

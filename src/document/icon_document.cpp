@@ -1,0 +1,240 @@
+#include "document/icon_document.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+
+#include "document/byte_source_p.h"
+#include "document/png_decoder_p.h"
+#include "raster/platform/gdi.h"
+#include "raster/platform/limits.h"
+#include "raster/platform/pixel_memory_p.h"
+
+namespace morvane {
+namespace {
+
+// Entry 0 black and entry 1 white: a mask bit of 1 draws white, 0 black.
+constexpr std::array<std::uint8_t, 8> kMaskPalette = {0, 0, 0, 0, 255, 255, 255, 0};
+
+std::int32_t Int16At(const std::uint8_t* p) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | p[1] << 8));
+}
+
+std::int32_t Int32At(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
+                                   std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
+}
+
+// Decimal with at least `digits` digits; a minus sign goes before the zeros.
+std::string ZeroPadded(std::int32_t value, std::size_t digits) {
+  const std::int64_t wide = value;
+  std::string text = std::to_string(wide < 0 ? -wide : wide);
+  if (text.size() < digits) text.insert(0, digits - text.size(), '0');
+  if (wide < 0) text.insert(0, 1, '-');
+  return text;
+}
+
+const char* DepthWord(std::int32_t bpp) {
+  switch (bpp) {
+    case 1: return "Monochrome";
+    case 4: return "16 colors";
+    case 8: return "256 colors";
+    case 24: return "True color";
+    case 32: return "ARGB color";
+    default: return "";
+  }
+}
+
+std::string Describe(std::int64_t width, std::int64_t height, std::int64_t bpp) {
+  return std::to_string(width) + " x " + std::to_string(height) + " at " + std::to_string(bpp) +
+         " bpp";
+}
+
+// Copies the surface's Size bytes from the file at position, straight into its pixel memory.
+bool ReadPixels(ByteSource& file, std::int64_t& position, const cDIB& surface) {
+  const auto bytes = static_cast<std::size_t>(surface.Size());
+  const bool read = file.ReadAt(position, std::span<std::uint8_t>(surface.lpBits(), bytes));
+  position += surface.Size();
+  return read;
+}
+
+}  // namespace
+
+IconDocument::IconDocument(std::weak_ptr<host::MessageBoxService> messages)
+    : m_Messages(std::move(messages)) {}
+
+const std::shared_ptr<cImages>& IconDocument::Images() {
+  if (m_Images == nullptr) m_Images = std::make_shared<cImages>(m_Messages);
+  return m_Images;
+}
+
+std::string IconDocument::MakeImageID(std::int32_t iWidth, std::int32_t iHeight,
+                                      std::int32_t iBPP) {
+  return ZeroPadded(iWidth, 3) + ZeroPadded(iHeight, 3) + ZeroPadded(iBPP, 2);
+}
+
+std::string IconDocument::MakeImageText(std::int32_t iWidth, std::int32_t iHeight,
+                                        std::int32_t iBPP) {
+  return std::to_string(iWidth) + "x" + std::to_string(iHeight) + " " + DepthWord(iBPP);
+}
+
+void IconDocument::Clear() {
+  m_Images = std::make_shared<cImages>(m_Messages);
+  m_IDs.clear();
+  m_ResourceType = 1;
+  m_ItemsCount = 0;
+}
+
+void IconDocument::SortIDs() {
+  if (m_ItemsCount <= 0) return;
+  // IDs that compare equal are equal strings, so any correct sort gives the order an exchange
+  // sort gives.
+  const auto count = std::min<std::size_t>(static_cast<std::size_t>(m_ItemsCount), m_IDs.size());
+  std::sort(m_IDs.begin(), m_IDs.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+bool IconDocument::Fail(LoadError error, std::int32_t image, std::string detail) {
+  m_LastFailure = {error, image, std::move(detail)};
+  return false;
+}
+
+bool IconDocument::LoadIconFile(const std::string& sFileName) {
+  m_LastFailure = {};
+  FileSource::OpenError error = FileSource::OpenError::None;
+  const std::unique_ptr<FileSource> file = FileSource::Open(sFileName, error);
+  switch (error) {
+    case FileSource::OpenError::None: break;
+    case FileSource::OpenError::NotFound: return Fail(LoadError::NotFound, -1, "no such file");
+    case FileSource::OpenError::NotRegularFile:
+      return Fail(LoadError::NotRegularFile, -1, "not a regular file");
+    case FileSource::OpenError::CannotOpen:
+      return Fail(LoadError::CannotOpen, -1, "the file cannot be opened");
+  }
+  return Load(*file);
+}
+
+bool IconDocument::LoadIconData(std::span<const std::uint8_t> bytes) {
+  m_LastFailure = {};
+  MemorySource source(bytes);
+  return Load(source);
+}
+
+bool IconDocument::Load(ByteSource& file) {
+  // Pixel bytes are copied one to one, so the file's size is a good first guess of the memory
+  // its surfaces take.
+  platform::SurfaceLoadScope surfaces(file.size());
+  std::array<std::uint8_t, 6> header{};
+  if (!file.ReadAt(0, header)) return Fail(LoadError::ReadFailed, -1, "the file cannot be read");
+  m_ResourceType = Int16At(&header[2]);
+  m_ItemsCount = Int16At(&header[4]);
+  if (m_ItemsCount <= 0) {
+    return Fail(LoadError::NoImages, -1,
+                "not an icon or cursor file: its directory lists " + std::to_string(m_ItemsCount) +
+                    " images");
+  }
+  m_IDs.assign(static_cast<std::size_t>(m_ItemsCount), std::string());
+  std::vector<std::uint8_t> directory(static_cast<std::size_t>(m_ItemsCount) * 16);
+  if (!file.ReadAt(6, directory)) return Fail(LoadError::ReadFailed, -1, "the file cannot be read");
+  for (std::int32_t i = 0; i < m_ItemsCount; ++i) {
+    const std::span<const std::uint8_t, 16> entry(directory.data() + std::size_t{16} * i, 16);
+    if (!LoadImage(file, i, entry, surfaces)) return false;
+  }
+  return true;
+}
+
+bool IconDocument::LoadImage(ByteSource& file, std::int32_t index,
+                             std::span<const std::uint8_t, 16> entry,
+                             const platform::SurfaceLoadScope& surfaces) {
+  const std::string which = "image " + std::to_string(index + 1) + " of " +
+                            std::to_string(m_ItemsCount);
+  const std::int32_t offset = Int32At(&entry[12]);
+  // The offset counts from the start of the file and must leave a position for the header.
+  if (offset < 0 || offset == INT32_MAX) {
+    return Fail(LoadError::BadImage, index,
+                "not an icon or cursor file: " + which + " starts at offset " +
+                    std::to_string(offset) + ", outside the file");
+  }
+  std::array<std::uint8_t, 40> header{};
+  if (!file.ReadAt(offset, header)) {
+    return Fail(LoadError::ReadFailed, index, "the file cannot be read");
+  }
+  std::int64_t position = std::int64_t{offset} + 40;
+
+  const std::optional<PngSize> png = PeekPng(header);
+  std::int32_t width, height, bpp;
+  if (png) {
+    const bool representable = png->width <= INT32_MAX && png->height <= INT32_MAX;
+    width = representable ? static_cast<std::int32_t>(png->width) : 0;
+    height = representable ? static_cast<std::int32_t>(png->height) : 0;
+    bpp = 32;
+  } else {
+    width = Int32At(&header[4]);
+    height = Int32At(&header[8]) / 2;  // the colour and mask bitmaps together
+    bpp = Int16At(&header[14]);
+  }
+
+  const auto image = std::make_shared<cImage>();
+  image->setID(MakeImageID(width, height, bpp));
+  image->setWidth(width);
+  image->setHeight(height);
+  image->setBPP(bpp);
+  image->setSize(Int32At(&entry[8]));
+  if (m_ResourceType == 2) {
+    image->setHotSpotX(Int16At(&entry[4]));
+    image->setHotSpotY(Int16At(&entry[6]));
+  }
+  image->setText(MakeImageText(width, height, bpp));
+
+  const auto refused = [&]() {
+    if (surfaces.budget_exceeded()) {
+      return Fail(LoadError::OverLimit, index,
+                  "over a limit: with " + which + " the images need more than the " +
+                      std::to_string(platform::kLoadSurfaceBudget >> 20) +
+                      " MiB of surfaces one file may take");
+    }
+    if (platform::GetLastError() == platform::ERROR_NOT_ENOUGH_MEMORY) {
+      return Fail(LoadError::OverLimit, index,
+                  "over a limit: " + which + " is " + Describe(width, height, bpp) +
+                      ", beyond the " + std::to_string(platform::kMaxSurfaceSide) +
+                      " pixels a side and " + std::to_string(platform::kMaxSurfaceBytes >> 20) +
+                      " MiB a bitmap that surfaces may take");
+    }
+    return Fail(LoadError::BadImage, index,
+                "not an icon or cursor file: " + which + " is " + Describe(width, height, bpp) +
+                    ", which is no valid bitmap");
+  };
+
+  cDIB& color = *image->ColorDIB();
+  if (!color.Create(width, height, bpp)) return refused();
+  cDIB& mask = *image->MaskDIB();
+  if (png) {
+    if (!mask.Create(width, height, 1)) return refused();
+    mask.SetPalette(kMaskPalette);
+    if (!DecodePng(file, offset, width, height, color.lpBits(), color.BytesPerScanline())) {
+      return Fail(LoadError::BadImage, index, "not an icon or cursor file: " + which + " holds PNG data that does not decode");
+    }
+  } else {
+    if (bpp <= 8) {
+      std::vector<std::uint8_t> palette(std::size_t{4} << bpp);
+      if (!file.ReadAt(position, palette)) {
+        return Fail(LoadError::ReadFailed, index, "the file cannot be read");
+      }
+      position += static_cast<std::int64_t>(palette.size());
+      color.SetPalette(palette);
+    }
+    if (!ReadPixels(file, position, color)) {
+      return Fail(LoadError::ReadFailed, index, "the file cannot be read");
+    }
+    if (!mask.Create(width, height, 1)) return refused();
+    mask.SetPalette(kMaskPalette);
+    if (!ReadPixels(file, position, mask)) {
+      return Fail(LoadError::ReadFailed, index, "the file cannot be read");
+    }
+  }
+
+  m_IDs[static_cast<std::size_t>(index)] = image->ID();
+  Images()->Add(image, image->ID());
+  return true;
+}
+
+}  // namespace morvane

@@ -1,0 +1,83 @@
+// The icon or cursor file on show: its resource type, its image count, the image IDs in display
+// order and the image records in file order.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "control/host/message_box.h"
+#include "document/image.h"
+
+namespace morvane {
+
+class ByteSource;
+namespace platform {
+class SurfaceLoadScope;
+}
+
+// Why the last load failed, for hosts that explain it to a person.
+enum class LoadError {
+  None,
+  NotFound,        // no such file
+  NotRegularFile,  // a directory, a FIFO, a device
+  CannotOpen,      // the file exists but cannot be opened
+  ReadFailed,      // an I/O error while reading
+  NoImages,        // the directory lists no images
+  BadImage,        // an image whose header the platform refuses, or PNG data that does not decode
+  OverLimit,       // an image, or all of them together, beyond the surface limits
+};
+
+struct LoadFailure {
+  LoadError error = LoadError::None;
+  std::int32_t image = -1;  // file-order index of the image concerned, -1 for the file itself
+  std::string detail;       // one line for a person: what was wrong
+};
+
+class IconDocument {
+ public:
+  // Duplicate IDs are reported through messages, while it exists.
+  explicit IconDocument(std::weak_ptr<host::MessageBoxService> messages);
+
+  std::int32_t ResourceType() const { return m_ResourceType; }
+  std::int32_t ItemsCount() const { return m_ItemsCount; }
+  const std::vector<std::string>& IDs() const { return m_IDs; }
+  // The live collection of records, created empty first when there is none.
+  const std::shared_ptr<cImages>& Images();
+
+  // Reads every image of the file into the document, which must be cleared first. True when
+  // all were read; on False the records read before the failure are still there, and
+  // LastFailure says why. The file is closed on every path.
+  bool LoadIconFile(const std::string& sFileName);
+  // The same from bytes in memory.
+  bool LoadIconData(std::span<const std::uint8_t> bytes);
+  // Puts the IDs in display order: ascending by ordinal string comparison.
+  void SortIDs();
+  // Empties the document: a new collection, no IDs, an icon with no images.
+  void Clear();
+
+  const LoadFailure& LastFailure() const { return m_LastFailure; }
+
+  // "16x16 16 colors": width x height, one space, the word for the depth (none for an
+  // unknown depth).
+  static std::string MakeImageText(std::int32_t iWidth, std::int32_t iHeight, std::int32_t iBPP);
+  // "01601604": width and height with at least three digits, the depth with at least two.
+  static std::string MakeImageID(std::int32_t iWidth, std::int32_t iHeight, std::int32_t iBPP);
+
+ private:
+  bool Load(ByteSource& file);
+  bool LoadImage(ByteSource& file, std::int32_t index, std::span<const std::uint8_t, 16> entry,
+                 const platform::SurfaceLoadScope& surfaces);
+  bool Fail(LoadError error, std::int32_t image, std::string detail);
+
+  std::weak_ptr<host::MessageBoxService> m_Messages;
+  std::int32_t m_ResourceType = 0;
+  std::int32_t m_ItemsCount = 0;
+  std::vector<std::string> m_IDs;
+  std::shared_ptr<cImages> m_Images;
+  LoadFailure m_LastFailure;
+};
+
+}  // namespace morvane

@@ -1,0 +1,71 @@
+// cImage: one image of the loaded file, with its ID, size, depth, hot spot, caption, selection
+// flag and its two surfaces. cImages: the records of a file, in file order, keyed by ID.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "control/host/object.h"
+#include "document/keyed_collection.h"
+#include "raster/dib.h"
+
+namespace morvane {
+
+class cImage : public host::Object {
+ public:
+  // A new record holds empty values and two new, empty surfaces.
+  cImage() : m_MaskDIB(std::make_shared<cDIB>()), m_ColorDIB(std::make_shared<cDIB>()) {}
+  // A copy shares the surfaces and copies everything else.
+  cImage(const cImage&) = default;
+  cImage& operator=(const cImage&) = default;
+
+  const std::string& ID() const { return m_ID; }
+  std::int32_t Width() const { return m_Width; }
+  std::int32_t Height() const { return m_Height; }
+  std::int32_t Size() const { return m_Size; }
+  std::int32_t BPP() const { return m_BPP; }
+  std::int32_t HotSpotX() const { return m_HotSpotX; }
+  std::int32_t HotSpotY() const { return m_HotSpotY; }
+  bool Selected() const { return m_Selected; }
+  const std::string& Text() const { return m_Text; }
+
+  // Setters store what they are given and do nothing else: a new ID does not re-key the record,
+  // a new size or depth does not touch the surfaces.
+  void setID(std::string New_ID) { m_ID = std::move(New_ID); }
+  void setWidth(std::int32_t New_Width) { m_Width = New_Width; }
+  void setHeight(std::int32_t New_Height) { m_Height = New_Height; }
+  void setSize(std::int32_t New_Size) { m_Size = New_Size; }
+  void setBPP(std::int32_t New_BPP) { m_BPP = New_BPP; }
+  void setHotSpotX(std::int32_t New_HotSpotX) { m_HotSpotX = New_HotSpotX; }
+  void setHotSpotY(std::int32_t New_HotSpotY) { m_HotSpotY = New_HotSpotY; }
+  void setSelected(bool New_Selected) { m_Selected = New_Selected; }
+  void setText(std::string New_Text) { m_Text = std::move(New_Text); }
+
+  // The colour (XOR) surface at the image's depth and the 1-bpp transparency (AND) mask.
+  const std::shared_ptr<cDIB>& ColorDIB() const { return m_ColorDIB; }
+  const std::shared_ptr<cDIB>& MaskDIB() const { return m_MaskDIB; }
+  void setColorDIB(std::shared_ptr<cDIB> New_ColorDIB) { m_ColorDIB = std::move(New_ColorDIB); }
+  void setMaskDIB(std::shared_ptr<cDIB> New_MaskDIB) { m_MaskDIB = std::move(New_MaskDIB); }
+
+ private:
+  std::string m_ID;
+  std::int32_t m_Width = 0;
+  std::int32_t m_Height = 0;
+  std::int32_t m_Size = 0;
+  std::int32_t m_BPP = 0;
+  std::int32_t m_HotSpotX = 0;
+  std::int32_t m_HotSpotY = 0;
+  bool m_Selected = false;
+  std::string m_Text;
+  // Declared mask first, so that a record lets go of its colour surface first.
+  std::shared_ptr<cDIB> m_MaskDIB;
+  std::shared_ptr<cDIB> m_ColorDIB;
+};
+
+class cImages : public KeyedCollection<cImage> {
+ public:
+  using KeyedCollection::KeyedCollection;
+};
+
+}  // namespace morvane

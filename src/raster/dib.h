@@ -1,0 +1,54 @@
+// cDIB: a bottom-up bitmap surface of 1 to 32 bpp in a memory device context of its own, with
+// its pixel memory directly addressable.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "raster/platform/gdi_types.h"
+
+namespace morvane {
+
+class cDIB {
+ public:
+  cDIB() = default;
+  ~cDIB();
+  cDIB(const cDIB&) = delete;
+  cDIB& operator=(const cDIB&) = delete;
+
+  std::int32_t hDC() const { return m_hDC; }
+  std::int32_t hDIB() const { return m_hDIB; }
+  std::int32_t Width() const { return m_Width; }
+  std::int32_t Height() const { return m_Height; }
+  std::int32_t Size() const { return m_Size; }
+  std::int32_t BPP() const { return m_BPP; }
+  // Address of the Size bytes of pixel memory; null while the surface is empty.
+  std::uint8_t* lpBits() const { return m_lpBits; }
+  std::int32_t BytesPerScanline() const { return m_BytesPerScanline; }
+
+  // Releases the bitmap and the device context; every field reads 0 afterwards.
+  void Destroy();
+  // Destroys first, then builds a surface of that size and depth with a black colour table.
+  // False when the platform refuses the device context or the bitmap; the surface is then empty.
+  bool Create(std::int32_t iWidth, std::int32_t iHeight, std::int32_t iBPP);
+  // Copies the colour table into Palette, four bytes an entry (blue, green, red, 0), as many
+  // entries as the table has and Palette holds whole. Nothing on an empty surface.
+  void GetPalette(std::span<std::uint8_t> Palette) const;
+  // Sets entries 0 .. Palette.size() / 4 - 1 of the colour table from consecutive four-byte
+  // entries; the other entries keep what they held. Nothing on an empty surface.
+  void SetPalette(std::span<const std::uint8_t> Palette);
+
+ private:
+  std::int32_t m_hDC = 0;
+  std::int32_t m_hDIB = 0;
+  std::int32_t m_Width = 0;
+  std::int32_t m_Height = 0;
+  std::int32_t m_BPP = 0;
+  std::int32_t m_BytesPerScanline = 0;
+  std::int32_t m_Size = 0;
+  std::uint8_t* m_lpBits = nullptr;
+  std::int32_t m_hOldBitmap = 0;
+  platform::BITMAPINFOHEADER m_Header{};
+};
+
+}  // namespace morvane

@@ -1,0 +1,153 @@
+#include "raster/platform/gdi.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "raster/platform/gdi_objects_p.h"
+#include "raster/platform/limits.h"
+
+namespace morvane::platform {
+namespace {
+
+thread_local std::uint32_t last_error = ERROR_SUCCESS;
+
+template <class Result>
+Result Fail(std::uint32_t error) {
+  last_error = error;
+  return Result{0};
+}
+
+HBITMAP StockBitmap() {
+  static const HBITMAP stock = [] {
+    auto bitmap = std::make_unique<Bitmap>();
+    bitmap->width = 1;
+    bitmap->height = 1;
+    bitmap->bits_per_pixel = 1;
+    bitmap->stride = 4;
+    bitmap->pixels = PixelMemory::Allocate(4);
+    bitmap->color_count = 2;
+    bitmap->colors[1] = RGBQUAD{255, 255, 255, 0};
+    bitmap->stock = true;
+    return Handles().Insert(std::move(bitmap));
+  }();
+  return stock;
+}
+
+bool IsSupportedDepth(std::uint32_t bpp) {
+  return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+}
+
+}  // namespace
+
+HDC CreateCompatibleDC(HDC hdc) {
+  if (hdc != 0 && FindDeviceContext(hdc) == nullptr) return Fail<HDC>(ERROR_INVALID_HANDLE);
+  auto dc = std::make_unique<DeviceContext>();
+  dc->bitmap = StockBitmap();
+  const HDC handle = Handles().Insert(std::move(dc));
+  return handle != 0 ? handle : Fail<HDC>(ERROR_NOT_ENOUGH_MEMORY);
+}
+
+BOOL DeleteDC(HDC hdc) {
+  const DeviceContext* dc = FindDeviceContext(hdc);
+  if (dc == nullptr) return Fail<BOOL>(ERROR_INVALID_HANDLE);
+  if (Bitmap* held = FindBitmap(dc->bitmap); held != nullptr && !held->stock) {
+    held->selected_into = 0;
+  }
+  Handles().Remove(hdc);
+  return kTrue;
+}
+
+HBITMAP CreateDIBSection(HDC /*hdc: only palette-relative colours need it*/,
+                         const BITMAPINFO* info, std::uint32_t usage, void** bits, HANDLE section,
+                         std::uint32_t offset) {
+  if (bits != nullptr) *bits = nullptr;
+  if (info == nullptr || usage != DIB_RGB_COLORS || section != 0 || offset != 0) {
+    return Fail<HBITMAP>(ERROR_INVALID_PARAMETER);
+  }
+  const BITMAPINFOHEADER& header = info->bmiHeader;
+  if (header.biSize < static_cast<std::int32_t>(sizeof(BITMAPINFOHEADER)) ||
+      header.biPlanes != 1 || header.biCompression != BI_RGB ||
+      !IsSupportedDepth(header.biBitCount) || header.biWidth <= 0 || header.biHeight <= 0) {
+    return Fail<HBITMAP>(ERROR_INVALID_PARAMETER);
+  }
+  if (header.biWidth > kMaxSurfaceSide || header.biHeight > kMaxSurfaceSide) {
+    return Fail<HBITMAP>(ERROR_NOT_ENOUGH_MEMORY);
+  }
+  const std::int64_t stride = (std::int64_t{header.biWidth} * header.biBitCount + 31) / 32 * 4;
+  const std::int64_t bytes = stride * header.biHeight;
+  if (bytes > kMaxSurfaceBytes) return Fail<HBITMAP>(ERROR_NOT_ENOUGH_MEMORY);
+
+  auto bitmap = std::make_unique<Bitmap>();
+  bitmap->width = header.biWidth;
+  bitmap->height = header.biHeight;
+  bitmap->bits_per_pixel = header.biBitCount;
+  bitmap->stride = static_cast<std::int32_t>(stride);
+  if (header.biBitCount <= 8) {
+    const std::uint32_t table = 1u << header.biBitCount;
+    bitmap->color_count = static_cast<std::int32_t>(table);
+    const std::uint32_t given = header.biClrUsed == 0 ? table : std::min(header.biClrUsed, table);
+    std::copy_n(info->bmiColors, given, bitmap->colors.begin());
+  }
+  bitmap->pixels = PixelMemory::Allocate(bytes);
+  if (!bitmap->pixels) return Fail<HBITMAP>(ERROR_NOT_ENOUGH_MEMORY);
+  void* const memory = bitmap->pixels.data();
+  const HBITMAP handle = Handles().Insert(std::move(bitmap));
+  if (handle == 0) return Fail<HBITMAP>(ERROR_NOT_ENOUGH_MEMORY);
+  if (bits != nullptr) *bits = memory;
+  return handle;
+}
+
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
+  DeviceContext* dc = FindDeviceContext(hdc);
+  Bitmap* bitmap = FindBitmap(object);
+  if (dc == nullptr || bitmap == nullptr) return Fail<HGDIOBJ>(ERROR_INVALID_HANDLE);
+  if (dc->bitmap == object) return object;
+  if (!bitmap->stock && bitmap->selected_into != 0) return Fail<HGDIOBJ>(ERROR_INVALID_PARAMETER);
+  const HBITMAP previous = dc->bitmap;
+  if (Bitmap* held = FindBitmap(previous); held != nullptr && !held->stock) {
+    held->selected_into = 0;
+  }
+  if (!bitmap->stock) bitmap->selected_into = hdc;
+  dc->bitmap = object;
+  return previous;
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+  const Bitmap* bitmap = FindBitmap(object);
+  if (bitmap == nullptr) return Fail<BOOL>(ERROR_INVALID_HANDLE);
+  if (bitmap->stock) return kTrue;
+  if (bitmap->selected_into != 0) return Fail<BOOL>(ERROR_INVALID_PARAMETER);
+  Handles().Remove(object);
+  return kTrue;
+}
+
+std::uint32_t SetDIBColorTable(HDC hdc, std::uint32_t first, std::uint32_t count,
+                               const RGBQUAD* colors) {
+  Bitmap* bitmap = SelectedBitmap(hdc);
+  if (bitmap == nullptr || bitmap->stock || colors == nullptr) {
+    return Fail<std::uint32_t>(ERROR_INVALID_PARAMETER);
+  }
+  const auto table = static_cast<std::uint32_t>(bitmap->color_count);
+  if (first >= table) return Fail<std::uint32_t>(ERROR_INVALID_PARAMETER);
+  const std::uint32_t n = std::min(count, table - first);
+  std::copy_n(colors, n, bitmap->colors.begin() + first);
+  return n;
+}
+
+std::uint32_t GetDIBColorTable(HDC hdc, std::uint32_t first, std::uint32_t count,
+                               RGBQUAD* colors) {
+  const Bitmap* bitmap = SelectedBitmap(hdc);
+  if (bitmap == nullptr || bitmap->stock || colors == nullptr) {
+    return Fail<std::uint32_t>(ERROR_INVALID_PARAMETER);
+  }
+  const auto table = static_cast<std::uint32_t>(bitmap->color_count);
+  if (first >= table) return Fail<std::uint32_t>(ERROR_INVALID_PARAMETER);
+  const std::uint32_t n = std::min(count, table - first);
+  std::copy_n(bitmap->colors.begin() + first, n, colors);
+  return n;
+}
+
+std::uint32_t GetLastError() { return last_error; }
+void SetLastError(std::uint32_t error) { last_error = error; }
+
+}  // namespace morvane::platform

@@ -1,0 +1,42 @@
+// Device contexts, DIB sections and colour tables of the graphics platform. Every call returns
+// 0 or False on failure and never throws; unknown and stale handles make a call fail.
+#pragma once
+
+#include <cstdint>
+
+#include "raster/platform/gdi_types.h"
+
+namespace morvane::platform {
+
+// A memory device context compatible with hdc (0: with the screen). It holds a 1 x 1
+// monochrome stock bitmap until another is selected into it.
+HDC CreateCompatibleDC(HDC hdc);
+BOOL DeleteDC(HDC hdc);
+
+// A bottom-up bitmap of 1, 4, 8, 16, 24 or 32 bpp (positive height, uncompressed, one plane,
+// DIB_RGB_COLORS, no section handle) with zero-filled pixel memory, whose address goes to
+// *bits. The colour table is taken from info->bmiColors (biClrUsed entries, or all 2^bpp when
+// it is 0). Sizes beyond the platform limits fail with ERROR_NOT_ENOUGH_MEMORY before any
+// memory is committed; malformed headers fail with ERROR_INVALID_PARAMETER.
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, std::uint32_t usage, void** bits,
+                         HANDLE section, std::uint32_t offset);
+
+// Selects a bitmap into a memory device context and returns the one it held, or 0 when either
+// handle is unknown or the bitmap is already selected into another device context.
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
+
+// Deletes a bitmap; fails while it is selected into a device context. The stock bitmap is
+// never deleted (the call succeeds and does nothing).
+BOOL DeleteObject(HGDIOBJ object);
+
+// Colour table of the bitmap selected into hdc: entries first .. first + count - 1, clipped to
+// the table. Returns the number of entries copied, 0 on failure.
+std::uint32_t SetDIBColorTable(HDC hdc, std::uint32_t first, std::uint32_t count,
+                               const RGBQUAD* colors);
+std::uint32_t GetDIBColorTable(HDC hdc, std::uint32_t first, std::uint32_t count, RGBQUAD* colors);
+
+// Why the last failing call of this thread failed (ERROR_* codes).
+std::uint32_t GetLastError();
+void SetLastError(std::uint32_t error);
+
+}  // namespace morvane::platform

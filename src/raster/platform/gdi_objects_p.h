@@ -1,0 +1,54 @@
+// The objects behind the platform's handles, for the drawing code of the library.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "raster/platform/gdi_types.h"
+#include "raster/platform/handle_table_p.h"
+#include "raster/platform/pixel_memory_p.h"
+
+namespace morvane::platform {
+
+// A device-independent bitmap: rows bottom-up, each padded to a multiple of 4 bytes.
+class Bitmap final : public GdiObject {
+ public:
+  static constexpr ObjectKind kKind = ObjectKind::Bitmap;
+  Bitmap() : GdiObject(kKind) {}
+
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t bits_per_pixel = 0;
+  std::int32_t stride = 0;  // bytes per row
+  PixelMemory pixels;
+  std::array<RGBQUAD, 256> colors{};  // the first color_count entries are the colour table
+  std::int32_t color_count = 0;
+  HDC selected_into = 0;  // the device context holding it; the stock bitmap is never held
+  bool stock = false;
+
+  // The first byte of picture row y (0 is the top row).
+  std::byte* Row(std::int32_t y) const {
+    return pixels.data() + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(stride);
+  }
+};
+
+// A memory device context: the bitmap selected into it and its drawing state.
+class DeviceContext final : public GdiObject {
+ public:
+  static constexpr ObjectKind kKind = ObjectKind::DeviceContext;
+  DeviceContext() : GdiObject(kKind) {}
+
+  HBITMAP bitmap = 0;
+  std::int32_t stretch_mode = 1;  // BLACKONWHITE, the platform's initial mode
+};
+
+inline DeviceContext* FindDeviceContext(HDC hdc) { return Handles().Find<DeviceContext>(hdc); }
+inline Bitmap* FindBitmap(HBITMAP hbm) { return Handles().Find<Bitmap>(hbm); }
+
+// The bitmap selected into a device context, or null.
+inline Bitmap* SelectedBitmap(HDC hdc) {
+  const DeviceContext* dc = FindDeviceContext(hdc);
+  return dc != nullptr ? FindBitmap(dc->bitmap) : nullptr;
+}
+
+}  // namespace morvane::platform

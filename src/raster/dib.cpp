@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "raster/platform/blit.h"
 #include "raster/platform/gdi.h"
 
 namespace morvane {
@@ -66,6 +67,20 @@ void cDIB::SetPalette(std::span<const std::uint8_t> Palette) {
   const auto count = static_cast<std::uint32_t>(Palette.size() / 4);
   if (count == 0) return;
   SetDIBColorTable(m_hDC, 0, count, reinterpret_cast<const RGBQUAD*>(Palette.data()));
+}
+
+std::int32_t cDIB::Stretch(std::int32_t hDC, std::int32_t iDstX, std::int32_t iDstY,
+                           std::int32_t iDstWidth, std::int32_t iDstHeight, std::int32_t iSrcX,
+                           std::int32_t iSrcY, std::int32_t iSrcWidth, std::int32_t iSrcHeight,
+                           std::uint32_t ROP, std::int32_t iStretchMode) const {
+  if (iSrcWidth == 0) iSrcWidth = m_Width;
+  if (iSrcHeight == 0) iSrcHeight = m_Height;
+  if (m_hDIB == 0) return 0;
+  const std::int32_t previous = SetStretchBltMode(hDC, iStretchMode);
+  const BOOL result = StretchBlt(hDC, iDstX, iDstY, iDstWidth, iDstHeight, m_hDC, iSrcX, iSrcY,
+                                 iSrcWidth, iSrcHeight, ROP);
+  SetStretchBltMode(hDC, previous);
+  return result;
 }
 
 }  // namespace morvane

@@ -38,6 +38,15 @@ class cDIB {
   // entries; the other entries keep what they held. Nothing on an empty surface.
   void SetPalette(std::span<const std::uint8_t> Palette);
 
+  // Draws the source rectangle (0, 0 is the picture's top-left pixel; a width or height of 0
+  // means the whole surface's) into the destination rectangle of hDC with raster operation ROP
+  // under stretch mode iStretchMode, leaving hDC's own stretch mode as it was. The blit's result
+  // (not 0 on success), or 0 when the surface is empty.
+  std::int32_t Stretch(std::int32_t hDC, std::int32_t iDstX, std::int32_t iDstY,
+                       std::int32_t iDstWidth, std::int32_t iDstHeight, std::int32_t iSrcX,
+                       std::int32_t iSrcY, std::int32_t iSrcWidth, std::int32_t iSrcHeight,
+                       std::uint32_t ROP, std::int32_t iStretchMode) const;
+
  private:
   std::int32_t m_hDC = 0;
   std::int32_t m_hDIB = 0;

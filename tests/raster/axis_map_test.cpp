@@ -5,42 +5,12 @@
 
 #include <map>
 
+#include "raster/axis_reference.h"
+
 namespace morvane::platform {
 namespace {
 
 using ::testing::ElementsAreArray;
-
-// Ceiling of p / q for positive q.
-std::int64_t CeilDiv(std::int64_t p, std::int64_t q) { return p >= 0 ? (p + q - 1) / q : -(-p / q); }
-
-// The rule stated step by step over every destination and source step, then clipped.
-std::map<std::int32_t, std::int32_t> Reference(const AxisBlit& b) {
-  std::map<std::int32_t, std::int32_t> out;
-  const std::int64_t n = std::abs(std::int64_t{b.extent_src});
-  const std::int64_t m = std::abs(std::int64_t{b.extent_dest});
-  if (n == 0 || m == 0) return out;
-  const int ss = b.extent_src < 0 ? -1 : 1, sd = b.extent_dest < 0 ? -1 : 1;
-  const auto src_at = [&](std::int64_t u) { return b.origin_src + ss * u; };
-  const auto inside = [&](std::int64_t u) { return src_at(u) >= 0 && src_at(u) < b.limit_src; };
-  for (std::int64_t i = 0; i < m; ++i) {
-    std::int64_t u = -1;
-    if (b.single_column_rule && m == 1 && n >= 2 && ss > 0 && sd > 0) {
-      u = n - 2;
-    } else if (m >= n) {
-      u = CeilDiv((2 * i + 1) * n, 2 * m) - 1;
-    } else {
-      for (std::int64_t v = 0; v < n; ++v) {
-        if (CeilDiv((2 * v + 1) * m, 2 * n) - 1 != i || !inside(v)) continue;
-        if (b.keep_last || u < 0) u = v;
-      }
-    }
-    const std::int64_t c = b.origin_dest + sd * i;
-    if (u >= 0 && inside(u) && c >= 0 && c < b.limit_dest) {
-      out[static_cast<std::int32_t>(c)] = static_cast<std::int32_t>(src_at(u));
-    }
-  }
-  return out;
-}
 
 std::map<std::int32_t, std::int32_t> Mapped(const AxisBlit& b) {
   AxisMap map;
@@ -113,7 +83,7 @@ TEST(AxisMapTest, SweepMatchesTheRuleStepByStep) {
             for (const std::int32_t origin_src : {0, -3, n / 2, n + 2}) {
               for (const std::int32_t origin_dest : {0, -5, m / 3, m - 1}) {
                 const AxisBlit b{origin_src, ss * n, origin_dest, sd * m, n, m, columns, columns};
-                ASSERT_EQ(Mapped(b), Reference(b))
+                ASSERT_EQ(Mapped(b), ReferenceAxis(b))
                     << "n " << n << " m " << m << " ss " << ss << " sd " << sd << " columns "
                     << columns << " origins " << origin_src << ", " << origin_dest;
               }

@@ -1,0 +1,10 @@
+#include <iostream>
+
+#include "document/icon_document.h"
+
+int main(int argc, char** argv) {
+  morvane::IconDocument document({});
+  const bool loaded = argc > 1 && document.LoadIconFile(argv[1]);
+  std::cout << (loaded ? document.ItemsCount() : -1) << '\n';
+  return 0;
+}

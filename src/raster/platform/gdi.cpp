@@ -113,10 +113,14 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-  const Bitmap* bitmap = FindBitmap(object);
-  if (bitmap == nullptr) return Fail<BOOL>(ERROR_INVALID_HANDLE);
-  if (bitmap->stock) return kTrue;
-  if (bitmap->selected_into != 0) return Fail<BOOL>(ERROR_INVALID_PARAMETER);
+  const GdiObject* found = Handles().Find(object);
+  if (found == nullptr || found->kind() == ObjectKind::DeviceContext) {
+    return Fail<BOOL>(ERROR_INVALID_HANDLE);
+  }
+  if (const Bitmap* bitmap = FindBitmap(object)) {
+    if (bitmap->stock) return kTrue;
+    if (bitmap->selected_into != 0) return Fail<BOOL>(ERROR_INVALID_PARAMETER);
+  }
   Handles().Remove(object);
   return kTrue;
 }

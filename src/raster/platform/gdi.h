@@ -25,8 +25,8 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, std::uint32_t usage, v
 // handle is unknown or the bitmap is already selected into another device context.
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
 
-// Deletes a bitmap; fails while it is selected into a device context. The stock bitmap is
-// never deleted (the call succeeds and does nothing).
+// Deletes a bitmap or a brush. A bitmap cannot be deleted while it is selected into a device
+// context; the stock bitmap is never deleted (the call succeeds and does nothing).
 BOOL DeleteObject(HGDIOBJ object);
 
 // Colour table of the bitmap selected into hdc: entries first .. first + count - 1, clipped to

@@ -42,6 +42,14 @@ class DeviceContext final : public GdiObject {
   std::int32_t stretch_mode = 1;  // BLACKONWHITE, the platform's initial mode
 };
 
+class Brush final : public GdiObject {
+ public:
+  static constexpr ObjectKind kKind = ObjectKind::Brush;
+  explicit Brush(COLORREF c) : GdiObject(kKind), color(c) {}
+
+  COLORREF color;
+};
+
 inline DeviceContext* FindDeviceContext(HDC hdc) { return Handles().Find<DeviceContext>(hdc); }
 inline Bitmap* FindBitmap(HBITMAP hbm) { return Handles().Find<Bitmap>(hbm); }
 

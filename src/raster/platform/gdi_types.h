@@ -10,7 +10,13 @@ using HANDLE = std::int32_t;
 using HGDIOBJ = HANDLE;
 using HDC = HANDLE;
 using HBITMAP = HANDLE;
+using HBRUSH = HANDLE;
 using BOOL = std::int32_t;  // 0 is False; any other value True
+using COLORREF = std::uint32_t;  // 0x00BBGGRR
+using HRESULT = std::int32_t;
+
+inline constexpr HRESULT S_OK = 0;
+inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
 
 inline constexpr BOOL kFalse = 0;
 inline constexpr BOOL kTrue = 1;
@@ -25,6 +31,19 @@ inline constexpr std::uint32_t ERROR_SUCCESS = 0;
 inline constexpr std::uint32_t ERROR_NOT_ENOUGH_MEMORY = 8;
 inline constexpr std::uint32_t ERROR_INVALID_PARAMETER = 87;
 inline constexpr std::uint32_t ERROR_INVALID_HANDLE = 6;
+
+// A rectangle whose right and bottom edges are excluded.
+struct RECT {
+  std::int32_t left;
+  std::int32_t top;
+  std::int32_t right;
+  std::int32_t bottom;
+  friend bool operator==(const RECT&, const RECT&) = default;
+};
+
+constexpr COLORREF RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return COLORREF{r} | COLORREF{g} << 8 | COLORREF{b} << 16;
+}
 
 struct RGBQUAD {
   std::uint8_t rgbBlue;

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <type_traits>
 
+#include "control/host/numeric.h"
+
 namespace morvane::host {
 namespace {
 
@@ -95,21 +97,9 @@ std::optional<double> ParseDecimal(std::string_view text) {
   return negative ? -value : value;
 }
 
-// Independent of the rounding mode the floating-point environment happens to be in.
-double RoundHalfToEven(double value) {
-  if (std::fabs(value - std::trunc(value)) == 0.5) return 2 * std::round(value / 2);
-  return std::round(value);
-}
-
 template <typename Int>
 std::optional<Int> RoundToInteger(std::optional<double> value) {
-  if (!value) return std::nullopt;
-  const double rounded = RoundHalfToEven(*value);
-  // Written so that NaN fails too.
-  if (!(rounded >= std::numeric_limits<Int>::min() && rounded <= std::numeric_limits<Int>::max())) {
-    return std::nullopt;
-  }
-  return static_cast<Int>(rounded);
+  return value ? host::RoundToInteger<Int>(*value) : std::nullopt;
 }
 
 template <typename Float>

@@ -1,0 +1,57 @@
+// Row metrics, the scroll bar's configuration and the visible range of the list: one column of
+// equal rows, each a thumbnail box, a 1-pixel gap, a caption box and ThumbSpace pixels of gap,
+// below a ThumbSpace margin. Plain functions over plain values; a step whose arithmetic fails
+// leaves its field as it was, as the runtime skips a failing statement.
+#pragma once
+
+#include <cstdint>
+
+#include "control/host/scroll_bar.h"
+
+namespace morvane::view {
+
+struct Metrics {
+  std::int32_t m_ScrollBarWidth = 0;
+  std::int16_t m_ThumbBorderWidth = 0;
+  std::int16_t m_LabelBorderWidth = 0;
+  std::int16_t m_TextHeight = 0;
+  std::int16_t m_LabelHeight = 0;
+  std::int32_t m_ItemHeight = 0;
+};
+
+struct VisibleRange {
+  std::int32_t m_RowsVisible = 0;
+  std::int32_t m_TopOffset = 0;
+  std::int32_t m_VisibleFirst = 0;
+  std::int32_t m_VisibleLast = 0;
+  std::int32_t m_VisibleItems = 0;
+};
+
+// The appearance settings the metrics and the range are computed from.
+struct Layout {
+  std::int16_t m_ThumbSize = 0;
+  std::int32_t m_ThumbSpace = 0;
+  std::int32_t m_ThumbBorderStyle = 0;
+  std::int32_t m_LabelBorderStyle = 0;
+};
+
+// The system width of a vertical scroll bar, 16 when the system gives none.
+std::int32_t GetScrollBarWidth();
+
+// Recomputes the metrics for the settings and the caption font's TextHeight("W").
+void CalcMetrics(const Layout& layout, float text_height, Metrics& metrics);
+
+// Shows or hides the scroll bar, sets its range and page and places it at the right edge of a
+// client area of scale_width x scale_height pixels. Updates m_ScrollBarWidth.
+void UpdateScrollBar(const Layout& layout, std::int32_t items_count, float scale_width,
+                     float scale_height, Metrics& metrics, host::VScroll& scroll);
+
+// Which display indexes are on screen, for the scroll bar as UpdateScrollBar left it.
+void CalcVisibleRange(const Layout& layout, const Metrics& metrics, std::int32_t items_count,
+                      float scale_height, const host::VScroll& scroll, VisibleRange& range);
+
+// Top of the thumbnail box of the row in position k (0 for the first visible row).
+std::int64_t RowTop(const Layout& layout, const Metrics& metrics, const VisibleRange& range,
+                    const host::VScroll& scroll, std::int64_t k);
+
+}  // namespace morvane::view

@@ -16,6 +16,15 @@ Commands:
                        {"Filename", "ResourceType", "ItemsCount", "IDs": [display order],
                         "Images": [file order: {"ID", "Width", "Height", "BPP", "HotSpotX",
                         "HotSpotY", "Size", "Text"}]}
+  render FILE -o OUT.png [--size WxH] [--value N] [--thumb-size N] [--thumb-space N]
+         [--thumb-border N] [--label-border N] [--border 0|1] [--back-color 0xNNNNNNNN]
+         [--quality 0|1|2] [--font NAME] [--json]
+                       Show the file in the list control as a host would (client area
+                       WxH, default 120x300), scroll it to row N as a user would, and
+                       write the control's surface as PNG. The options set the control's
+                       appearance through its properties; --font is the host's font.
+                       --json prints the view's metrics, range, scroll bar and the
+                       rectangles of the painted rows.
   help                 Show this text.
 
 Exit status: 0 when the file loaded, 1 when it did not (the reason on standard error),
@@ -37,6 +46,7 @@ int main(int argc, char** argv) {
     return morvane::cli::kExitOk;
   }
   if (command == "info") return morvane::cli::RunInfo(rest);
+  if (command == "render") return morvane::cli::RunRender(rest);
   std::cerr << "morvane: unknown command '" << command << "' (see morvane --help)\n";
   return morvane::cli::kExitUsage;
 }

@@ -36,12 +36,18 @@ std::string ZeroPadded(std::int32_t value, std::size_t digits) {
 
 const char* DepthWord(std::int32_t bpp) {
   switch (bpp) {
-    case 1: return "Monochrome";
-    case 4: return "16 colors";
-    case 8: return "256 colors";
-    case 24: return "True color";
-    case 32: return "ARGB color";
-    default: return "";
+    case 1:
+      return "Monochrome";
+    case 4:
+      return "16 colors";
+    case 8:
+      return "256 colors";
+    case 24:
+      return "True color";
+    case 32:
+      return "ARGB color";
+    default:
+      return "";
   }
 }
 
@@ -80,7 +86,7 @@ std::string IconDocument::MakeImageText(std::int32_t iWidth, std::int32_t iHeigh
 
 void IconDocument::Clear() {
   m_Images = std::make_shared<cImages>(m_Messages);
-  m_IDs.clear();
+  m_IDs = std::make_shared<std::vector<std::string>>();
   m_ResourceType = 1;
   m_ItemsCount = 0;
 }
@@ -89,8 +95,8 @@ void IconDocument::SortIDs() {
   if (m_ItemsCount <= 0) return;
   // IDs that compare equal are equal strings, so any correct sort gives the order an exchange
   // sort gives.
-  const auto count = std::min<std::size_t>(static_cast<std::size_t>(m_ItemsCount), m_IDs.size());
-  std::sort(m_IDs.begin(), m_IDs.begin() + static_cast<std::ptrdiff_t>(count));
+  const auto count = std::min<std::size_t>(static_cast<std::size_t>(m_ItemsCount), m_IDs->size());
+  std::sort(m_IDs->begin(), m_IDs->begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 bool IconDocument::Fail(LoadError error, std::int32_t image, std::string detail) {
@@ -103,8 +109,10 @@ bool IconDocument::LoadIconFile(const std::string& sFileName) {
   FileSource::OpenError error = FileSource::OpenError::None;
   const std::unique_ptr<FileSource> file = FileSource::Open(sFileName, error);
   switch (error) {
-    case FileSource::OpenError::None: break;
-    case FileSource::OpenError::NotFound: return Fail(LoadError::NotFound, -1, "no such file");
+    case FileSource::OpenError::None:
+      break;
+    case FileSource::OpenError::NotFound:
+      return Fail(LoadError::NotFound, -1, "no such file");
     case FileSource::OpenError::NotRegularFile:
       return Fail(LoadError::NotRegularFile, -1, "not a regular file");
     case FileSource::OpenError::CannotOpen:
@@ -132,21 +140,26 @@ bool IconDocument::Load(ByteSource& file) {
                 "not an icon or cursor file: its directory lists " + std::to_string(m_ItemsCount) +
                     " images");
   }
-  m_IDs.assign(static_cast<std::size_t>(m_ItemsCount), std::string());
-  std::vector<std::uint8_t> directory(static_cast<std::size_t>(m_ItemsCount) * 16);
+  // The load works on its own references: a message box shown for a duplicate ID lets the host
+  // call back, and even a Clear or another load then cannot pull the lists from under it.
+  const FileShape shape{
+      m_ResourceType, m_ItemsCount,
+      std::make_shared<std::vector<std::string>>(static_cast<std::size_t>(m_ItemsCount)), Images()};
+  m_IDs = shape.ids;
+  std::vector<std::uint8_t> directory(static_cast<std::size_t>(shape.count) * 16);
   if (!file.ReadAt(6, directory)) return Fail(LoadError::ReadFailed, -1, "the file cannot be read");
-  for (std::int32_t i = 0; i < m_ItemsCount; ++i) {
+  for (std::int32_t i = 0; i < shape.count; ++i) {
     const std::span<const std::uint8_t, 16> entry(directory.data() + std::size_t{16} * i, 16);
-    if (!LoadImage(file, i, entry, surfaces)) return false;
+    if (!LoadImage(file, shape, i, entry, surfaces)) return false;
   }
   return true;
 }
 
-bool IconDocument::LoadImage(ByteSource& file, std::int32_t index,
+bool IconDocument::LoadImage(ByteSource& file, const FileShape& shape, std::int32_t index,
                              std::span<const std::uint8_t, 16> entry,
                              const platform::SurfaceLoadScope& surfaces) {
-  const std::string which = "image " + std::to_string(index + 1) + " of " +
-                            std::to_string(m_ItemsCount);
+  const std::string which =
+      "image " + std::to_string(index + 1) + " of " + std::to_string(shape.count);
   const std::int32_t offset = Int32At(&entry[12]);
   // The offset counts from the start of the file and must leave a position for the header.
   if (offset < 0 || offset == INT32_MAX) {
@@ -179,7 +192,7 @@ bool IconDocument::LoadImage(ByteSource& file, std::int32_t index,
   image->setHeight(height);
   image->setBPP(bpp);
   image->setSize(Int32At(&entry[8]));
-  if (m_ResourceType == 2) {
+  if (shape.resource_type == 2) {
     image->setHotSpotX(Int16At(&entry[4]));
     image->setHotSpotY(Int16At(&entry[6]));
   }
@@ -211,7 +224,8 @@ bool IconDocument::LoadImage(ByteSource& file, std::int32_t index,
     if (!mask.Create(width, height, 1)) return refused();
     mask.SetPalette(kMaskPalette);
     if (!DecodePng(file, offset, width, height, color.lpBits(), color.BytesPerScanline())) {
-      return Fail(LoadError::BadImage, index, "not an icon or cursor file: " + which + " holds PNG data that does not decode");
+      return Fail(LoadError::BadImage, index,
+                  "not an icon or cursor file: " + which + " holds PNG data that does not decode");
     }
   } else {
     if (bpp <= 8) {
@@ -232,8 +246,8 @@ bool IconDocument::LoadImage(ByteSource& file, std::int32_t index,
     }
   }
 
-  m_IDs[static_cast<std::size_t>(index)] = image->ID();
-  Images()->Add(image, image->ID());
+  (*shape.ids)[static_cast<std::size_t>(index)] = image->ID();
+  shape.images->Add(image, image->ID());
   return true;
 }
 

@@ -43,7 +43,10 @@ class IconDocument {
 
   std::int32_t ResourceType() const { return m_ResourceType; }
   std::int32_t ItemsCount() const { return m_ItemsCount; }
-  const std::vector<std::string>& IDs() const { return m_IDs; }
+  const std::vector<std::string>& IDs() const { return *m_IDs; }
+  // The same list, shared: a new load or a Clear replaces the list rather than changing it, so
+  // a holder keeps a consistent one.
+  std::shared_ptr<const std::vector<std::string>> SharedIDs() const { return m_IDs; }
   // The live collection of records, created empty first when there is none.
   const std::shared_ptr<cImages>& Images();
 
@@ -57,6 +60,8 @@ class IconDocument {
   void SortIDs();
   // Empties the document: a new collection, no IDs, an icon with no images.
   void Clear();
+  // Lets go of the collection; a host that holds it keeps it.
+  void DropImages() { m_Images.reset(); }
 
   const LoadFailure& LastFailure() const { return m_LastFailure; }
 
@@ -67,15 +72,24 @@ class IconDocument {
   static std::string MakeImageID(std::int32_t iWidth, std::int32_t iHeight, std::int32_t iBPP);
 
  private:
+  // What a load fills, held by the load itself.
+  struct FileShape {
+    std::int32_t resource_type;
+    std::int32_t count;
+    std::shared_ptr<std::vector<std::string>> ids;
+    std::shared_ptr<cImages> images;
+  };
+
   bool Load(ByteSource& file);
-  bool LoadImage(ByteSource& file, std::int32_t index, std::span<const std::uint8_t, 16> entry,
+  bool LoadImage(ByteSource& file, const FileShape& shape, std::int32_t index,
+                 std::span<const std::uint8_t, 16> entry,
                  const platform::SurfaceLoadScope& surfaces);
   bool Fail(LoadError error, std::int32_t image, std::string detail);
 
   std::weak_ptr<host::MessageBoxService> m_Messages;
   std::int32_t m_ResourceType = 0;
   std::int32_t m_ItemsCount = 0;
-  std::vector<std::string> m_IDs;
+  std::shared_ptr<std::vector<std::string>> m_IDs = std::make_shared<std::vector<std::string>>();
   std::shared_ptr<cImages> m_Images;
   LoadFailure m_LastFailure;
 };

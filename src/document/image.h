@@ -42,6 +42,15 @@ class cImage : public host::Object {
   void setSelected(bool New_Selected) { m_Selected = New_Selected; }
   void setText(std::string New_Text) { m_Text = std::move(New_Text); }
 
+  // Draws the image into the rectangle of hDC, scaled: through its alpha channel with
+  // interpolation mode iQuality at 32 bpp, through its mask below (iQuality then does nothing).
+  // The source rectangle counts from the image's top-left pixel; a width or height of 0 means
+  // the whole image's. False when nothing could be drawn.
+  bool Render(std::int32_t hDC, std::int32_t iDstX, std::int32_t iDstY, std::int32_t iDstWidth,
+              std::int32_t iDstHeight, std::int32_t iSrcX = 0, std::int32_t iSrcY = 0,
+              std::int32_t iSrcWidth = 0, std::int32_t iSrcHeight = 0,
+              std::int32_t iQuality = 0) const;
+
   // The colour (XOR) surface at the image's depth and the 1-bpp transparency (AND) mask.
   const std::shared_ptr<cDIB>& ColorDIB() const { return m_ColorDIB; }
   const std::shared_ptr<cDIB>& MaskDIB() const { return m_MaskDIB; }

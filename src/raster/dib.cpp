@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "raster/gdiplus_draw.h"
 #include "raster/platform/blit.h"
 #include "raster/platform/gdi.h"
 
@@ -81,6 +82,16 @@ std::int32_t cDIB::Stretch(std::int32_t hDC, std::int32_t iDstX, std::int32_t iD
                                  iSrcWidth, iSrcHeight, ROP);
   SetStretchBltMode(hDC, previous);
   return result;
+}
+
+std::int32_t cDIB::StretchAlpha(std::int32_t hDC, std::int32_t iDstX, std::int32_t iDstY,
+                                std::int32_t iDstWidth, std::int32_t iDstHeight,
+                                std::int32_t iSrcX, std::int32_t iSrcY, std::int32_t iSrcWidth,
+                                std::int32_t iSrcHeight, std::int32_t iQuality) const {
+  if (iSrcWidth == 0) iSrcWidth = m_Width;
+  if (iSrcHeight == 0) iSrcHeight = m_Height;
+  return mGDIplus::StretchAlphaGdip(*this, hDC, iDstX, iDstY, iDstWidth, iDstHeight, iSrcX, iSrcY,
+                                    iSrcWidth, iSrcHeight, iQuality);
 }
 
 }  // namespace morvane

@@ -46,6 +46,12 @@ class cDIB {
                        std::int32_t iDstWidth, std::int32_t iDstHeight, std::int32_t iSrcX,
                        std::int32_t iSrcY, std::int32_t iSrcWidth, std::int32_t iSrcHeight,
                        std::uint32_t ROP, std::int32_t iStretchMode) const;
+  // Draws a 32-bpp surface blended by its alpha bytes with interpolation mode iQuality (0 to 7);
+  // the source rectangle as for Stretch. 0 on success, else the drawing interface's status.
+  std::int32_t StretchAlpha(std::int32_t hDC, std::int32_t iDstX, std::int32_t iDstY,
+                            std::int32_t iDstWidth, std::int32_t iDstHeight, std::int32_t iSrcX,
+                            std::int32_t iSrcY, std::int32_t iSrcWidth, std::int32_t iSrcHeight,
+                            std::int32_t iQuality) const;
 
  private:
   std::int32_t m_hDC = 0;

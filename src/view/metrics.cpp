@@ -4,20 +4,15 @@
 #include <optional>
 
 #include "control/host/numeric.h"
-#include "raster/platform/system.h"
+#include "view/functions.h"
 
 namespace morvane::view {
 
 using host::Checked;
 using host::RoundToInteger;
 
-std::int32_t GetScrollBarWidth() {
-  const std::int32_t width = platform::GetSystemMetrics(platform::SM_CXVSCROLL);
-  return width >= 1 ? width : 16;
-}
-
 void CalcMetrics(const Layout& layout, float text_height, Metrics& metrics) {
-  metrics.m_ScrollBarWidth = GetScrollBarWidth();
+  metrics.m_ScrollBarWidth = mFunctions::GetScrollBarWidth();
   metrics.m_ThumbBorderWidth = layout.m_ThumbBorderStyle < 4 ? 1 : 2;
   metrics.m_LabelBorderWidth = layout.m_LabelBorderStyle < 4 ? 1 : 2;
   if (const auto height = RoundToInteger<std::int16_t>(text_height)) {
@@ -37,7 +32,7 @@ void CalcMetrics(const Layout& layout, float text_height, Metrics& metrics) {
 
 void UpdateScrollBar(const Layout& layout, std::int32_t items_count, float scale_width,
                      float scale_height, Metrics& metrics, host::VScroll& scroll) {
-  metrics.m_ScrollBarWidth = GetScrollBarWidth();
+  metrics.m_ScrollBarWidth = mFunctions::GetScrollBarWidth();
   const std::optional<std::int32_t> left =
       RoundToInteger<std::int32_t>(double{scale_width} - metrics.m_ScrollBarWidth);
   const auto hide = [&scroll] {
@@ -123,11 +118,14 @@ void CalcVisibleRange(const Layout& layout, const Metrics& metrics, std::int32_t
                             : static_cast<std::int32_t>(last);
 }
 
+bool IsShifted(const host::VScroll& scroll) {
+  return scroll.Visible() && scroll.Value() == scroll.Max();
+}
+
 std::int64_t RowTop(const Layout& layout, const Metrics& metrics, const VisibleRange& range,
-                    const host::VScroll& scroll, std::int64_t k) {
-  std::int64_t top = layout.m_ThumbSpace + k * metrics.m_ItemHeight;
-  if (scroll.Visible() && scroll.Value() == scroll.Max()) top -= range.m_TopOffset;
-  return top;
+                    bool shifted, std::int64_t k) {
+  const std::int64_t top = layout.m_ThumbSpace + k * metrics.m_ItemHeight;
+  return shifted ? top - range.m_TopOffset : top;
 }
 
 }  // namespace morvane::view

@@ -35,9 +35,6 @@ struct Layout {
   std::int32_t m_LabelBorderStyle = 0;
 };
 
-// The system width of a vertical scroll bar, 16 when the system gives none.
-std::int32_t GetScrollBarWidth();
-
 // Recomputes the metrics for the settings and the caption font's TextHeight("W").
 void CalcMetrics(const Layout& layout, float text_height, Metrics& metrics);
 
@@ -50,8 +47,11 @@ void UpdateScrollBar(const Layout& layout, std::int32_t items_count, float scale
 void CalcVisibleRange(const Layout& layout, const Metrics& metrics, std::int32_t items_count,
                       float scale_height, const host::VScroll& scroll, VisibleRange& range);
 
+// Whether the rows move up by m_TopOffset: the bar is shown and scrolled to its end.
+bool IsShifted(const host::VScroll& scroll);
+
 // Top of the thumbnail box of the row in position k (0 for the first visible row).
 std::int64_t RowTop(const Layout& layout, const Metrics& metrics, const VisibleRange& range,
-                    const host::VScroll& scroll, std::int64_t k);
+                    bool shifted, std::int64_t k);
 
 }  // namespace morvane::view

@@ -163,10 +163,14 @@ TEST(StretchBltTest, HostileExtentsStayInsideBothBitmaps) {
   std::mt19937 random(3);
   const auto src = RandomSurface(16, 16, 4, random);
   const auto dest = RandomSurface(20, 20, 32, random);
-  for (const auto& [w, h] :
-       {std::pair{INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN}, {INT32_MAX, -1}}) {
-    EXPECT_TRUE(StretchBlt(dest->hDC(), INT32_MIN / 2, 5, w, h, src->hDC(), -100, INT32_MAX, w, -h,
-                           SRCPAINT));
+  struct Extents {
+    std::int32_t w_dest, h_dest, w_src, h_src;
+  } const extents[] = {{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MIN},
+                       {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MAX},
+                       {INT32_MAX, -1, INT32_MIN, 1}};
+  for (const Extents& e : extents) {
+    EXPECT_TRUE(StretchBlt(dest->hDC(), INT32_MIN / 2, 5, e.w_dest, e.h_dest, src->hDC(), -100,
+                           INT32_MAX, e.w_src, e.h_src, SRCPAINT));
   }
 }
 

@@ -86,10 +86,10 @@ TEST(VisibleRangeTest, WorkedExampleOfTenImagesIn300Pixels) {
     EXPECT_EQ(view.range.m_VisibleFirst, c.first);
     EXPECT_EQ(view.range.m_VisibleLast, c.last);
     EXPECT_EQ(view.range.m_VisibleItems, 4);
-    EXPECT_EQ(RowTop(kDefaults, view.metrics, view.range, view.scroll, 0), c.first_top);
+    EXPECT_EQ(RowTop(kDefaults, view.metrics, view.range, IsShifted(view.scroll), 0), c.first_top);
   }
   // Scrolled to the end, the last caption box ends ThumbSpace above the bottom edge.
-  EXPECT_EQ(RowTop(kDefaults, view.metrics, view.range, view.scroll, 3) + 60 + 1 + 16, 290);
+  EXPECT_EQ(RowTop(kDefaults, view.metrics, view.range, IsShifted(view.scroll), 3) + 60 + 1 + 16, 290);
 }
 
 TEST(VisibleRangeTest, EdgeCases) {

@@ -43,6 +43,7 @@ HDC CreateCompatibleDC(HDC hdc) {
   if (hdc != 0 && FindDeviceContext(hdc) == nullptr) return Fail<HDC>(ERROR_INVALID_HANDLE);
   auto dc = std::make_unique<DeviceContext>();
   dc->bitmap = StockBitmap();
+  dc->font = StockFont();
   const HDC handle = Handles().Insert(std::move(dc));
   return handle != 0 ? handle : Fail<HDC>(ERROR_NOT_ENOUGH_MEMORY);
 }
@@ -53,6 +54,7 @@ BOOL DeleteDC(HDC hdc) {
   if (Bitmap* held = FindBitmap(dc->bitmap); held != nullptr && !held->stock) {
     held->selected_into = 0;
   }
+  if (Font* font = FindFont(dc->font)) --font->selections;
   Handles().Remove(hdc);
   return kTrue;
 }
@@ -99,8 +101,17 @@ HBITMAP CreateDIBSection(HDC /*hdc: only palette-relative colours need it*/,
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
   DeviceContext* dc = FindDeviceContext(hdc);
+  if (dc == nullptr) return Fail<HGDIOBJ>(ERROR_INVALID_HANDLE);
+  if (Font* font = FindFont(object)) {
+    const HFONT previous = dc->font;
+    if (previous == object) return object;
+    if (Font* held = FindFont(previous)) --held->selections;
+    ++font->selections;
+    dc->font = object;
+    return previous;
+  }
   Bitmap* bitmap = FindBitmap(object);
-  if (dc == nullptr || bitmap == nullptr) return Fail<HGDIOBJ>(ERROR_INVALID_HANDLE);
+  if (bitmap == nullptr) return Fail<HGDIOBJ>(ERROR_INVALID_HANDLE);
   if (dc->bitmap == object) return object;
   if (!bitmap->stock && bitmap->selected_into != 0) return Fail<HGDIOBJ>(ERROR_INVALID_PARAMETER);
   const HBITMAP previous = dc->bitmap;
@@ -120,6 +131,10 @@ BOOL DeleteObject(HGDIOBJ object) {
   if (const Bitmap* bitmap = FindBitmap(object)) {
     if (bitmap->stock) return kTrue;
     if (bitmap->selected_into != 0) return Fail<BOOL>(ERROR_INVALID_PARAMETER);
+  }
+  if (const Font* font = FindFont(object)) {
+    if (font->stock) return kTrue;
+    if (font->selections != 0) return Fail<BOOL>(ERROR_INVALID_PARAMETER);
   }
   Handles().Remove(object);
   return kTrue;

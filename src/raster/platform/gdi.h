@@ -9,7 +9,7 @@
 namespace morvane::platform {
 
 // A memory device context compatible with hdc (0: with the screen). It holds a 1 x 1
-// monochrome stock bitmap until another is selected into it.
+// monochrome stock bitmap and the stock font until others are selected into it.
 HDC CreateCompatibleDC(HDC hdc);
 BOOL DeleteDC(HDC hdc);
 
@@ -21,12 +21,15 @@ BOOL DeleteDC(HDC hdc);
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, std::uint32_t usage, void** bits,
                          HANDLE section, std::uint32_t offset);
 
-// Selects a bitmap into a memory device context and returns the one it held, or 0 when either
-// handle is unknown or the bitmap is already selected into another device context.
+// Selects a bitmap or a font into a memory device context and returns the one of that kind it
+// held, or 0 when either handle is unknown or the bitmap is already selected into another
+// device context. A font may be selected into any number of device contexts at once.
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
 
-// Deletes a bitmap or a brush. A bitmap cannot be deleted while it is selected into a device
-// context; the stock bitmap is never deleted (the call succeeds and does nothing).
+// Deletes a bitmap, a brush or a font. Bitmaps and fonts cannot be deleted while selected into a
+// device context (ERROR_INVALID_PARAMETER), so no device context is left holding a stale
+// handle; the stock bitmap and the stock font are never deleted (the call succeeds and does
+// nothing).
 BOOL DeleteObject(HGDIOBJ object);
 
 // Colour table of the bitmap selected into hdc: entries first .. first + count - 1, clipped to

@@ -10,6 +10,8 @@
 
 namespace morvane::platform {
 
+class Face;
+
 // A device-independent bitmap: rows bottom-up, each padded to a multiple of 4 bytes.
 class Bitmap final : public GdiObject {
  public:
@@ -40,6 +42,8 @@ class DeviceContext final : public GdiObject {
 
   HBITMAP bitmap = 0;
   std::int32_t stretch_mode = 1;  // BLACKONWHITE, the platform's initial mode
+  HFONT font = 0;                 // the stock font until another is selected
+  COLORREF text_color = 0;        // black
 };
 
 class Brush final : public GdiObject {
@@ -50,8 +54,29 @@ class Brush final : public GdiObject {
   COLORREF color;
 };
 
+// A face at one size. Its line height is ascent + descent.
+class Font final : public GdiObject {
+ public:
+  static constexpr ObjectKind kKind = ObjectKind::Font;
+  explicit Font(std::int32_t h) : GdiObject(kKind), height(h) {}
+
+  std::int32_t height;          // as asked: < 0 the em size, > 0 the line height, 0 the default
+  Face* face = nullptr;         // null until the stock font is first used
+  std::int32_t em64 = 0;        // em size in 1/64 pixel
+  std::int32_t ascent = 0;      // whole pixels above the baseline
+  std::int32_t descent = 0;     // whole pixels below it
+  std::int32_t selections = 0;  // device contexts holding it
+  bool stock = false;
+};
+
+// The font every device context starts with, made on first use (in text.cpp). It is never
+// deleted, and its face is looked up only when text is first measured or drawn, so device
+// contexts that never see text never load fonts.
+HFONT StockFont();
+
 inline DeviceContext* FindDeviceContext(HDC hdc) { return Handles().Find<DeviceContext>(hdc); }
 inline Bitmap* FindBitmap(HBITMAP hbm) { return Handles().Find<Bitmap>(hbm); }
+inline Font* FindFont(HFONT font) { return Handles().Find<Font>(font); }
 
 // The bitmap selected into a device context, or null.
 inline Bitmap* SelectedBitmap(HDC hdc) {

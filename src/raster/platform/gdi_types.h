@@ -11,6 +11,7 @@ using HGDIOBJ = HANDLE;
 using HDC = HANDLE;
 using HBITMAP = HANDLE;
 using HBRUSH = HANDLE;
+using HFONT = HANDLE;
 using BOOL = std::int32_t;  // 0 is False; any other value True
 using COLORREF = std::uint32_t;  // 0x00BBGGRR
 using HRESULT = std::int32_t;
@@ -28,6 +29,7 @@ inline constexpr std::uint32_t BI_RGB = 0;
 
 // Error codes reported through GetLastError.
 inline constexpr std::uint32_t ERROR_SUCCESS = 0;
+inline constexpr std::uint32_t ERROR_FILE_NOT_FOUND = 2;
 inline constexpr std::uint32_t ERROR_NOT_ENOUGH_MEMORY = 8;
 inline constexpr std::uint32_t ERROR_INVALID_PARAMETER = 87;
 inline constexpr std::uint32_t ERROR_INVALID_HANDLE = 6;
@@ -39,6 +41,12 @@ struct RECT {
   std::int32_t right;
   std::int32_t bottom;
   friend bool operator==(const RECT&, const RECT&) = default;
+};
+
+struct SIZE {
+  std::int32_t cx;
+  std::int32_t cy;
+  friend bool operator==(const SIZE&, const SIZE&) = default;
 };
 
 constexpr COLORREF RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {

@@ -10,7 +10,7 @@
 
 namespace morvane::platform {
 
-enum class ObjectKind : std::uint8_t { DeviceContext, Bitmap, Brush };
+enum class ObjectKind : std::uint8_t { DeviceContext, Bitmap, Brush, Font };
 
 class GdiObject {
  public:

@@ -1,0 +1,75 @@
+// Loads arbitrary bytes as an icon file, sorts the IDs and reads back everything the load made,
+// pixel memory included, so that a surface whose fields promise more than it holds shows up.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "control/host/message_box.h"
+#include "document/icon_document.h"
+#include "raster/platform/limits.h"
+
+namespace {
+
+class SilentMessageBoxes final : public morvane::host::MessageBoxService {
+ public:
+  void ShowMessageBox(const morvane::host::MessageBox& /*box*/) override {}
+};
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// Reads every field and every byte of the surface; returns its pixel bytes.
+std::int64_t ReadSurface(const morvane::cDIB& dib, std::uint32_t& sum) {
+  sum += static_cast<std::uint32_t>(dib.hDC() ^ dib.hDIB() ^ dib.Width() ^ dib.Height() ^
+                                    dib.BPP() ^ dib.BytesPerScanline());
+  if (dib.hDIB() == 0) return 0;
+  Check(dib.lpBits() != nullptr);
+  Check(dib.Width() > 0 && dib.Width() <= morvane::platform::kMaxSurfaceSide);
+  Check(dib.Height() > 0 && dib.Height() <= morvane::platform::kMaxSurfaceSide);
+  Check(dib.BytesPerScanline() == (dib.Width() * dib.BPP() + 31) / 32 * 4);
+  Check(dib.Size() == dib.BytesPerScanline() * dib.Height());
+  for (std::int32_t k = 0; k < dib.Size(); ++k) sum += dib.lpBits()[k];
+  std::vector<std::uint8_t> table(1024);
+  dib.GetPalette(table);
+  for (const std::uint8_t b : table) sum += b;
+  return dib.Size();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto messages = std::make_shared<SilentMessageBoxes>();
+  morvane::IconDocument document(messages);
+  document.Clear();
+  const bool loaded = document.LoadIconData(std::span<const std::uint8_t>(data, size));
+  Check(loaded == (document.LastFailure().error == morvane::LoadError::None));
+  document.SortIDs();
+
+  std::uint32_t sum = 0;
+  std::int64_t total = 0;
+  const auto& images = document.Images();
+  for (std::int32_t i = 1; i <= images->Count(); ++i) {
+    const auto image = images->ItemAt(i);
+    Check(image != nullptr);
+    Check(image->ID() ==
+          morvane::IconDocument::MakeImageID(image->Width(), image->Height(), image->BPP()));
+    sum += static_cast<std::uint32_t>(image->Size() ^ image->HotSpotX() ^ image->HotSpotY() ^
+                                      image->Text().size() ^ image->Selected());
+    total += ReadSurface(*image->ColorDIB(), sum);
+    total += ReadSurface(*image->MaskDIB(), sum);
+  }
+  Check(total <= morvane::platform::kLoadSurfaceBudget);
+  const std::vector<std::string>& ids = document.IDs();
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (i > 0 && static_cast<std::int32_t>(i) < document.ItemsCount()) Check(ids[i - 1] <= ids[i]);
+    if (loaded) Check(images->ItemByKey(ids[i]) != nullptr);
+  }
+  // Keeps the reads from being optimised away.
+  volatile std::uint32_t sink = sum;
+  (void)sink;
+  return 0;
+}

@@ -1,0 +1,51 @@
+// The control's life cycle and its host-facing members.
+#include "control/morvane.h"
+
+#include "raster/platform/gdiplus.h"
+
+namespace morvane {
+
+namespace gdiplus = platform::gdiplus;
+
+Morvane::Morvane(std::shared_ptr<host::ContainerSite> site)
+    : m_Site(std::move(site)), m_UserControl(*m_Site), m_Document(m_Site) {
+  m_VScroll.on_change = [this] { OnScrollChange(); };
+  m_VScroll.on_scroll = [this] { OnScrollChange(); };
+
+  const gdiplus::GdiplusStartupInput input;
+  if (gdiplus::GdiplusStartup(&m_GdiplusToken, &input, nullptr) != gdiplus::Ok) {
+    m_GdiplusToken = 0;
+    m_Site->ShowMessageBox({"TWMorvane could not be initialized.", "Error"});
+    return;
+  }
+  m_BackColor = 0x8000000C;
+  m_BorderStyle = mvsFixedSingle;
+  m_Enabled = true;
+  m_Quality = mvqLow;
+  m_Layout.m_ThumbSize = 60;
+  m_Layout.m_ThumbSpace = 10;
+  m_Layout.m_ThumbBorderStyle = mvoThinRaisedDark;
+  m_Layout.m_LabelBorderStyle = mvoThinSunkenDark;
+  m_InterpolationMode = 5;
+}
+
+Morvane::~Morvane() {
+  m_VScroll.on_change = nullptr;
+  m_VScroll.on_scroll = nullptr;
+  m_Thumbnails.reset();
+  m_Document.DropImages();
+  if (m_GdiplusToken != 0) gdiplus::GdiplusShutdown(m_GdiplusToken);
+}
+
+void Morvane::InitProperties() {
+  m_UserControl.setFontName(m_UserControl.AmbientFontName());
+  m_UserControl.setEnabled(m_Enabled);
+  m_UserControl.setBackColor(m_BackColor);
+  CalcMetrics();
+}
+
+void Morvane::ShowAboutBox() {
+  m_Site->ShowAboutBox();
+}
+
+}  // namespace morvane

@@ -1,0 +1,140 @@
+// Morvane: the icon and cursor list control. A container creates it with its site, sends one
+// of the two property notifications, sizes it, and sets Filename; the control reads the file
+// and paints one column of thumbnails with captions onto its surface.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "control/events.h"
+#include "control/host/container_site.h"
+#include "control/host/scroll_bar.h"
+#include "control/host/user_control.h"
+#include "document/icon_document.h"
+#include "view/metrics.h"
+#include "view/thumbnails.h"
+
+namespace morvane {
+
+// Values of the appearance properties.
+enum emvBorderStyles : std::int32_t { mvsNone = 0, mvsFixedSingle = 1 };
+enum emvBorder : std::int32_t {
+  mvoThinRaisedLight = 0,
+  mvoThinRaisedDark = 1,
+  mvoThinSunkenLight = 2,
+  mvoThinSunkenDark = 3,
+  mvoRaised = 4,
+  mvoSunken = 5,
+  mvoEtched = 6,
+  mvoBump = 7,
+};
+enum emvQualities : std::int32_t { mvqLow = 0, mvqMedium = 1, mvqHigh = 2 };
+enum emvTypes : std::int32_t { mvtIcon = 1, mvtCursor = 2 };
+
+class Morvane {
+ public:
+  // Creation: starts the alpha-drawing library for this instance and sets the defaults; when it
+  // cannot be started, says so in a message box and keeps zero settings.
+  explicit Morvane(std::shared_ptr<host::ContainerSite> site);
+  // Release: drops the collections (hosts keep what they hold), then stops the drawing library.
+  ~Morvane();
+  Morvane(const Morvane&) = delete;
+  Morvane& operator=(const Morvane&) = delete;
+
+  // The container's notifications.
+  void InitProperties();
+  void Resize(std::int32_t outer_width, std::int32_t outer_height);
+
+  // The host surface and the scroll bar, for containers that present them.
+  host::UserControl& Surface() { return m_UserControl; }
+  host::VScroll& ScrollBar() { return m_VScroll; }
+  void setEventSink(std::weak_ptr<EventSink> sink) { m_Events = std::move(sink); }
+
+  // Platform objects and the about box.
+  std::int32_t hWnd() const { return m_UserControl.hWnd(); }
+  std::int32_t hDC() const { return m_UserControl.hDC(); }
+  void ShowAboutBox();
+
+  // The document.
+  const std::string& Filename() const { return m_Filename; }
+  void setFilename(const std::string& New_Filename);
+  void Clear();
+  emvTypes ResourceType() const { return static_cast<emvTypes>(m_Document.ResourceType()); }
+  std::int32_t ItemsCount() const { return m_Document.ItemsCount(); }
+  const std::shared_ptr<cImages>& Images() { return m_Document.Images(); }
+  std::int32_t GetItemIndex(const std::string& sID) const;
+
+  // The view.
+  void Redraw();
+  void Refresh();
+  std::int32_t VisibleItems() const { return m_Range.m_VisibleItems; }
+  std::int32_t VisibleFirst() const { return m_Range.m_VisibleFirst; }
+  std::int32_t VisibleLast() const { return m_Range.m_VisibleLast; }
+  const std::shared_ptr<cThumbnails>& Thumbnails();
+
+  // Appearance. Setters clamp where there is a range, store, notify the container and bring the
+  // view up to date as far as the property needs.
+  std::uint32_t BackColor() const { return m_BackColor; }
+  void setBackColor(std::uint32_t New_BackColor);
+  emvBorderStyles BorderStyle() const;
+  void setBorderStyle(std::int32_t New_BorderStyle);
+  bool Enabled() const { return m_UserControl.Enabled(); }
+  void setEnabled(bool New_Enabled);
+  emvBorder ThumbBorderStyle() const { return static_cast<emvBorder>(m_Layout.m_ThumbBorderStyle); }
+  void setThumbBorderStyle(std::int32_t New_ThumbBorderStyle);
+  emvBorder LabelBorderStyle() const { return static_cast<emvBorder>(m_Layout.m_LabelBorderStyle); }
+  void setLabelBorderStyle(std::int32_t New_LabelBorderStyle);
+  std::int16_t ThumbSpace() const;
+  void setThumbSpace(std::int32_t New_ThumbSpace);
+  std::int16_t ThumbSize() const { return m_Layout.m_ThumbSize; }
+  void setThumbSize(std::int32_t New_ThumbSize);
+  emvQualities Quality() const { return static_cast<emvQualities>(m_Quality); }
+  void setQuality(std::int32_t New_Quality);
+
+  // Read-only views of the state, for hosts that report it and for tests.
+  const view::Metrics& Metrics() const { return m_Metrics; }
+  const view::VisibleRange& Range() const { return m_Range; }
+  const view::Layout& Layout() const { return m_Layout; }
+  const IconDocument& Document() const { return m_Document; }
+  std::uint32_t GdiplusToken() const { return m_GdiplusToken; }
+  std::int32_t InterpolationMode() const { return m_InterpolationMode; }
+
+ private:
+  void CalcMetrics();
+  void UpdateScrollBar();
+  void CalcVisibleRange();
+  void DrawList();
+  void OnScrollChange();
+
+  // Host: declared first, as everything else is made with the site.
+  std::shared_ptr<host::ContainerSite> m_Site;
+  host::UserControl m_UserControl;
+  host::VScroll m_VScroll;
+  std::weak_ptr<EventSink> m_Events;
+  // Life cycle.
+  std::uint32_t m_GdiplusToken = 0;
+  // Mouse input.
+  bool m_DblClicked = false;
+  // Appearance.
+  std::int32_t m_InterpolationMode = 0;
+  std::uint32_t m_BackColor = 0;
+  std::int32_t m_BorderStyle = 0;
+  bool m_Enabled = false;
+  std::int32_t m_Quality = 0;
+  view::Layout m_Layout;  // m_ThumbSize, m_ThumbSpace, m_ThumbBorderStyle, m_LabelBorderStyle
+  // View.
+  view::Metrics m_Metrics;
+  view::VisibleRange m_Range;
+  std::shared_ptr<cThumbnails> m_Thumbnails;
+  std::shared_ptr<cThumbnail> m_HoverThumbnail;
+  std::shared_ptr<cThumbnail> m_ClickThumbnail;
+  // Document: m_ResourceType, m_ItemsCount, m_IDs, m_Images.
+  IconDocument m_Document;
+  std::string m_Filename;
+  // Selection.
+  std::shared_ptr<cImage> m_SelectedItem;
+  bool m_SelectBusy = false;
+};
+
+}  // namespace morvane

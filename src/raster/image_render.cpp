@@ -1,0 +1,21 @@
+// cImage::Render, the drawing of an image record onto a host's device context.
+#include "document/image.h"
+#include "raster/platform/blit.h"
+
+namespace morvane {
+
+bool cImage::Render(std::int32_t hDC, std::int32_t iDstX, std::int32_t iDstY,
+                    std::int32_t iDstWidth, std::int32_t iDstHeight, std::int32_t iSrcX,
+                    std::int32_t iSrcY, std::int32_t iSrcWidth, std::int32_t iSrcHeight,
+                    std::int32_t iQuality) const {
+  if (m_BPP == 32) {
+    return m_ColorDIB->StretchAlpha(hDC, iDstX, iDstY, iDstWidth, iDstHeight, iSrcX, iSrcY,
+                                    iSrcWidth, iSrcHeight, iQuality) == 0;
+  }
+  m_MaskDIB->Stretch(hDC, iDstX, iDstY, iDstWidth, iDstHeight, iSrcX, iSrcY, iSrcWidth,
+                     iSrcHeight, platform::SRCAND, platform::COLORONCOLOR);
+  return m_ColorDIB->Stretch(hDC, iDstX, iDstY, iDstWidth, iDstHeight, iSrcX, iSrcY, iSrcWidth,
+                             iSrcHeight, platform::SRCPAINT, platform::COLORONCOLOR) != 0;
+}
+
+}  // namespace morvane

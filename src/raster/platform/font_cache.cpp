@@ -1,0 +1,230 @@
+#include "raster/platform/font_cache_p.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace morvane::platform {
+namespace {
+
+// Opened once; like the faces, never closed, so text keeps working for the life of the process.
+FT_Library Library() {
+  static const FT_Library library = [] {
+    FT_Library opened = nullptr;
+    return FT_Init_FreeType(&opened) == 0 ? opened : nullptr;
+  }();
+  return library;
+}
+
+bool FontconfigReady() {
+  static const bool ready = FcInit() == FcTrue;
+  return ready;
+}
+
+struct OpenedFace {
+  std::string file;
+  int index;
+  std::unique_ptr<Face> face;
+};
+
+std::vector<OpenedFace>& OpenedFaces() {
+  static auto* const faces = new std::vector<OpenedFace>;
+  return *faces;
+}
+
+// Glyph keys pack the face, the size and the glyph index into 64 bits.
+constexpr std::uint32_t kMaxFaces = 1u << 20;
+constexpr std::uint32_t kMaxGlyphIndex = (1u << 24) - 1;
+
+// The face of that file, opened the first time it is asked for; null when FreeType cannot load
+// it or it is not a scalable face with usable vertical metrics.
+Face* OpenFace(const char* file, int index) {
+  std::vector<OpenedFace>& faces = OpenedFaces();
+  for (const OpenedFace& opened : faces) {
+    if (opened.index == index && opened.file == file) return opened.face.get();
+  }
+  if (Library() == nullptr || faces.size() >= kMaxFaces) return nullptr;
+  FT_Face ft = nullptr;
+  if (FT_New_Face(Library(), file, index, &ft) != 0) return nullptr;
+  auto face = FT_IS_SCALABLE(ft) && ft->units_per_EM > 0
+                  ? std::make_unique<Face>(ft, static_cast<std::uint32_t>(faces.size()))
+                  : nullptr;
+  if (face == nullptr || face->ascent() + face->descent() <= 0) {
+    FT_Done_Face(ft);
+    return nullptr;
+  }
+  faces.push_back({file, index, std::move(face)});
+  return faces.back().face.get();
+}
+
+// Family names compare as fontconfig compares them: ignoring ASCII case and blanks.
+bool SameFamily(std::string_view a, std::string_view b) {
+  const auto next = [](std::string_view s, std::size_t& i) -> int {
+    while (i < s.size() && s[i] == ' ') ++i;
+    if (i == s.size()) return -1;
+    const char c = s[i++];
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : static_cast<unsigned char>(c);
+  };
+  std::size_t i = 0, j = 0;
+  for (;;) {
+    const int x = next(a, i);
+    if (x != next(b, j)) return false;
+    if (x < 0) return true;
+  }
+}
+
+struct PatternDeleter {
+  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+bool HasFamily(const FcPattern& match, std::string_view family) {
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(&match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    if (SameFamily(reinterpret_cast<const char*>(name), family)) return true;
+  }
+  return false;
+}
+
+// fontconfig's best face for the family; with exact, only when the face has that family name,
+// as fontconfig answers every request with some face.
+Face* Match(const std::string& family, bool exact) {
+  if (family.empty() || !FontconfigReady()) return nullptr;
+  const Pattern pattern(FcPatternCreate());
+  if (pattern == nullptr) return nullptr;
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  const Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
+  if (match == nullptr || (exact && !HasFamily(*match, family))) return nullptr;
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) return nullptr;
+  int index = 0;
+  FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+  return OpenFace(reinterpret_cast<const char*>(file), index);
+}
+
+struct CachedGlyph {
+  std::int32_t advance = 0;
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t width = 0;
+  std::int32_t rows = 0;
+  std::size_t offset = 0;  // of the mask in the coverage pool
+};
+
+struct GlyphCache {
+  std::unordered_map<std::uint64_t, CachedGlyph> glyphs;
+  std::vector<std::uint8_t> coverage;  // every mask, back to back
+  std::uint64_t rasterised = 0;
+
+  Glyph View(const CachedGlyph& g) const {
+    return {g.advance, g.left, g.top, g.width, g.rows, coverage.data() + g.offset};
+  }
+};
+
+GlyphCache& Cache() {
+  static GlyphCache cache;
+  return cache;
+}
+
+}  // namespace
+
+Face::Face(FT_Face face, std::uint32_t id) : face_(face), id_(id) {
+  units_per_em_ = face->units_per_EM;
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+    ascent_ = os2->usWinAscent;
+    descent_ = os2->usWinDescent;
+  } else {
+    ascent_ = std::max<std::int32_t>(face->ascender, 0);
+    descent_ = std::max<std::int32_t>(-face->descender, 0);
+  }
+  for (char32_t c = 0; c < ascii_.size(); ++c) ascii_[c] = FT_Get_Char_Index(face, c);
+}
+
+std::uint32_t Face::GlyphIndex(char32_t c) const {
+  return c < ascii_.size() ? ascii_[c] : FT_Get_Char_Index(face_, c);
+}
+
+Glyph Face::Rasterise(std::int32_t em64, std::uint32_t glyph) {
+  GlyphCache& cache = Cache();
+  if (glyph > kMaxGlyphIndex) glyph = 0;
+  const std::uint64_t key = std::uint64_t{id_} << 44 | std::uint64_t(em64) << 24 | glyph;
+  if (const auto found = cache.glyphs.find(key); found != cache.glyphs.end()) {
+    return cache.View(found->second);
+  }
+
+  // A glyph FreeType cannot load is cached too, without ink or advance, so it is tried once.
+  CachedGlyph entry;
+  const FT_Bitmap* mask = nullptr;
+  if (sized_em64_ != em64) {
+    sized_em64_ = FT_Set_Char_Size(face_, 0, em64, 72, 72) == 0 ? em64 : 0;
+  }
+  if (sized_em64_ == em64 &&
+      FT_Load_Glyph(face_, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) == 0) {
+    const FT_GlyphSlot slot = face_->glyph;
+    entry.advance =
+        static_cast<std::int32_t>(std::clamp<FT_Pos>((slot->advance.x + 32) >> 6, 0, 1 << 16));
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 &&
+        slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY &&
+        std::size_t{slot->bitmap.width} * slot->bitmap.rows <= kGlyphCacheMaxBytes) {
+      mask = &slot->bitmap;
+      entry.left = slot->bitmap_left;
+      entry.top = slot->bitmap_top;
+      entry.width = static_cast<std::int32_t>(mask->width);
+      entry.rows = static_cast<std::int32_t>(mask->rows);
+    }
+  }
+  ++cache.rasterised;
+
+  const std::size_t bytes =
+      static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.rows);
+  if (cache.glyphs.size() >= kGlyphCacheMaxGlyphs ||
+      cache.coverage.size() + bytes > kGlyphCacheMaxBytes) {
+    cache.glyphs.clear();
+    cache.coverage.clear();
+  }
+  entry.offset = cache.coverage.size();
+  cache.coverage.resize(entry.offset + bytes);
+  if (mask != nullptr && bytes != 0) {
+    // A negative pitch means the rows are stored bottom row first.
+    const std::ptrdiff_t pitch = mask->pitch;
+    const std::uint8_t* top_row = mask->buffer + (pitch < 0 ? -pitch * (entry.rows - 1) : 0);
+    for (std::int32_t y = 0; y < entry.rows; ++y) {
+      std::memcpy(cache.coverage.data() + entry.offset + std::size_t(y) * mask->width,
+                  top_row + y * pitch, mask->width);
+    }
+  }
+  return cache.View(cache.glyphs.emplace(key, entry).first->second);
+}
+
+Face* FindFace(std::string_view family) {
+  if (Face* face = Match(std::string(family), true)) return face;
+  return FallbackFace();
+}
+
+Face* FallbackFace() {
+  static Face* const fallback = [] {
+    const std::string family(kFallbackFamily);
+    Face* face = Match(family, true);
+    return face != nullptr ? face : Match(family, false);
+  }();
+  return fallback;
+}
+
+GlyphCacheStats GlyphCacheStatsNow() {
+  const GlyphCache& cache = Cache();
+  return {cache.glyphs.size(), cache.coverage.size(), cache.rasterised};
+}
+
+}  // namespace morvane::platform

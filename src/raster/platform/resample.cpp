@@ -1,0 +1,607 @@
+#include "raster/platform/resample_p.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace morvane::platform {
+namespace {
+
+__extension__ typedef __int128 Int128;
+
+// ---- Geometry --------------------------------------------------------------------------------
+
+// One axis of a draw, in 64 bits so that no extent can overflow.
+struct Axis {
+  std::int64_t src_origin;
+  std::int64_t src_extent;
+  std::int64_t dest_origin;
+  std::int64_t dest_extent;
+  bool half_pixel_centres;
+  std::int64_t first;  // destination coordinates drawn: first .. end - 1
+  std::int64_t end;
+  std::int64_t valid_first;  // source coordinates read: valid_first .. valid_end - 1
+  std::int64_t valid_end;
+
+  bool Empty() const { return first >= end || valid_first >= valid_end; }
+  std::int32_t Count() const { return static_cast<std::int32_t>(end - first); }
+  // Whether source coordinates grow with destination coordinates.
+  bool Ascending() const { return (src_extent < 0) == (dest_extent < 0); }
+
+  // Where the centre of destination pixel x falls, in source pixel indices: a kernel centred
+  // there weighs source pixel j by K(position - j).
+  double Position(std::int64_t x) const {
+    const double c = half_pixel_centres ? 0.5 : 0.0;
+    return static_cast<double>(src_origin) +
+           (static_cast<double>(x - dest_origin) + c) * static_cast<double>(src_extent) /
+               static_cast<double>(dest_extent) -
+           c;
+  }
+
+  // The source pixel whose square holds the centre of destination pixel x, exactly (a centre on
+  // an edge belongs to the pixel after it), clamped to the pixels read.
+  std::int64_t Nearest(std::int64_t x) const {
+    const Int128 k = x - dest_origin;
+    Int128 num = 2 * k * src_extent + (half_pixel_centres ? src_extent : dest_extent);
+    Int128 den = 2 * Int128{dest_extent};
+    if (den < 0) {
+      num = -num;
+      den = -den;
+    }
+    Int128 quotient = num / den;
+    if (num % den < 0) --quotient;
+    const Int128 j = src_origin + quotient;
+    return static_cast<std::int64_t>(
+        std::clamp<Int128>(j, Int128{valid_first}, Int128{valid_end - 1}));
+  }
+};
+
+Axis MakeAxis(std::int32_t src_origin, std::int32_t src_extent, std::int32_t dest_origin,
+              std::int32_t dest_extent, std::int32_t src_limit, std::int32_t dest_limit,
+              bool half_pixel_centres) {
+  const std::int64_t dest_end = std::int64_t{dest_origin} + dest_extent;
+  const std::int64_t src_end = std::int64_t{src_origin} + src_extent;
+  return Axis{src_origin,
+              src_extent,
+              dest_origin,
+              dest_extent,
+              half_pixel_centres,
+              std::max<std::int64_t>(0, std::min<std::int64_t>(dest_origin, dest_end)),
+              std::min<std::int64_t>(dest_limit, std::max<std::int64_t>(dest_origin, dest_end)),
+              std::max<std::int64_t>(0, std::min<std::int64_t>(src_origin, src_end)),
+              std::min<std::int64_t>(src_limit, std::max<std::int64_t>(src_origin, src_end))};
+}
+
+// ---- Kernels ---------------------------------------------------------------------------------
+
+// K(t) = c[0] + c[1] u + c[2] u^2 + c[3] u^3 for u = |t| in [from, to).
+struct Piece {
+  double from;
+  double to;
+  double c[4];
+};
+
+struct Kernel {
+  double radius;
+  const Piece* pieces;
+  int piece_count;
+};
+
+constexpr Piece kTentPieces[] = {{0, 1, {1, -1, 0, 0}}};
+// Keys' cubic convolution kernel with a = -0.5.
+constexpr Piece kCubicPieces[] = {{0, 1, {1, 0, -2.5, 1.5}}, {1, 2, {2, -4, 2.5, -0.5}}};
+constexpr Kernel kTent{1, kTentPieces, 1};
+constexpr Kernel kCubic{2, kCubicPieces, 2};
+
+double Value(const Piece& p, double u) { return p.c[0] + u * (p.c[1] + u * (p.c[2] + u * p.c[3])); }
+double Slope(const Piece& p, double u) { return p.c[1] + u * (2 * p.c[2] + u * 3 * p.c[3]); }
+double Area(const Piece& p, double u) {
+  return u * (p.c[0] + u * (p.c[1] / 2 + u * (p.c[2] / 3 + u * p.c[3] / 4)));
+}
+
+double Evaluate(const Kernel& kernel, double t) {
+  const double u = std::abs(t);
+  for (int i = 0; i < kernel.piece_count; ++i) {
+    if (u < kernel.pieces[i].to) return Value(kernel.pieces[i], u);
+  }
+  return 0;
+}
+
+// The sum of K((p - j) / f) over the integers j = a .. b, in constant time however long the
+// range: on each polynomial piece the Euler-Maclaurin formula is exact with the integral, the
+// end values and the end slopes, as the pieces are at most cubic. Hostile extents make such
+// ranges billions of pixels long where they run off the image.
+double KernelSum(const Kernel& kernel, double p, double f, std::int64_t a, std::int64_t b) {
+  double sum = 0;
+  for (const int side : {1, -1}) {  // j <= p, where u = (p - j) / f, and j > p
+    for (int i = 0; i < kernel.piece_count; ++i) {
+      const Piece& piece = kernel.pieces[i];
+      std::int64_t first, last;
+      if (side > 0) {
+        first = static_cast<std::int64_t>(std::floor(p - f * piece.to)) + 1;
+        last = static_cast<std::int64_t>(std::floor(p - f * piece.from));
+      } else {
+        first = std::max(static_cast<std::int64_t>(std::ceil(p + f * piece.from)),
+                         static_cast<std::int64_t>(std::floor(p)) + 1);
+        last = static_cast<std::int64_t>(std::ceil(p + f * piece.to)) - 1;
+      }
+      first = std::max(first, a);
+      last = std::min(last, b);
+      if (first > last) continue;
+      const double u_first = side * (p - static_cast<double>(first)) / f;
+      const double u_last = side * (p - static_cast<double>(last)) / f;
+      sum += side * f * (Area(piece, u_first) - Area(piece, u_last)) +
+             (Value(piece, u_first) + Value(piece, u_last)) / 2 -
+             side / f * (Slope(piece, u_last) - Slope(piece, u_first)) / 12;
+    }
+  }
+  return sum;
+}
+
+// ---- Weight tables ---------------------------------------------------------------------------
+
+constexpr int kWeightBits = 14;
+constexpr int kWeightOne = 1 << kWeightBits;
+
+// The weights of two neighbouring taps, repeated for the four channels of a pixel, in the
+// layout the multiply-add instruction takes.
+struct alignas(16) WeightPair {
+  std::int16_t w[8];
+};
+
+// Per destination coordinate of an axis: the source coordinates it weighs, start .. start +
+// count - 1, and its weights, (count + 1) / 2 pairs from offset on (an odd count's last pair
+// ends with a zero weight). A destination count that is odd gets one more entry, a copy of the
+// last, so that the passes can always work on pixel pairs.
+struct Taps {
+  std::vector<std::int32_t> start;
+  std::vector<std::int32_t> count;
+  std::vector<std::int32_t> offset;
+  std::vector<WeightPair> pairs;
+
+  std::int32_t Pairs(std::int32_t i) const { return (count[i] + 1) / 2; }
+};
+
+void AppendWeights(const std::vector<double>& weights, std::vector<std::int32_t>& quantised,
+                   Taps& taps) {
+  double total = 0;
+  for (const double w : weights) total += w;
+  quantised.resize(weights.size() + 1);
+  std::int32_t sum = 0;
+  std::size_t largest = 0;
+  for (std::size_t k = 0; k < weights.size(); ++k) {
+    quantised[k] = static_cast<std::int32_t>(std::lround(weights[k] / total * kWeightOne));
+    sum += quantised[k];
+    if (std::abs(quantised[k]) > std::abs(quantised[largest])) largest = k;
+  }
+  // The weights sum to one exactly, so flat areas stay exactly flat.
+  quantised[largest] += kWeightOne - sum;
+  quantised[weights.size()] = 0;
+  for (std::size_t k = 0; k < weights.size(); k += 2) {
+    WeightPair pair;
+    for (int lane = 0; lane < 8; lane += 2) {
+      pair.w[lane] = static_cast<std::int16_t>(quantised[k]);
+      pair.w[lane + 1] = static_cast<std::int16_t>(quantised[k + 1]);
+    }
+    taps.pairs.push_back(pair);
+  }
+}
+
+// Taps outside the pixels read are moved onto the nearest edge pixel, so edges repeat outward.
+void BuildTaps(const Axis& axis, const Kernel& kernel, bool widen, Taps& taps,
+               std::vector<double>& weights, std::vector<std::int32_t>& quantised) {
+  const std::int32_t n = axis.Count();
+  const std::int32_t padded = n + (n & 1);
+  taps.start.resize(static_cast<std::size_t>(padded));
+  taps.count.resize(static_cast<std::size_t>(padded));
+  taps.offset.resize(static_cast<std::size_t>(padded));
+  taps.pairs.clear();
+  const double scale =
+      std::abs(static_cast<double>(axis.src_extent) / static_cast<double>(axis.dest_extent));
+  const double f = widen ? std::max(1.0, scale) : 1.0;
+  const double radius = kernel.radius * f;
+  const std::int64_t v0 = axis.valid_first;
+  const std::int64_t v1 = axis.valid_end - 1;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const double p = axis.Position(axis.first + i);
+    weights.clear();
+    std::int64_t start;
+    if (p + radius <= static_cast<double>(v0)) {
+      start = v0;
+      weights.push_back(1);
+    } else if (p - radius >= static_cast<double>(v1)) {
+      start = v1;
+      weights.push_back(1);
+    } else {
+      const auto lo = static_cast<std::int64_t>(std::floor(p - radius)) + 1;
+      const auto hi = static_cast<std::int64_t>(std::ceil(p + radius)) - 1;
+      start = std::max(lo, v0);
+      for (std::int64_t j = start; j <= std::min(hi, v1); ++j) {
+        weights.push_back(Evaluate(kernel, (p - static_cast<double>(j)) / f));
+      }
+      if (lo < v0) weights.front() += KernelSum(kernel, p, f, lo, v0 - 1);
+      if (hi > v1) weights.back() += KernelSum(kernel, p, f, v1 + 1, hi);
+    }
+    taps.start[i] = static_cast<std::int32_t>(start);
+    taps.count[i] = static_cast<std::int32_t>(weights.size());
+    taps.offset[i] = static_cast<std::int32_t>(taps.pairs.size());
+    AppendWeights(weights, quantised, taps);
+  }
+  if (padded != n) {
+    taps.start[n] = taps.start[n - 1];
+    taps.count[n] = taps.count[n - 1];
+    taps.offset[n] = taps.offset[n - 1];
+  }
+}
+
+// ---- Pixel arithmetic ------------------------------------------------------------------------
+//
+// Premultiplied pixels are four 16-bit lanes (blue, green, red, alpha) holding value * 64, so
+// opaque white is 16320 in each. Straight pixels are bytes as stored.
+
+constexpr std::int16_t kOpaque = 255 * 64;
+
+std::uint32_t Load32(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+__m128i BroadcastAlpha(__m128i v) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+}
+
+// Two straight pixels widened to 16 bits, premultiplied: c * a * 16449 / 2^16 = (c * a / 255)
+// * 64.003, and the alpha lane a * 255 likewise.
+__m128i Premultiply(__m128i pixels) {
+  const __m128i alpha_lanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+  const __m128i products =
+      _mm_mullo_epi16(_mm_or_si128(pixels, alpha_lanes), BroadcastAlpha(pixels));
+  return _mm_mulhi_epu16(products, _mm_set1_epi16(16449));
+}
+
+__m128i Gather4(const std::uint8_t* row, const std::int32_t* columns) {
+  const __m128i p0 = _mm_cvtsi32_si128(static_cast<int>(Load32(row + 4 * columns[0])));
+  const __m128i p1 = _mm_cvtsi32_si128(static_cast<int>(Load32(row + 4 * columns[1])));
+  const __m128i p2 = _mm_cvtsi32_si128(static_cast<int>(Load32(row + 4 * columns[2])));
+  const __m128i p3 = _mm_cvtsi32_si128(static_cast<int>(Load32(row + 4 * columns[3])));
+  return _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0, p1), _mm_unpacklo_epi32(p2, p3));
+}
+
+// Straight source pixels over destination pixels, both widened to 16 bits, exactly rounded:
+// (s * a + d * (255 - a)) / 255, with 255 in place of s in the alpha lane.
+__m128i OverStraight(__m128i s, __m128i d) {
+  const __m128i alpha = BroadcastAlpha(s);
+  const __m128i alpha_lanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+  const __m128i sum =
+      _mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(s, alpha_lanes), alpha),
+                    _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), alpha)));
+  const __m128i t = _mm_add_epi16(sum, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Four straight source pixels over four destination pixels, as bytes.
+__m128i OverStraight4(__m128i s, __m128i d) {
+  const __m128i alpha_bytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i alpha = _mm_and_si128(s, alpha_bytes);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alpha_bytes)) == 0xFFFF) return s;
+  const __m128i zero = _mm_setzero_si128();
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) return d;
+  return _mm_packus_epi16(
+      OverStraight(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+      OverStraight(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+}
+
+// Filtered premultiplied pixels brought into range: alpha 0 .. opaque, colour 0 .. alpha.
+__m128i ClampPremultiplied(__m128i s) {
+  s = _mm_max_epi16(s, _mm_setzero_si128());
+  const __m128i alpha = _mm_min_epi16(BroadcastAlpha(s), _mm_set1_epi16(kOpaque));
+  return _mm_min_epi16(s, alpha);
+}
+
+// Premultiplied source pixels (value * 64) over destination bytes widened to 16 bits, in 8.8
+// fixed point: s * 4 + d * 256 - d * 257 * (alpha * 4) / 2^16, then rounded to bytes.
+__m128i OverPremultiplied(__m128i s, __m128i d) {
+  const __m128i alpha = _mm_slli_epi16(BroadcastAlpha(s), 2);
+  const __m128i covered = _mm_mulhi_epu16(_mm_mullo_epi16(d, _mm_set1_epi16(257)), alpha);
+  const __m128i kept = _mm_sub_epi16(_mm_slli_epi16(d, 8), covered);
+  const __m128i sum = _mm_add_epi16(_mm_slli_epi16(s, 2), kept);
+  return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+}
+
+// ---- Passes ----------------------------------------------------------------------------------
+
+// Premultiplies the pixels at the given columns of a row, four at a time; the last group reads
+// its missing pixels from the group's first column and stores only what was asked for.
+template <bool kContiguous>
+void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, std::int32_t n,
+                        std::int16_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  for (std::int32_t i = 0; i < n; i += 4) {
+    __m128i raw;
+    if (n - i < 4) {
+      std::int32_t group[4];
+      for (std::int32_t k = 0; k < 4; ++k) group[k] = columns[i + std::min(k, n - i - 1)];
+      raw = Gather4(row, group);
+    } else if constexpr (kContiguous) {
+      raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * columns[i]));
+    } else {
+      raw = Gather4(row, columns + i);
+    }
+    alignas(16) std::int16_t values[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(values), Premultiply(_mm_unpacklo_epi8(raw, zero)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(values + 8),
+                    Premultiply(_mm_unpackhi_epi8(raw, zero)));
+    std::memcpy(out + 4 * i, values, sizeof(std::int16_t) * 4 * std::min(4, n - i));
+  }
+}
+
+__m128i Dot(const std::int16_t* pixels, const WeightPair* pairs, std::int32_t pair_count) {
+  __m128i sum = _mm_setzero_si128();
+  for (std::int32_t k = 0; k < pair_count; ++k) {
+    const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 8 * k));
+    const __m128i interleaved = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
+    sum = _mm_add_epi32(sum, _mm_madd_epi16(interleaved,
+                                            _mm_load_si128(reinterpret_cast<const __m128i*>(
+                                                pairs[k].w))));
+  }
+  return sum;
+}
+
+__m128i RoundWeighted(__m128i lo, __m128i hi) {
+  const __m128i half = _mm_set1_epi32(1 << (kWeightBits - 1));
+  return _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(lo, half), kWeightBits),
+                         _mm_srai_epi32(_mm_add_epi32(hi, half), kWeightBits));
+}
+
+// Horizontal pass over one source row: destination columns x0 .. x1 - 1 (an even number),
+// from the row's premultiplied pixels, which start at gathered index base.
+void FilterRow(const std::int16_t* premultiplied, const Taps& taps,
+               const std::int32_t* gathered_start, std::int32_t base, std::int32_t x0,
+               std::int32_t x1, std::int16_t* out) {
+  for (std::int32_t x = x0; x < x1; x += 2, out += 8) {
+    const __m128i a = Dot(premultiplied + 4 * (gathered_start[x] - base),
+                          &taps.pairs[taps.offset[x]], taps.Pairs(x));
+    const __m128i b = Dot(premultiplied + 4 * (gathered_start[x + 1] - base),
+                          &taps.pairs[taps.offset[x + 1]], taps.Pairs(x + 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), RoundWeighted(a, b));
+  }
+}
+
+// Vertical pass over horizontally filtered rows, then source over n destination pixels.
+void FilterColumnsOver(const std::int16_t* const* rows, const WeightPair* pairs,
+                       std::int32_t pair_count, std::int32_t n, std::uint8_t* dest) {
+  const __m128i zero = _mm_setzero_si128();
+  for (std::int32_t x = 0; x < n; x += 2) {
+    __m128i lo = zero, hi = zero;
+    for (std::int32_t k = 0; k < pair_count; ++k) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * k] + 4 * x));
+      const __m128i b =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * k + 1] + 4 * x));
+      const __m128i w = _mm_load_si128(reinterpret_cast<const __m128i*>(pairs[k].w));
+      lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), w));
+      hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), w));
+    }
+    const __m128i s = ClampPremultiplied(RoundWeighted(lo, hi));
+    std::uint8_t* d = dest + 4 * x;
+    if (n - x >= 2) {
+      const __m128i under = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<__m128i*>(d)), zero);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d),
+                       _mm_packus_epi16(OverPremultiplied(s, under), zero));
+    } else {
+      const __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Load32(d))), zero);
+      const auto out =
+          static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(OverPremultiplied(s, under), zero)));
+      std::memcpy(d, &out, 4);
+    }
+  }
+}
+
+void OverNearestRow(const std::uint8_t* src_row, const std::int32_t* columns, std::int32_t n,
+                    std::uint8_t* dest) {
+  std::int32_t x = 0;
+  for (; x + 4 <= n; x += 4) {
+    auto* d = reinterpret_cast<__m128i*>(dest + 4 * x);
+    _mm_storeu_si128(d, OverStraight4(Gather4(src_row, columns + x), _mm_loadu_si128(d)));
+  }
+  if (x == n) return;
+  std::int32_t group[4];
+  alignas(16) std::uint8_t under[16] = {};
+  for (std::int32_t k = 0; k < 4; ++k) group[k] = columns[x + std::min(k, n - x - 1)];
+  const auto rest = static_cast<std::size_t>(4 * (n - x));
+  std::memcpy(under, dest + 4 * x, rest);
+  const __m128i out = OverStraight4(Gather4(src_row, group),
+                                    _mm_load_si128(reinterpret_cast<const __m128i*>(under)));
+  _mm_store_si128(reinterpret_cast<__m128i*>(under), out);
+  std::memcpy(dest + 4 * x, under, rest);
+}
+
+// ---- Draws -----------------------------------------------------------------------------------
+
+// Memory kept between draws, so a draw allocates only when it is larger than any before it.
+struct Scratch {
+  Taps x, y;
+  std::vector<double> weights;
+  std::vector<std::int32_t> quantised;
+  std::vector<std::int32_t> gathered;        // source columns the horizontal pass reads
+  std::vector<std::int32_t> gathered_index;  // per source column read: its index in gathered
+  std::vector<std::int32_t> gathered_start;  // per destination column: gathered index of start
+  std::vector<std::int16_t> premultiplied;   // one source row's gathered pixels
+  std::vector<std::int16_t> ring;            // horizontally filtered rows
+  std::vector<std::int64_t> ring_row;        // the source row each ring slot holds, or -1
+  std::vector<const std::int16_t*> window;   // the rows a destination row weighs
+  std::vector<std::uint8_t> widened;         // a 24-bpp destination span at 32 bpp
+  std::vector<std::int32_t> columns;         // nearest: source column per destination column
+};
+
+Scratch& ThreadScratch() {
+  thread_local Scratch scratch;
+  return scratch;
+}
+
+// The horizontally filtered rows one destination row needs stay in a ring of as many rows as
+// the largest window; when that ring would pass this size, the destination is drawn in strips
+// of columns.
+constexpr std::size_t kRingBytes = std::size_t{4} << 20;
+
+// A destination span as 32-bpp pixels: in place at 32 bpp, through a widened copy at 24 bpp.
+class Span {
+ public:
+  Span(const DestSurface& dest, std::int64_t y, std::int64_t x, std::int32_t n,
+       std::vector<std::uint8_t>& widened)
+      : bytes_(dest.bytes_per_pixel), n_(n) {
+    pixels_ = dest.top + y * dest.stride + x * bytes_;
+    if (bytes_ == 4) return;
+    widened.resize(4 * static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) {
+      std::memcpy(&widened[4 * static_cast<std::size_t>(i)], pixels_ + 3 * i, 3);
+      widened[4 * static_cast<std::size_t>(i) + 3] = 0;
+    }
+    widened_ = widened.data();
+  }
+  ~Span() {
+    if (bytes_ == 4) return;
+    for (std::int32_t i = 0; i < n_; ++i) std::memcpy(pixels_ + 3 * i, widened_ + 4 * i, 3);
+  }
+  Span(const Span&) = delete;
+  Span& operator=(const Span&) = delete;
+
+  std::uint8_t* data() const { return bytes_ == 4 ? pixels_ : widened_; }
+
+ private:
+  std::int32_t bytes_;
+  std::int32_t n_;
+  std::uint8_t* pixels_;
+  std::uint8_t* widened_ = nullptr;
+};
+
+void DrawNearest(const SourceImage& src, const DestSurface& dest, const Axis& ax, const Axis& ay) {
+  Scratch& s = ThreadScratch();
+  const std::int32_t width = ax.Count();
+  s.columns.resize(static_cast<std::size_t>(width));
+  for (std::int32_t i = 0; i < width; ++i) {
+    s.columns[i] = static_cast<std::int32_t>(ax.Nearest(ax.first + i));
+  }
+  for (std::int64_t y = ay.first; y < ay.end; ++y) {
+    const std::uint8_t* src_row = src.top + ay.Nearest(y) * src.stride;
+    const Span span(dest, y, ax.first, width, s.widened);
+    OverNearestRow(src_row, s.columns.data(), width, span.data());
+  }
+}
+
+void DrawFiltered(const SourceImage& src, const DestSurface& dest, const Axis& ax, const Axis& ay,
+                  const Kernel& kernel, bool widen) {
+  Scratch& s = ThreadScratch();
+  BuildTaps(ax, kernel, widen, s.x, s.weights, s.quantised);
+  BuildTaps(ay, kernel, widen, s.y, s.weights, s.quantised);
+  const std::int32_t width = ax.Count();
+  const std::int32_t padded_width = width + (width & 1);
+  const std::int32_t height = ay.Count();
+
+  // Each source column the horizontal pass reads is premultiplied once per source row.
+  const auto valid_width = static_cast<std::size_t>(ax.valid_end - ax.valid_first);
+  const auto v0 = static_cast<std::int32_t>(ax.valid_first);
+  s.gathered_index.assign(valid_width, -1);
+  for (std::int32_t x = 0; x < width; ++x) {
+    for (std::int32_t k = 0; k < s.x.count[x]; ++k) s.gathered_index[s.x.start[x] + k - v0] = 0;
+  }
+  s.gathered.clear();
+  for (std::size_t c = 0; c < valid_width; ++c) {
+    if (s.gathered_index[c] < 0) continue;
+    s.gathered_index[c] = static_cast<std::int32_t>(s.gathered.size());
+    s.gathered.push_back(v0 + static_cast<std::int32_t>(c));
+  }
+  s.gathered_start.resize(static_cast<std::size_t>(padded_width));
+  for (std::int32_t x = 0; x < padded_width; ++x) {
+    s.gathered_start[x] = s.gathered_index[s.x.start[x] - v0];
+  }
+
+  std::int32_t ring_rows = 1;
+  std::int32_t max_pairs = 1;
+  for (std::int32_t y = 0; y < height; ++y) {
+    ring_rows = std::max(ring_rows, s.y.count[y]);
+    max_pairs = std::max(max_pairs, s.y.Pairs(y));
+  }
+  s.window.resize(2 * static_cast<std::size_t>(max_pairs));
+  const auto strip_limit = static_cast<std::int32_t>(
+      std::max<std::size_t>(2, kRingBytes / (8 * static_cast<std::size_t>(ring_rows))) &
+      ~std::size_t{1});
+  const std::int32_t strip = std::min(strip_limit, padded_width);
+  const std::size_t row_values = 4 * static_cast<std::size_t>(strip);
+  s.ring.resize(row_values * static_cast<std::size_t>(ring_rows));
+  s.ring_row.resize(static_cast<std::size_t>(ring_rows));
+
+  for (std::int32_t x0 = 0; x0 < padded_width; x0 += strip) {
+    const std::int32_t x1 = std::min(x0 + strip, padded_width);
+    std::int32_t first = s.gathered_start[x0];
+    std::int32_t last = first;
+    for (std::int32_t x = x0; x < x1; ++x) {
+      first = std::min(first, s.gathered_start[x]);
+      last = std::max(last, s.gathered_start[x] + 2 * s.x.Pairs(x));
+    }
+    // Pair padding may read one pixel past the last column gathered; its weight is zero.
+    const std::int32_t gathered = std::min<std::int32_t>(last, static_cast<std::int32_t>(s.gathered.size())) - first;
+    s.premultiplied.assign(4 * static_cast<std::size_t>(last - first), 0);
+    const bool contiguous = s.gathered[first + gathered - 1] - s.gathered[first] == gathered - 1;
+    std::fill(s.ring_row.begin(), s.ring_row.end(), -1);
+
+    const auto filtered_row = [&](std::int64_t r) {
+      const std::size_t slot = static_cast<std::size_t>(r % ring_rows);
+      std::int16_t* out = s.ring.data() + slot * row_values;
+      if (s.ring_row[slot] != r) {
+        const std::uint8_t* row = src.top + r * src.stride;
+        if (contiguous) {
+          PremultiplyColumns<true>(row, s.gathered.data() + first, gathered, s.premultiplied.data());
+        } else {
+          PremultiplyColumns<false>(row, s.gathered.data() + first, gathered, s.premultiplied.data());
+        }
+        FilterRow(s.premultiplied.data(), s.x, s.gathered_start.data(), first, x0, x1, out);
+        s.ring_row[slot] = r;
+      }
+      return out;
+    };
+
+    // Rows are visited in the order their windows move down the source, so each source row is
+    // filtered once per strip.
+    for (std::int32_t i = 0; i < height; ++i) {
+      const std::int32_t yi = ay.Ascending() ? i : height - 1 - i;
+      const std::int32_t pairs = s.y.Pairs(yi);
+      for (std::int32_t k = 0; k < 2 * pairs; ++k) {
+        s.window[k] = k < s.y.count[yi] ? filtered_row(s.y.start[yi] + k) : s.window[k - 1];
+      }
+      const std::int32_t n = std::min(x1, width) - x0;
+      const Span span(dest, ay.first + yi, ax.first + x0, n, s.widened);
+      FilterColumnsOver(s.window.data(), &s.y.pairs[s.y.offset[yi]], pairs, n, span.data());
+    }
+  }
+}
+
+}  // namespace
+
+void DrawScaled(const SourceImage& source, const DestSurface& dest, const Placement& placement,
+                Filter filter) {
+  const Axis ax = MakeAxis(placement.src_x, placement.src_width, placement.dest_x,
+                           placement.dest_width, source.width, dest.width,
+                           placement.half_pixel_centres);
+  const Axis ay = MakeAxis(placement.src_y, placement.src_height, placement.dest_y,
+                           placement.dest_height, source.height, dest.height,
+                           placement.half_pixel_centres);
+  if (ax.Empty() || ay.Empty()) return;
+  switch (filter) {
+    case Filter::Nearest:
+      return DrawNearest(source, dest, ax, ay);
+    case Filter::Bilinear:
+      return DrawFiltered(source, dest, ax, ay, kTent, false);
+    case Filter::Bicubic:
+      return DrawFiltered(source, dest, ax, ay, kCubic, false);
+    case Filter::WideBilinear:
+      return DrawFiltered(source, dest, ax, ay, kTent, true);
+    case Filter::WideBicubic:
+      return DrawFiltered(source, dest, ax, ay, kCubic, true);
+  }
+}
+
+}  // namespace morvane::platform

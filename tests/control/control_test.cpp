@@ -1,0 +1,242 @@
+#include "control/morvane.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "headless/headless_container.h"
+#include "raster/platform/gdiplus.h"
+#include "raster/platform/system.h"
+#include "support/icon_file_builder.h"
+
+namespace morvane {
+namespace {
+
+using headless::HeadlessHost;
+using test_support::IconFileBuilder;
+
+// Files written into a scratch folder that lives as long as the fixture.
+class ControlTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        std::filesystem::path(testing::TempDir()) /
+        ("control_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  // Ten 32 x 32 images of distinct depths and sizes: IDs sort in file order.
+  std::string TenImages() {
+    IconFileBuilder file;
+    for (int i = 0; i < 10; ++i) file.Image(20 + i, 20 + i, 4);
+    return Write("ten.ico", file.Build());
+  }
+
+  std::filesystem::path dir_;
+};
+
+// The pixel at picture (x, y) of the control's surface, as 0x00RRGGBB.
+std::uint32_t PixelAt(Morvane& control, std::int32_t x, std::int32_t y) {
+  const host::UserControl& surface = control.Surface();
+  const std::uint8_t* p =
+      surface.Pixels() +
+      (static_cast<std::int32_t>(surface.ScaleHeight()) - 1 - y) * surface.Stride() + 4 * x;
+  return std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+}
+
+std::uint32_t SystemColor(std::int32_t index) {
+  const platform::COLORREF c = platform::GetSysColor(index);
+  return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+}
+
+TEST_F(ControlTest, CreationSetsTheDefaults) {
+  HeadlessHost host(120, 300);
+  Morvane& c = *host.control;
+  EXPECT_NE(c.GdiplusToken(), 0u);
+  EXPECT_EQ(c.BackColor(), 0x8000000Cu);
+  EXPECT_EQ(c.Layout().m_ThumbSize, 60);
+  EXPECT_EQ(c.Layout().m_ThumbSpace, 10);
+  EXPECT_EQ(c.Layout().m_ThumbBorderStyle, mvoThinRaisedDark);
+  EXPECT_EQ(c.Layout().m_LabelBorderStyle, mvoThinSunkenDark);
+  EXPECT_EQ(c.InterpolationMode(), 5);
+  EXPECT_EQ(c.Metrics().m_ItemHeight, 87);  // a caption line of 13 pixels
+  EXPECT_EQ(c.Filename(), "");
+  EXPECT_EQ(c.ItemsCount(), 0);
+  EXPECT_EQ(c.ResourceType(), 0);
+  EXPECT_EQ(c.Images()->Count(), 0);
+  EXPECT_EQ(c.GetItemIndex("03203232"), 0);
+  EXPECT_EQ(c.hWnd(), host.site->WindowHandle());
+  EXPECT_NE(c.hDC(), 0);
+  EXPECT_TRUE(host.site->message_boxes().empty());
+}
+
+TEST_F(ControlTest, FailedStartUpKeepsZeroSettingsAndSaysSo) {
+  const std::size_t tokens = platform::gdiplus::LiveStartupTokensForTesting();
+  platform::gdiplus::FailNextStartupsForTesting(1, platform::gdiplus::GenericError);
+  {
+    HeadlessHost host(120, 300, nullptr);
+    Morvane& c = *host.control;
+    ASSERT_EQ(host.site->message_boxes().size(), 1u);
+    EXPECT_EQ(host.site->message_boxes()[0].title, "Error");
+    EXPECT_EQ(host.site->message_boxes()[0].text, "TWMorvane could not be initialized.");
+    EXPECT_EQ(c.GdiplusToken(), 0u);
+    EXPECT_EQ(c.Layout().m_ThumbSize, 0);
+    EXPECT_EQ(c.Layout().m_ThumbSpace, 0);
+    EXPECT_EQ(c.BackColor(), 0u);
+    EXPECT_EQ(c.InterpolationMode(), 0);
+  }
+  EXPECT_EQ(platform::gdiplus::LiveStartupTokensForTesting(), tokens);
+}
+
+TEST_F(ControlTest, EachInstanceHoldsItsOwnToken) {
+  const std::size_t tokens = platform::gdiplus::LiveStartupTokensForTesting();
+  auto a = std::make_unique<HeadlessHost>();
+  auto b = std::make_unique<HeadlessHost>();
+  EXPECT_NE(a->control->GdiplusToken(), b->control->GdiplusToken());
+  EXPECT_EQ(platform::gdiplus::LiveStartupTokensForTesting(), tokens + 2);
+  a.reset();
+  EXPECT_EQ(platform::gdiplus::LiveStartupTokensForTesting(), tokens + 1);
+  b.reset();
+  EXPECT_EQ(platform::gdiplus::LiveStartupTokensForTesting(), tokens);
+}
+
+TEST_F(ControlTest, DocumentStates) {
+  HeadlessHost host;
+  Morvane& c = *host.control;
+  c.Clear();
+  EXPECT_EQ(c.ResourceType(), mvtIcon);
+
+  const std::string missing = (dir_ / "missing.ico").string();
+  c.setFilename(missing);
+  EXPECT_EQ(c.Filename(), missing);
+  EXPECT_EQ(c.ItemsCount(), 0);
+  EXPECT_EQ(c.ResourceType(), mvtIcon);
+
+  const std::string empty = Write("empty.ico", IconFileBuilder().Count(0).Build());
+  c.setFilename(empty);
+  EXPECT_EQ(c.Filename(), "");
+  EXPECT_EQ(c.ItemsCount(), 0);
+  EXPECT_EQ(c.ResourceType(), mvtIcon);
+
+  const std::string two =
+      Write("two.ico", IconFileBuilder().Image(32, 32, 8).Image(16, 16, 8).Build());
+  c.setFilename(two);
+  EXPECT_EQ(c.Filename(), two);
+  EXPECT_EQ(c.ItemsCount(), 2);
+  EXPECT_EQ(c.GetItemIndex("01601608"), 1);
+  EXPECT_EQ(c.GetItemIndex("03203208"), 2);
+  EXPECT_EQ(c.GetItemIndex("3203208"), 0);
+  EXPECT_EQ(c.GetItemIndex("03203209"), 0);
+  EXPECT_EQ(host.site->property_changes(),
+            (std::vector<std::string>{"Filename", "Filename", "Filename"}));
+
+  // Images is the live collection until a Clear or a load replaces it; the old one keeps its
+  // records, and a record a host holds stays usable.
+  const std::shared_ptr<cImages> before = c.Images();
+  EXPECT_EQ(c.Images(), before);
+  const std::shared_ptr<cImage> kept = before->ItemAt(1);
+  c.Clear();
+  EXPECT_NE(c.Images(), before);
+  EXPECT_EQ(before->Count(), 2);
+  EXPECT_EQ(kept->ID(), "03203208");
+  EXPECT_EQ(kept->ColorDIB()->Width(), 32);
+  EXPECT_EQ(c.Thumbnails()->Count(), 0);
+  EXPECT_FALSE(c.ScrollBar().Visible());
+
+  const int refreshes = host.site->refreshes();
+  c.setFilename("");
+  EXPECT_EQ(host.site->refreshes(), refreshes + 1);
+  EXPECT_EQ(c.ItemsCount(), 0);
+}
+
+TEST_F(ControlTest, PaintsTheRowsOfTheWorkedExample) {
+  HeadlessHost host(120, 300);
+  Morvane& c = *host.control;
+  c.setFilename(TenImages());
+  ASSERT_EQ(c.ItemsCount(), 10);
+  EXPECT_EQ(c.VisibleFirst(), 1);
+  EXPECT_EQ(c.VisibleLast(), 4);
+  EXPECT_EQ(c.VisibleItems(), 4);
+  EXPECT_TRUE(c.ScrollBar().Visible());
+  EXPECT_EQ(c.ScrollBar().Max(), 7);
+
+  const std::shared_ptr<cThumbnails> rows = c.Thumbnails();
+  ASSERT_EQ(rows->Count(), 4);
+  const cThumbnail& first = *rows->ItemAt(1);
+  EXPECT_EQ(first.ID(), c.Document().IDs()[0]);
+  EXPECT_EQ((std::vector<std::int32_t>{first.ThumbLeft(), first.ThumbTop(), first.ThumbRight(),
+                                       first.ThumbBottom(), first.LabelTop(), first.LabelBottom()}),
+            (std::vector<std::int32_t>{10, 10, 70, 70, 71, 87}));
+  EXPECT_EQ(rows->ItemAt(2)->ThumbTop(), 97);
+  EXPECT_GT(rows->ItemAt(4)->LabelBottom(), 300);  // the part row at the bottom
+
+  c.ScrollBar().setValue(7);
+  const std::shared_ptr<cThumbnails> end = c.Thumbnails();
+  ASSERT_EQ(end->Count(), 4);
+  EXPECT_EQ((std::vector<std::int32_t>{end->ItemAt(1)->ThumbLeft(), end->ItemAt(1)->ThumbTop(),
+                                       end->ItemAt(1)->ThumbRight(), end->ItemAt(1)->ThumbBottom(),
+                                       end->ItemAt(1)->LabelTop(), end->ItemAt(1)->LabelBottom()}),
+            (std::vector<std::int32_t>{10, -48, 70, 12, 13, 29}));
+  EXPECT_EQ((std::vector<std::int32_t>{end->ItemAt(4)->ThumbTop(), end->ItemAt(4)->LabelBottom()}),
+            (std::vector<std::int32_t>{213, 290}));
+  EXPECT_NE(end, rows);  // each paint records into a new collection
+  EXPECT_EQ(rows->Count(), 4);
+}
+
+TEST_F(ControlTest, FillsAndSelectionColours) {
+  HeadlessHost host(120, 300);
+  Morvane& c = *host.control;
+  c.setFilename(TenImages());
+  const std::uint32_t background = SystemColor(platform::COLOR_APPWORKSPACE);
+  const std::uint32_t face = SystemColor(platform::COLOR_BTNFACE);
+  const std::uint32_t window = SystemColor(platform::COLOR_WINDOW);
+  const std::uint32_t highlight = SystemColor(platform::COLOR_HIGHLIGHT);
+  EXPECT_EQ(PixelAt(c, 5, 5), background);
+  EXPECT_EQ(PixelAt(c, 90, 40), background);
+  EXPECT_EQ(PixelAt(c, 40, 70), background);  // the gap row between the boxes
+  EXPECT_EQ(PixelAt(c, 12, 12), face);        // inside the thumbnail box, beside the image
+  EXPECT_EQ(PixelAt(c, 11, 73), window);      // inside the caption box, beside the text
+
+  c.Images()->ItemByKey(c.Document().IDs()[0])->setSelected(true);
+  EXPECT_EQ(PixelAt(c, 12, 12), face);  // not until the next paint
+  c.Redraw();
+  EXPECT_EQ(PixelAt(c, 12, 12), highlight);
+  EXPECT_EQ(PixelAt(c, 11, 73), highlight);
+  EXPECT_EQ(PixelAt(c, 12, 99), face);  // the second row stays as it was
+}
+
+TEST_F(ControlTest, DesignModeDrawsNothing) {
+  HeadlessHost host(120, 300);
+  host.site->user_mode = false;
+  Morvane& c = *host.control;
+  c.setFilename(TenImages());
+  EXPECT_EQ(c.ItemsCount(), 10);
+  EXPECT_EQ(c.VisibleFirst(), 0);
+  EXPECT_EQ(host.site->yields(), 0);
+  EXPECT_EQ(c.Thumbnails()->Count(), 0);
+}
+
+TEST_F(ControlTest, ANarrowControlIsWidenedToItsScrollBar) {
+  HeadlessHost host(120, 300);
+  host.site->SetSize(10, 300);
+  EXPECT_EQ(host.site->width(), 17 + 4);
+  EXPECT_EQ(host.control->Surface().ScaleWidth(), 17);
+  host.control->setBorderStyle(mvsNone);
+  host.site->SetSize(10, 300);
+  EXPECT_EQ(host.site->width(), 17);
+  EXPECT_EQ(host.control->Surface().ScaleWidth(), 17);
+}
+
+}  // namespace
+}  // namespace morvane

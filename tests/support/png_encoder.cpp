@@ -1,0 +1,129 @@
+#include "support/png_encoder.h"
+
+#include <png.h>
+
+#include <csetjmp>
+
+namespace morvane::test_support {
+namespace {
+
+void AppendToVector(png_structp png, png_bytep data, std::size_t length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void Flush(png_structp /*png*/) {}
+
+// One row as the PNG stores it: samples packed from the most significant bit below 8 bits,
+// big-endian at 16.
+std::vector<png_byte> PackRow(const PngPicture& picture, std::uint32_t y) {
+  const auto samples_per_row = static_cast<std::size_t>(picture.width) *
+                               static_cast<std::size_t>(PngChannels(picture.color_type));
+  const std::uint16_t* row = picture.samples.data() + y * samples_per_row;
+  const auto depth = static_cast<std::size_t>(picture.bit_depth);
+  std::vector<png_byte> out((samples_per_row * depth + 7) / 8);
+  for (std::size_t s = 0; s < samples_per_row; ++s) {
+    if (depth == 16) {
+      out[2 * s] = static_cast<png_byte>(row[s] >> 8);
+      out[2 * s + 1] = static_cast<png_byte>(row[s]);
+    } else {
+      const std::size_t bit = s * depth;
+      out[bit / 8] |= static_cast<png_byte>(row[s] << (8 - depth - bit % 8));
+    }
+  }
+  return out;
+}
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t length) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < length; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  return ~crc;
+}
+
+void PutBigEndian32(std::uint8_t* p, std::uint32_t value) {
+  p[0] = static_cast<std::uint8_t>(value >> 24);
+  p[1] = static_cast<std::uint8_t>(value >> 16);
+  p[2] = static_cast<std::uint8_t>(value >> 8);
+  p[3] = static_cast<std::uint8_t>(value);
+}
+
+}  // namespace
+
+int PngChannels(PngColorType type) {
+  switch (type) {
+    case PngColorType::Gray:
+    case PngColorType::Palette:
+      return 1;
+    case PngColorType::GrayAlpha:
+      return 2;
+    case PngColorType::Rgb:
+      return 3;
+    case PngColorType::Rgba:
+      return 4;
+  }
+  return 0;
+}
+
+std::vector<std::uint8_t> EncodePng(const PngPicture& picture) {
+  const std::size_t expected = static_cast<std::size_t>(picture.width) * picture.height *
+                               static_cast<std::size_t>(PngChannels(picture.color_type));
+  if (picture.samples.size() != expected) return {};
+
+  std::vector<std::vector<png_byte>> rows;
+  for (std::uint32_t y = 0; y < picture.height; ++y) rows.push_back(PackRow(picture, y));
+  std::vector<png_bytep> row_pointers;
+  for (auto& row : rows) row_pointers.push_back(row.data());
+  std::vector<png_color> palette;
+  for (const auto& [r, g, b] : picture.palette) palette.push_back(png_color{r, g, b});
+  std::vector<png_byte> alphas;
+  png_color_16 transparent{};
+  if (picture.color_type == PngColorType::Palette) {
+    for (const std::uint16_t a : picture.transparency) alphas.push_back(static_cast<png_byte>(a));
+  } else if (picture.color_type == PngColorType::Gray && !picture.transparency.empty()) {
+    transparent.gray = picture.transparency[0];
+  } else if (picture.color_type == PngColorType::Rgb && picture.transparency.size() == 3) {
+    transparent.red = picture.transparency[0];
+    transparent.green = picture.transparency[1];
+    transparent.blue = picture.transparency[2];
+  }
+
+  std::vector<std::uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return {};
+  png_infop info = png_create_info_struct(png);
+  // Nothing with a destructor is created between here and the last libpng call.
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, &out, AppendToVector, Flush);
+  png_set_IHDR(png, info, picture.width, picture.height, picture.bit_depth,
+               static_cast<int>(picture.color_type),
+               picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+  if (!picture.transparency.empty()) {
+    png_set_tRNS(png, info, alphas.empty() ? nullptr : alphas.data(),
+                 static_cast<int>(alphas.size()), alphas.empty() ? &transparent : nullptr);
+  }
+  png_write_info(png, info);
+  png_write_image(png, row_pointers.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+std::vector<std::uint8_t> WithPngSize(std::vector<std::uint8_t> png, std::uint32_t width,
+                                      std::uint32_t height) {
+  // Signature (8), IHDR length (4), "IHDR" (4), width, height, five one-byte fields, CRC.
+  if (png.size() < 33) return png;
+  PutBigEndian32(&png[16], width);
+  PutBigEndian32(&png[20], height);
+  PutBigEndian32(&png[29], Crc32(&png[12], 17));
+  return png;
+}
+
+}  // namespace morvane::test_support

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The morvane tool end to end: outputs, exit statuses and one-line errors.
+# Usage: cli_test.sh MORVANE SAMPLES_DIR SCRATCH_DIR
+set -u
+morvane=$1 samples=$2 scratch=$3
+rm -rf "$scratch" && mkdir -p "$scratch"
+failures=0 passes=0
+
+check() {  # name, expected status, command...
+  local name=$1 want=$2
+  shift 2
+  "$@" >"$scratch/out" 2>"$scratch/err"
+  local got=$?
+  if [ "$got" -ne "$want" ]; then
+    echo "FAIL $name: exit $got, wanted $want"; cat "$scratch/err"; failures=$((failures + 1))
+  else
+    passes=$((passes + 1))
+  fi
+}
+expect_out() {  # name, pattern
+  if grep -q -- "$2" "$scratch/out"; then passes=$((passes + 1)); else
+    echo "FAIL $1: output lacks $2"; cat "$scratch/out"; failures=$((failures + 1)); fi
+}
+expect_err_line() {  # name, pattern: exactly one line on standard error, matching
+  if [ "$(wc -l <"$scratch/err")" -eq 1 ] && grep -q -- "$2" "$scratch/err"; then
+    passes=$((passes + 1)); else
+    echo "FAIL $1: standard error is not one line with $2"; cat "$scratch/err"; failures=$((failures + 1)); fi
+}
+
+check "info json" 0 "$morvane" info --json "$samples/pointer.cur"
+expect_out "info json" '"ResourceType": 2, "ItemsCount": 3, "IDs": \["03203201", "03203232", "04804832"\]'
+expect_out "hot spots" '"HotSpotX": 16, "HotSpotY": 16'
+check "info table" 0 "$morvane" info "$samples/app.ico"
+expect_out "caption" '25625632 *256 *256 *32 .*256x256 ARGB color'
+check "missing file" 1 "$morvane" info "$scratch/none.ico"
+expect_err_line "missing file" 'no such file'
+check "directory" 1 "$morvane" info "$scratch"
+expect_err_line "directory" 'not a regular file'
+mkfifo "$scratch/fifo"
+check "fifo" 1 timeout 10 "$morvane" info "$scratch/fifo"
+expect_err_line "fifo" 'not a regular file'
+printf '\0\0\1\0\0\0' >"$scratch/empty.ico"
+check "no images" 1 "$morvane" info "$scratch/empty.ico"
+expect_err_line "no images" 'not an icon or cursor file'
+check "bad usage" 2 "$morvane" info
+check "unknown command" 2 "$morvane" frobnicate
+check "help" 0 "$morvane" --help
+expect_out "help" 'render FILE'
+
+check "render" 0 "$morvane" render "$samples/app.ico" -o "$scratch/app.png" --value 7 --json
+expect_out "render json" '"VisibleFirst": 4, "VisibleLast": 7'
+[ -s "$scratch/app.png" ] && passes=$((passes + 1)) || { echo "FAIL render: no PNG"; failures=$((failures + 1)); }
+check "render bad option" 2 "$morvane" render "$samples/app.ico" -o "$scratch/x.png" --quality 9
+check "render missing" 1 "$morvane" render "$scratch/none.ico" -o "$scratch/x.png"
+expect_err_line "render missing" 'no such file'
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]

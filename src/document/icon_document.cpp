@@ -158,13 +158,15 @@ bool IconDocument::Load(ByteSource& file) {
 bool IconDocument::LoadImage(ByteSource& file, const FileShape& shape, std::int32_t index,
                              std::span<const std::uint8_t, 16> entry,
                              const platform::SurfaceLoadScope& surfaces) {
-  const std::string which =
-      "image " + std::to_string(index + 1) + " of " + std::to_string(shape.count);
+  // Named only when something is wrong with it.
+  const auto which = [&] {
+    return "image " + std::to_string(index + 1) + " of " + std::to_string(shape.count);
+  };
   const std::int32_t offset = Int32At(&entry[12]);
   // The offset counts from the start of the file and must leave a position for the header.
   if (offset < 0 || offset == INT32_MAX) {
     return Fail(LoadError::BadImage, index,
-                "not an icon or cursor file: " + which + " starts at offset " +
+                "not an icon or cursor file: " + which() + " starts at offset " +
                     std::to_string(offset) + ", outside the file");
   }
   std::array<std::uint8_t, 40> header{};
@@ -201,19 +203,19 @@ bool IconDocument::LoadImage(ByteSource& file, const FileShape& shape, std::int3
   const auto refused = [&]() {
     if (surfaces.budget_exceeded()) {
       return Fail(LoadError::OverLimit, index,
-                  "over a limit: with " + which + " the images need more than the " +
+                  "over a limit: with " + which() + " the images need more than the " +
                       std::to_string(platform::kLoadSurfaceBudget >> 20) +
                       " MiB of surfaces one file may take");
     }
     if (platform::GetLastError() == platform::ERROR_NOT_ENOUGH_MEMORY) {
       return Fail(LoadError::OverLimit, index,
-                  "over a limit: " + which + " is " + Describe(width, height, bpp) +
+                  "over a limit: " + which() + " is " + Describe(width, height, bpp) +
                       ", beyond the " + std::to_string(platform::kMaxSurfaceSide) +
                       " pixels a side and " + std::to_string(platform::kMaxSurfaceBytes >> 20) +
                       " MiB a bitmap that surfaces may take");
     }
     return Fail(LoadError::BadImage, index,
-                "not an icon or cursor file: " + which + " is " + Describe(width, height, bpp) +
+                "not an icon or cursor file: " + which() + " is " + Describe(width, height, bpp) +
                     ", which is no valid bitmap");
   };
 
@@ -225,11 +227,12 @@ bool IconDocument::LoadImage(ByteSource& file, const FileShape& shape, std::int3
     mask.SetPalette(kMaskPalette);
     if (!DecodePng(file, offset, width, height, color.lpBits(), color.BytesPerScanline())) {
       return Fail(LoadError::BadImage, index,
-                  "not an icon or cursor file: " + which + " holds PNG data that does not decode");
+                  "not an icon or cursor file: " + which() + " holds PNG data that does not decode");
     }
   } else {
     if (bpp <= 8) {
-      std::vector<std::uint8_t> palette(std::size_t{4} << bpp);
+      std::array<std::uint8_t, 4 * 256> table;
+      const std::span<std::uint8_t> palette(table.data(), std::size_t{4} << bpp);
       if (!file.ReadAt(position, palette)) {
         return Fail(LoadError::ReadFailed, index, "the file cannot be read");
       }

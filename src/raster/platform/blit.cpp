@@ -161,7 +161,7 @@ BOOL StretchBlt(HDC hdc_dest, std::int32_t x_dest, std::int32_t y_dest, std::int
   if (columns.source.empty() || rows.source.empty()) return kTrue;
 
   std::uint32_t table[256] = {};
-  for (std::int32_t i = 0; i < src->color_count; ++i) table[i] = Pack(src->colors[i]);
+  for (std::size_t i = 0; i < src->colors.size(); ++i) table[i] = Pack(src->colors[i]);
 
   // A blit within one bitmap reads from a copy, so no source pixel is overwritten before use.
   const std::byte* src_bits = src->pixels.data();

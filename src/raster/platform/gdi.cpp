@@ -25,8 +25,7 @@ HBITMAP StockBitmap() {
     bitmap->bits_per_pixel = 1;
     bitmap->stride = 4;
     bitmap->pixels = PixelMemory::Allocate(4);
-    bitmap->color_count = 2;
-    bitmap->colors[1] = RGBQUAD{255, 255, 255, 0};
+    bitmap->colors = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
     bitmap->stock = true;
     return Handles().Insert(std::move(bitmap));
   }();
@@ -86,9 +85,9 @@ HBITMAP CreateDIBSection(HDC /*hdc: only palette-relative colours need it*/,
   bitmap->stride = static_cast<std::int32_t>(stride);
   if (header.biBitCount <= 8) {
     const std::uint32_t table = 1u << header.biBitCount;
-    bitmap->color_count = static_cast<std::int32_t>(table);
     const std::uint32_t given = header.biClrUsed == 0 ? table : std::min(header.biClrUsed, table);
-    std::copy_n(info->bmiColors, given, bitmap->colors.begin());
+    bitmap->colors.assign(info->bmiColors, info->bmiColors + given);
+    bitmap->colors.resize(table, RGBQUAD{0, 0, 0, 0});
   }
   bitmap->pixels = PixelMemory::Allocate(bytes);
   if (!bitmap->pixels) return Fail<HBITMAP>(ERROR_NOT_ENOUGH_MEMORY);
@@ -146,7 +145,7 @@ std::uint32_t SetDIBColorTable(HDC hdc, std::uint32_t first, std::uint32_t count
   if (bitmap == nullptr || bitmap->stock || colors == nullptr) {
     return Fail<std::uint32_t>(ERROR_INVALID_PARAMETER);
   }
-  const auto table = static_cast<std::uint32_t>(bitmap->color_count);
+  const auto table = static_cast<std::uint32_t>(bitmap->colors.size());
   if (first >= table) return Fail<std::uint32_t>(ERROR_INVALID_PARAMETER);
   const std::uint32_t n = std::min(count, table - first);
   std::copy_n(colors, n, bitmap->colors.begin() + first);
@@ -159,7 +158,7 @@ std::uint32_t GetDIBColorTable(HDC hdc, std::uint32_t first, std::uint32_t count
   if (bitmap == nullptr || bitmap->stock || colors == nullptr) {
     return Fail<std::uint32_t>(ERROR_INVALID_PARAMETER);
   }
-  const auto table = static_cast<std::uint32_t>(bitmap->color_count);
+  const auto table = static_cast<std::uint32_t>(bitmap->colors.size());
   if (first >= table) return Fail<std::uint32_t>(ERROR_INVALID_PARAMETER);
   const std::uint32_t n = std::min(count, table - first);
   std::copy_n(bitmap->colors.begin() + first, n, colors);

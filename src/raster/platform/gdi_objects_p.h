@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "raster/platform/gdi_types.h"
 #include "raster/platform/handle_table_p.h"
@@ -23,8 +24,7 @@ class Bitmap final : public GdiObject {
   std::int32_t bits_per_pixel = 0;
   std::int32_t stride = 0;  // bytes per row
   PixelMemory pixels;
-  std::array<RGBQUAD, 256> colors{};  // the first color_count entries are the colour table
-  std::int32_t color_count = 0;
+  std::vector<RGBQUAD> colors;  // the colour table: 2, 16 or 256 entries below 16 bpp
   HDC selected_into = 0;  // the device context holding it; the stock bitmap is never held
   bool stock = false;
 

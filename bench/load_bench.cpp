@@ -1,0 +1,95 @@
+// Loading icon files: a large file of 256-pixel images against the memory-bandwidth floor (one
+// memcpy of the same bytes between buffers already touched), and files of many small images.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "document/icon_document.h"
+#include "headless/recording_message_boxes.h"
+#include "support/icon_file_builder.h"
+
+namespace {
+
+using morvane::IconDocument;
+using morvane::test_support::IconFileBuilder;
+
+struct BenchFile {
+  std::string path;
+  std::size_t bytes;
+};
+
+// Writes the file once into the temporary folder, so that it sits in the page cache.
+BenchFile MakeFile(const std::string& name, const IconFileBuilder& builder) {
+  const std::string path = (std::filesystem::temp_directory_path() / name).string();
+  const std::vector<std::uint8_t> bytes = builder.Build();
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  return {path, bytes.size()};
+}
+
+IconFileBuilder LargeImages() {
+  IconFileBuilder file;
+  for (int i = 0; i < 160; ++i) file.Image(256, 256, 32);
+  return file;
+}
+
+// 16 x 16 and 32 x 32 images at 8 and 32 bpp, in turn.
+IconFileBuilder SmallImages(int count) {
+  IconFileBuilder file;
+  for (int i = 0; i < count; ++i) file.Image(i % 2 ? 32 : 16, i % 2 ? 32 : 16, i % 4 < 2 ? 8 : 32);
+  return file;
+}
+
+void Load(benchmark::State& state, const BenchFile& file) {
+  const auto messages = std::make_shared<morvane::headless::RecordingMessageBoxes>(nullptr);
+  for (auto _ : state) {
+    auto document = std::make_unique<IconDocument>(messages);
+    document->Clear();
+    if (!document->LoadIconFile(file.path)) state.SkipWithError("the file did not load");
+    benchmark::DoNotOptimize(document->ItemsCount());
+    state.PauseTiming();
+    document.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes));
+}
+
+void BM_Load160LargeImages(benchmark::State& state) {
+  static const BenchFile file = MakeFile("morvane_bench_160x256.ico", LargeImages());
+  Load(state, file);
+}
+
+// The floor: the same number of bytes copied between two buffers that are already touched.
+void BM_MemcpyFloor(benchmark::State& state) {
+  static const std::size_t bytes = LargeImages().Build().size();
+  std::vector<std::uint8_t> from(bytes, 1), to(bytes, 2);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+void BM_Load2400SmallImages(benchmark::State& state) {
+  static const BenchFile file = MakeFile("morvane_bench_2400.ico", SmallImages(2400));
+  Load(state, file);
+}
+
+void BM_Load32767Entries(benchmark::State& state) {
+  static const BenchFile file = MakeFile("morvane_bench_32767.ico", SmallImages(32767));
+  Load(state, file);
+}
+
+BENCHMARK(BM_MemcpyFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load160LargeImages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load2400SmallImages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load32767Entries)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -69,10 +69,12 @@ bool HeadlessContainer::SavePng(const std::string& path) const {
 }
 
 HeadlessHost::HeadlessHost(const Options& options)
-    : site(std::make_shared<HeadlessContainer>(options.messages)) {
+    : site(std::make_shared<HeadlessContainer>(options.messages)),
+      events(std::make_shared<EventRecorder>()) {
   site->user_mode = options.user_mode;
   site->font_name = options.font_name;
   control = std::make_unique<Morvane>(site);
+  control->setEventSink(events);
   site->Attach(control.get());
   control->InitProperties();
   site->SetClientSize(options.width, options.height);

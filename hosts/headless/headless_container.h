@@ -16,6 +16,7 @@
 
 #include "control/host/container_site.h"
 #include "control/morvane.h"
+#include "headless/event_recorder.h"
 #include "headless/recording_message_boxes.h"
 
 namespace morvane::headless {
@@ -98,6 +99,7 @@ struct HeadlessHost {
   HeadlessHost& operator=(const HeadlessHost&) = delete;
 
   std::shared_ptr<HeadlessContainer> site;
+  std::shared_ptr<EventRecorder> events;  // connected to the control
   std::unique_ptr<Morvane> control;
 };
 

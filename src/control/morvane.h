@@ -11,6 +11,7 @@
 #include "control/host/container_site.h"
 #include "control/host/scroll_bar.h"
 #include "control/host/user_control.h"
+#include "control/host/variant.h"
 #include "document/icon_document.h"
 #include "view/metrics.h"
 #include "view/thumbnails.h"
@@ -73,6 +74,24 @@ class Morvane {
   std::int32_t VisibleLast() const { return m_Range.m_VisibleLast; }
   const std::shared_ptr<cThumbnails>& Thumbnails();
 
+  // The selection. setSelectedItem puts by reference (an image, or null to clear);
+  // letSelectedItem puts a display index (a number or numeric text; Null clears).
+  const std::shared_ptr<cImage>& SelectedItem() const { return m_SelectedItem; }
+  void setSelectedItem(const host::Variant& New_SelectedItem);
+  void letSelectedItem(const host::Variant& New_SelectedItem);
+  // Scrolls just far enough to bring the image with that ID fully on screen.
+  void EnsureVisible(const std::string& sID);
+
+  // Input from the container: the pointer (Button 1 left, 2 right, 4 middle; Shift 1 Shift,
+  // 2 Ctrl, 4 Alt; positions in client pixels), with a double click reported as press, release,
+  // double click, release; and the keys, as virtual-key codes.
+  void OnMouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y);
+  void OnMouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y);
+  void OnMouseUp(std::int16_t Button, std::int16_t Shift, float X, float Y);
+  void OnDblClick();
+  void OnKeyDown(std::int16_t KeyCode, std::int16_t Shift);
+  void OnKeyUp(std::int16_t KeyCode, std::int16_t Shift);
+
   // Appearance. Setters clamp where there is a range, store, notify the container and bring the
   // view up to date as far as the property needs.
   std::uint32_t BackColor() const { return m_BackColor; }
@@ -106,6 +125,11 @@ class Morvane {
   void CalcVisibleRange();
   void DrawList();
   void OnScrollChange();
+  void SelectIndex(std::int32_t pos);
+  // The image record of a painted row: the record under the row's ID, or null.
+  std::shared_ptr<cImage> ImageOf(const std::shared_ptr<cThumbnail>& row);
+  template <class Raise>
+  void RaiseEvent(Raise raise);
 
   // Host: declared first, as everything else is made with the site.
   std::shared_ptr<host::ContainerSite> m_Site;

@@ -1,6 +1,9 @@
 // The view: metrics, the scroll bar and the visible range, painting, and the resize handler.
 #include "control/morvane.h"
 
+#include <climits>
+
+#include "view/ensure_visible.h"
 #include "view/painter.h"
 
 namespace morvane {
@@ -61,6 +64,26 @@ void Morvane::DrawList() {
   const std::shared_ptr<cThumbnails> thumbnails = Thumbnails();
   view::PaintRows(scene, m_UserControl, *thumbnails);
   m_Site->Yield();
+}
+
+void Morvane::EnsureVisible(const std::string& sID) {
+  const std::shared_ptr<cThumbnail> row = Thumbnails()->ItemByKey(sID);
+  const view::EnsureVisibleAction action =
+      view::EnsureVisibleChoice(m_Layout, m_Metrics, m_Range, m_UserControl.ScaleHeight(),
+                                GetItemIndex(sID), sID.empty(), row.get());
+  switch (action.kind) {
+    case view::EnsureVisibleAction::Nothing:
+      break;
+    case view::EnsureVisibleAction::Scroll:
+      // A new value repaints through the scroll bar's Change; one out of range is refused.
+      if (action.value >= INT32_MIN && action.value <= INT32_MAX) {
+        m_VScroll.setValue(static_cast<std::int32_t>(action.value));
+      }
+      break;
+    case view::EnsureVisibleAction::Repaint:
+      DrawList();
+      break;
+  }
 }
 
 void Morvane::OnScrollChange() {

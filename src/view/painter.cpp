@@ -69,8 +69,8 @@ void PaintRows(const Scene& scene, host::UserControl& surface, cThumbnails& thum
     // Held for the row, so the record stays valid whatever a message box below lets happen.
     const std::shared_ptr<cImage> image = scene.images->ItemByKey(id);
     const bool selected = image != nullptr && image->Selected();
-    const std::int64_t top = RowTop(scene.layout, scene.metrics, range, scene.shifted,
-                                    i - range.m_VisibleFirst);
+    const std::int64_t top =
+        RowTop(scene.layout, scene.metrics, range, scene.shifted, i - range.m_VisibleFirst);
 
     const RECT thumb = Rect(left, top, left + size, top + size);
     FillRect(hdc, &thumb, selected ? highlight : face);

@@ -10,9 +10,11 @@
 #include <array>
 #include <chrono>
 #include <climits>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <future>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -52,6 +54,12 @@ Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t count) {
                bytes.begin() + static_cast<std::ptrdiff_t>(from + count));
 }
 
+// File descriptors of this process.
+std::size_t OpenDescriptors() {
+  const std::filesystem::directory_iterator fds("/proc/self/fd");
+  return static_cast<std::size_t>(std::distance(begin(fds), end(fds)));
+}
+
 enum class Source { Memory, File };
 constexpr Source kSources[] = {Source::Memory, Source::File};
 const char* Name(Source source) {
@@ -81,7 +89,9 @@ class IconReaderTest : public ::testing::Test {
     FILE* file = std::fopen(path.c_str(), "wb");
     EXPECT_NE(file, nullptr);
     if (file == nullptr) return path;
-    EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    if (!bytes.empty()) {
+      EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    }
     std::fclose(file);
     return path;
   }
@@ -234,6 +244,33 @@ TEST_F(IconReaderTest, SurfacesHoldTheFilesTablesAndBitsExactly) {
     }
     EXPECT_EQ(Record(7)->BPP(), 32);
     EXPECT_EQ(Record(7)->Width(), 65);
+  }
+}
+
+TEST_F(IconReaderTest, TheColourTableSizeFollowsTheDepth) {
+  const struct {
+    const char* name;
+    std::int32_t bpp;
+    std::size_t table_bytes;
+  } kCases[] = {
+      {"1 bpp: 2 entries", 1, 8}, {"4 bpp: 16 entries", 4, 64}, {"8 bpp: 256 entries", 8, 1024},
+      {"16 bpp: none", 16, 0},    {"24 bpp: none", 24, 0},      {"32 bpp: none", 32, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    IconFileBuilder builder;
+    builder.Image(8, 2, c.bpp);
+    const Bytes file = builder.Build();
+    ASSERT_TRUE(Load(file));
+    const cDIB& color = *Record(1)->ColorDIB();
+    const auto table = static_cast<std::size_t>(builder.DataOffsetOf(0)) + 40;
+    if (c.table_bytes != 0) {
+      EXPECT_EQ(PaletteOf(color), Slice(file, table, c.table_bytes));
+    }
+    // The first pixel byte is the file's byte right after the table.
+    EXPECT_EQ(color.lpBits()[0], file[table + c.table_bytes]);
+    EXPECT_EQ(PixelBytes(color),
+              Slice(file, table + c.table_bytes, static_cast<std::size_t>(color.Size())));
   }
 }
 
@@ -410,6 +447,7 @@ TEST_F(IconReaderTest, PathsThatAreNoRegularFileFailWithTheirReason) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(mFunctions::FileExists(c.path), c.exists);
     document_.Clear();
+    const std::size_t descriptors = OpenDescriptors();
     auto loading = std::async(std::launch::async, [&] { return document_.LoadIconFile(c.path); });
     if (loading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
       ADD_FAILURE() << "the load blocks";
@@ -419,6 +457,7 @@ TEST_F(IconReaderTest, PathsThatAreNoRegularFileFailWithTheirReason) {
     }
     EXPECT_EQ(loading.get(), c.error == LoadError::None);
     EXPECT_EQ(document_.LastFailure().error, c.error);
+    EXPECT_EQ(OpenDescriptors(), descriptors) << "the path was left open";
   }
 }
 
@@ -864,24 +903,37 @@ TEST_F(IconReaderTest, HostileFilesEndCleanlyWithinTheLimits) {
       {"cut in the colour bits", CutInTheColorBits(), kLoads, 1},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    const auto start = std::chrono::steady_clock::now();
-    const bool loaded = Load(c.file);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    if (c.ends) {
-      EXPECT_EQ(loaded, c.ends->loads);
-      EXPECT_EQ(document_.LastFailure().error, c.ends->error);
-      EXPECT_EQ(document_.LastFailure().image, c.ends->image);
+    std::optional<Ends> from_memory;
+    for (const Source source : kSources) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << Name(source));
+      const std::size_t descriptors = OpenDescriptors();
+      const auto start = std::chrono::steady_clock::now();
+      const bool loaded = Load(c.file, source);
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+      EXPECT_EQ(OpenDescriptors(), descriptors) << "the file was left open";
+      const Ends ends{loaded, document_.LastFailure().error, document_.LastFailure().image};
+      if (c.ends) {
+        EXPECT_EQ(ends.loads, c.ends->loads);
+        EXPECT_EQ(ends.error, c.ends->error);
+        EXPECT_EQ(ends.image, c.ends->image);
+      }
+      // Both ways of reading the bytes come to the same end.
+      if (from_memory) {
+        EXPECT_EQ(ends.loads, from_memory->loads);
+        EXPECT_EQ(ends.error, from_memory->error);
+        EXPECT_EQ(ends.image, from_memory->image);
+      }
+      from_memory = ends;
+      EXPECT_EQ(ends.error == LoadError::None, loaded);
+      if (!loaded) {
+        EXPECT_FALSE(document_.LastFailure().detail.empty());
+      }
+      if (c.records >= 0) {
+        EXPECT_EQ(document_.Images()->Count(), c.records);
+      }
+      ExpectWellFormed(document_);
+      document_.SortIDs();
     }
-    EXPECT_EQ(document_.LastFailure().error == LoadError::None, loaded);
-    if (!loaded) {
-      EXPECT_FALSE(document_.LastFailure().detail.empty());
-    }
-    if (c.records >= 0) {
-      EXPECT_EQ(document_.Images()->Count(), c.records);
-    }
-    ExpectWellFormed(document_);
-    document_.SortIDs();
   }
 }
 

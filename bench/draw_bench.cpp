@@ -1,0 +1,157 @@
+// Drawing a 256-pixel image with varied alpha into the 58-pixel thumbnail box, source over a
+// 32-bpp surface: the whole sequence the control runs per draw, in each interpolation mode it
+// uses, against pixman compositing the same premultiplied image with the same scale.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "raster/platform/gdi.h"
+#include "raster/platform/gdiplus.h"
+
+namespace {
+
+namespace gdi = morvane::platform;
+using namespace morvane::platform::gdiplus;
+
+constexpr std::int32_t kSource = 256;
+constexpr std::int32_t kBox = 58;
+
+// A bottom-up 32-bpp DIB section in a memory device context, like the control's surfaces.
+struct Surface {
+  Surface(std::int32_t width, std::int32_t height) {
+    dc = gdi::CreateCompatibleDC(0);
+    gdi::BITMAPINFO info{};
+    info.bmiHeader = {40, width, height, 1, 32, gdi::BI_RGB, 0, 0, 0, 0, 0};
+    void* memory = nullptr;
+    bitmap = gdi::CreateDIBSection(dc, &info, gdi::DIB_RGB_COLORS, &memory, 0, 0);
+    bits = static_cast<std::uint8_t*>(memory);
+    gdi::SelectObject(dc, bitmap);
+  }
+  ~Surface() {
+    gdi::DeleteDC(dc);
+    gdi::DeleteObject(bitmap);
+  }
+
+  gdi::HDC dc;
+  gdi::HBITMAP bitmap;
+  std::uint8_t* bits;
+};
+
+// Straight colour, alpha ramps with transparent and opaque runs, as icons have them.
+void FillSource(std::uint8_t* bits) {
+  std::mt19937 random(1);
+  for (std::int32_t i = 0; i < kSource * kSource; ++i) {
+    const std::int32_t x = i % kSource, y = i / kSource;
+    std::uint8_t* p = bits + 4 * i;
+    for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(random());
+    p[3] = x < 32 ? 0 : x > 224 ? 255 : static_cast<std::uint8_t>((x * 3 + y * 5) & 255);
+  }
+}
+
+struct Fixture {
+  Fixture() : source(kSource, kSource), dest(kBox, kBox) {
+    FillSource(source.bits);
+    const GdiplusStartupInput input;
+    GdiplusStartup(&token, &input, nullptr);
+  }
+  ~Fixture() { GdiplusShutdown(token); }
+
+  Surface source, dest;
+  std::uint32_t token = 0;
+};
+
+Fixture& TheFixture() {
+  static Fixture fixture;
+  return fixture;
+}
+
+void Draw(benchmark::State& state, std::int32_t mode) {
+  Fixture& f = TheFixture();
+  const GpRect whole{0, 0, kSource, kSource};
+  for (auto _ : state) {
+    BitmapData data{kSource, kSource, -4 * kSource, PixelFormat32bppARGB,
+                    f.source.bits + 4 * kSource * (kSource - 1), 0};
+    GpBitmap* bitmap = nullptr;
+    GdipCreateBitmapFromScan0(kSource, kSource, 0, PixelFormat32bppARGB, nullptr, &bitmap);
+    GdipBitmapLockBits(bitmap, &whole, ImageLockModeWrite | ImageLockModeUserInputBuf,
+                       PixelFormat32bppARGB, &data);
+    GdipBitmapUnlockBits(bitmap, &data);
+    GpGraphics* graphics = nullptr;
+    GdipCreateFromHDC(f.dest.dc, &graphics);
+    GdipSetInterpolationMode(graphics, mode);
+    GdipSetPixelOffsetMode(graphics, PixelOffsetModeHighQuality);
+    const Status status = GdipDrawImageRectRectI(graphics, bitmap, 0, 0, kBox, kBox, 0, 0, kSource,
+                                                 kSource, UnitPixel, nullptr, nullptr, nullptr);
+    GdipDeleteGraphics(graphics);
+    GdipDisposeImage(bitmap);
+    if (status != Ok) state.SkipWithError("the draw failed");
+    benchmark::DoNotOptimize(f.dest.bits);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK_CAPTURE(Draw, nearest, InterpolationModeNearestNeighbor)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draw, bilinear, InterpolationModeBilinear)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draw, high_quality_bilinear, InterpolationModeHighQualityBilinear)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draw, high_quality_bicubic, InterpolationModeHighQualityBicubic)
+    ->Unit(benchmark::kMicrosecond);
+
+enum PixmanFilter { kNearest, kBilinear, kSeparableLinear, kSeparableCubic };
+
+void Pixman(benchmark::State& state, PixmanFilter filter) {
+  Fixture& f = TheFixture();
+  std::vector<std::uint32_t> premultiplied(kSource * kSource);
+  for (std::int32_t i = 0; i < kSource * kSource; ++i) {
+    const std::uint8_t* p = f.source.bits + 4 * i;
+    const auto scale = [&](int c) { return static_cast<std::uint32_t>((p[c] * p[3] + 127) / 255); };
+    premultiplied[i] = std::uint32_t{p[3]} << 24 | scale(2) << 16 | scale(1) << 8 | scale(0);
+  }
+  std::vector<std::uint32_t> dest(kBox * kBox, 0x80402010u);
+  pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSource, kSource,
+                                                 premultiplied.data(), 4 * kSource);
+  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kBox, kBox, dest.data(), 4 * kBox);
+  const double factor = static_cast<double>(kSource) / kBox;
+  pixman_transform_t transform;
+  pixman_transform_init_scale(&transform, pixman_double_to_fixed(factor),
+                              pixman_double_to_fixed(factor));
+  pixman_image_set_transform(src, &transform);
+  switch (filter) {
+    case kNearest:
+      pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+      break;
+    case kBilinear:
+      pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+      break;
+    case kSeparableLinear:
+    case kSeparableCubic: {
+      const pixman_kernel_t reconstruct =
+          filter == kSeparableLinear ? PIXMAN_KERNEL_LINEAR : PIXMAN_KERNEL_CUBIC;
+      int n = 0;
+      pixman_fixed_t* params = pixman_filter_create_separable_convolution(
+          &n, pixman_double_to_fixed(factor), pixman_double_to_fixed(factor), reconstruct,
+          reconstruct, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 4, 4);
+      pixman_image_set_filter(src, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, n);
+      std::free(params);
+      break;
+    }
+  }
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kBox, kBox);
+    benchmark::DoNotOptimize(dest.data());
+    benchmark::ClobberMemory();
+  }
+  pixman_image_unref(src);
+  pixman_image_unref(dst);
+}
+BENCHMARK_CAPTURE(Pixman, nearest, kNearest)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Pixman, bilinear, kBilinear)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Pixman, separable_linear_box, kSeparableLinear)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Pixman, separable_cubic_box, kSeparableCubic)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

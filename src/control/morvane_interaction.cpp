@@ -1,0 +1,189 @@
+// The interaction: the selection, the pointer and the keys.
+#include "control/morvane.h"
+
+#include <cmath>
+
+#include "control/host/numeric.h"
+#include "interaction/hit_test.h"
+#include "interaction/navigation.h"
+
+namespace morvane {
+namespace {
+
+// The ID of an object that has one (an image or a row record).
+std::optional<std::string> IdOf(const host::Variant& value) {
+  const std::shared_ptr<host::Object> object = value.ToObject();
+  if (const auto image = std::dynamic_pointer_cast<cImage>(object)) return image->ID();
+  if (const auto row = std::dynamic_pointer_cast<cThumbnail>(object)) return row->ID();
+  return std::nullopt;
+}
+
+bool IsNothing(const host::Variant& value) {
+  return value.IsObject() && value.ToObject() == nullptr;
+}
+
+}  // namespace
+
+template <class Raise>
+void Morvane::RaiseEvent(Raise raise) {
+  // Held for the call: a handler may disconnect its sink.
+  if (const std::shared_ptr<EventSink> sink = m_Events.lock()) raise(*sink);
+}
+
+std::shared_ptr<cImage> Morvane::ImageOf(const std::shared_ptr<cThumbnail>& row) {
+  return row != nullptr ? m_Document.Images()->ItemByKey(row->ID()) : nullptr;
+}
+
+void Morvane::setSelectedItem(const host::Variant& New_SelectedItem) {
+  if (!m_UserControl.AmbientUserMode()) return;
+  if (const std::shared_ptr<cImage> selected = m_SelectedItem) {
+    if (!IsNothing(New_SelectedItem)) {
+      // A value without an ID stops here, as does the image already selected.
+      const std::optional<std::string> id = IdOf(New_SelectedItem);
+      if (!id || (*id == selected->ID() && selected->Selected())) return;
+    }
+    selected->setSelected(false);
+  }
+  // Anything but an image or null leaves the selection as it is.
+  const std::shared_ptr<host::Object> object = New_SelectedItem.ToObject();
+  if (const auto image = std::dynamic_pointer_cast<cImage>(object);
+      image != nullptr || IsNothing(New_SelectedItem)) {
+    m_SelectedItem = image;
+  }
+  if (const std::shared_ptr<cImage> chosen = m_SelectedItem) {
+    chosen->setSelected(true);
+    EnsureVisible(chosen->ID());
+    // The handler's Img is the control's own reference: what it stores there is the selection.
+    RaiseEvent([this](EventSink& sink) { sink.SelChanged(m_SelectedItem); });
+  }
+  DrawList();
+  m_UserControl.PropertyChanged("SelectedItem");
+}
+
+void Morvane::letSelectedItem(const host::Variant& New_SelectedItem) {
+  if (!m_UserControl.AmbientUserMode()) return;
+  if (New_SelectedItem.IsNull()) {
+    // Null passes the range test and fails the conversion: no ID, no image, no selection.
+    setSelectedItem(host::Variant(nullptr));
+    return;
+  }
+  if (New_SelectedItem.IsEmpty() || !New_SelectedItem.IsNumeric()) return;
+  const std::optional<double> index = New_SelectedItem.ToDouble();
+  if (!index || !(*index >= 1) || *index > ItemsCount()) return;
+  const std::optional<std::int32_t> pos = host::RoundToInteger<std::int32_t>(*index - 1);
+  const std::vector<std::string>& ids = m_Document.IDs();
+  if (!pos || static_cast<std::size_t>(*pos) >= ids.size()) return;
+  setSelectedItem(
+      host::Variant(m_Document.Images()->ItemByKey(ids[static_cast<std::size_t>(*pos)])));
+}
+
+void Morvane::SelectIndex(std::int32_t pos) {
+  if (m_SelectBusy) return;
+  m_SelectBusy = true;
+  const std::vector<std::string>& ids = m_Document.IDs();
+  if (pos >= 0 && pos < ItemsCount() && static_cast<std::size_t>(pos) < ids.size()) {
+    if (const std::shared_ptr<cImage> image =
+            m_Document.Images()->ItemByKey(ids[static_cast<std::size_t>(pos)])) {
+      setSelectedItem(host::Variant(image));
+    }
+  }
+  m_SelectBusy = false;
+}
+
+void Morvane::OnMouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) {
+  m_HoverThumbnail.reset();
+  if (Button > 2) return;
+  m_HoverThumbnail = interaction::HitTest(*Thumbnails(), m_Document.IDs(), m_Range.m_VisibleFirst,
+                                          m_Range.m_VisibleLast, X, Y);
+  // Held across the events: a handler may move the pointer again.
+  const std::shared_ptr<cThumbnail> hover = m_HoverThumbnail;
+  RaiseEvent([&](EventSink& sink) { sink.MouseMove(Button, Shift, X, Y); });
+  if (hover != nullptr) {
+    std::shared_ptr<cImage> img = ImageOf(hover);
+    RaiseEvent([&](EventSink& sink) { sink.HitTest(img); });
+  }
+}
+
+void Morvane::OnMouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y) {
+  if (Button > 2) return;
+  m_ClickThumbnail = m_HoverThumbnail;
+  const std::shared_ptr<cThumbnail> pressed = m_ClickThumbnail;
+  const std::shared_ptr<cImage> old = m_SelectedItem;
+  if (pressed == nullptr) {
+    m_SelectedItem.reset();
+    if (old != nullptr) {
+      old->setSelected(false);
+      DrawList();
+    }
+    std::shared_ptr<cImage> img;
+    RaiseEvent([&](EventSink& sink) { sink.MouseDown(img, Button, Shift, X, Y); });
+    return;
+  }
+  std::shared_ptr<cImage> img = ImageOf(pressed);
+  if (img == nullptr) {
+    // The row's image is gone from the collection: the press names nothing and changes nothing.
+    RaiseEvent([&](EventSink& sink) { sink.MouseDown(img, Button, Shift, X, Y); });
+    return;
+  }
+  if (img->Selected()) {
+    RaiseEvent([&](EventSink& sink) { sink.MouseDown(img, Button, Shift, X, Y); });
+    return;
+  }
+  if (old != nullptr && old->ID() != pressed->ID()) old->setSelected(false);
+  img->setSelected(true);
+  m_SelectedItem = img;
+  DrawList();
+  // MouseDown and SelChanged share one Img: the second sees what a handler of the first stored.
+  RaiseEvent([&](EventSink& sink) { sink.MouseDown(img, Button, Shift, X, Y); });
+  RaiseEvent([&](EventSink& sink) { sink.SelChanged(img); });
+}
+
+void Morvane::OnMouseUp(std::int16_t Button, std::int16_t Shift, float X, float Y) {
+  if (Button > 2) return;
+  m_ClickThumbnail = m_HoverThumbnail;
+  if (m_DblClicked) {
+    m_DblClicked = false;
+    return;
+  }
+  const std::shared_ptr<cThumbnail> released = m_ClickThumbnail;
+  if (released == nullptr) {
+    std::shared_ptr<cImage> up, click;
+    RaiseEvent([&](EventSink& sink) { sink.MouseUp(up, Button, Shift, X, Y); });
+    RaiseEvent([&](EventSink& sink) { sink.Click(click); });
+    return;
+  }
+  std::shared_ptr<cImage> img = ImageOf(released);
+  RaiseEvent([&](EventSink& sink) { sink.MouseUp(img, Button, Shift, X, Y); });
+  RaiseEvent([&](EventSink& sink) { sink.Click(img); });
+}
+
+void Morvane::OnDblClick() {
+  m_DblClicked = true;
+  std::shared_ptr<cImage> img = ImageOf(m_ClickThumbnail);
+  RaiseEvent([&](EventSink& sink) { sink.DblClick(img); });
+}
+
+void Morvane::OnKeyDown(std::int16_t KeyCode, std::int16_t Shift) {
+  if (ItemsCount() == 0) return;
+  if (interaction::IsNavigationKey(KeyCode)) {
+    const std::shared_ptr<cImage> selected = m_SelectedItem;
+    if (selected == nullptr) {
+      SelectIndex(0);
+      return;
+    }
+    const std::int64_t idx = std::int64_t{GetItemIndex(selected->ID())} - 1;
+    if (idx < 0) return;
+    const std::optional<std::int64_t> target =
+        interaction::NavigationTarget(KeyCode, idx, ItemsCount(), m_Range.m_RowsVisible);
+    if (!target) return;
+    // A target beyond 32 bits is as far outside the list as any other: it selects nothing.
+    SelectIndex(host::Checked<std::int32_t>(*target).value_or(-1));
+  }
+  RaiseEvent([&](EventSink& sink) { sink.KeyDown(KeyCode, Shift); });
+}
+
+void Morvane::OnKeyUp(std::int16_t KeyCode, std::int16_t Shift) {
+  RaiseEvent([&](EventSink& sink) { sink.KeyUp(KeyCode, Shift); });
+}
+
+}  // namespace morvane

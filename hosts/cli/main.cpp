@@ -18,10 +18,11 @@ Commands:
                         "HotSpotY", "Size", "Text"}]}
   render FILE -o OUT.png [--size WxH] [--value N] [--thumb-size N] [--thumb-space N]
          [--thumb-border N] [--label-border N] [--border 0|1] [--back-color 0xNNNNNNNN]
-         [--quality 0|1|2] [--font NAME] [--json]
+         [--quality 0|1|2] [--font NAME] [--select N] [--json]
                        Show the file in the list control as a host would (client area
-                       WxH, default 120x300), scroll it to row N as a user would, and
-                       write the control's surface as PNG. The options set the control's
+                       WxH, default 120x300), scroll it to row N as a user would, select
+                       display index N (scrolling it into view), and write the control's
+                       surface as PNG. The options set the control's
                        appearance through its properties; --font is the host's font.
                        --json prints the view's metrics, range, scroll bar and the
                        rectangles of the painted rows.

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kRenderUsage =
     "usage: morvane render FILE -o OUT.png [--size WxH] [--value N] [--thumb-size N]\n"
     "       [--thumb-space N] [--thumb-border N] [--label-border N] [--border 0|1]\n"
-    "       [--back-color 0xNNNNNNNN] [--quality 0|1|2] [--font NAME] [--json]\n";
+    "       [--back-color 0xNNNNNNNN] [--quality 0|1|2] [--font NAME] [--select N] [--json]\n";
 
 const char* Bool(bool value) {
   return value ? "true" : "false";
@@ -55,7 +55,7 @@ int RunRender(const std::vector<std::string>& args) {
   std::string file, out, font = "DejaVu Sans";
   bool json = false;
   std::pair<std::int32_t, std::int32_t> size{120, 300};
-  std::optional<std::int64_t> value;
+  std::optional<std::int64_t> value, select;
   // Appearance settings, applied through the control's setters in this order once it exists.
   std::vector<std::function<void(Morvane&)>> settings;
 
@@ -98,6 +98,12 @@ int RunRender(const std::vector<std::string>& args) {
         return kExitUsage;
       }
       size = *parsed;
+    } else if (arg == "--select") {
+      select = ParseInteger(next(), 1, 32767);
+      if (!select) {
+        std::cerr << "morvane render: --select wants a display index from 1\n";
+        return kExitUsage;
+      }
     } else if (arg == "--value") {
       value = ParseInteger(next(), 0, 32767);
       if (!value) {
@@ -155,6 +161,8 @@ int RunRender(const std::vector<std::string>& args) {
   }
   // As a user's scroll: the bar takes the value (within its range) and raises Change.
   if (value) control.ScrollBar().UserChange(static_cast<std::int32_t>(*value));
+  // As a host's put of a display index: selects it and scrolls it into view.
+  if (select) control.letSelectedItem(host::Variant(static_cast<std::int32_t>(*select)));
   if (!host.site->SavePng(out)) {
     std::cerr << "morvane render: cannot write " << out << '\n';
     return kExitFailed;

@@ -50,6 +50,8 @@ expect_out "help" 'render FILE'
 check "render" 0 "$morvane" render "$samples/app.ico" -o "$scratch/app.png" --value 7 --json
 expect_out "render json" '"VisibleFirst": 4, "VisibleLast": 7'
 [ -s "$scratch/app.png" ] && passes=$((passes + 1)) || { echo "FAIL render: no PNG"; failures=$((failures + 1)); }
+check "render select" 0 "$morvane" render "$samples/app.ico" -o "$scratch/sel.png" --select 7 --json
+expect_out "render select" '"VisibleFirst": 4, "VisibleLast": 7'
 check "render bad option" 2 "$morvane" render "$samples/app.ico" -o "$scratch/x.png" --quality 9
 check "render missing" 1 "$morvane" render "$scratch/none.ico" -o "$scratch/x.png"
 expect_err_line "render missing" 'no such file'

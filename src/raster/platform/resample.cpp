@@ -12,6 +12,16 @@ namespace {
 
 __extension__ typedef __int128 Int128;
 
+// Floor and ceiling of values well inside the 64-bit range, without a library call.
+std::int64_t Floor(double v) {
+  const auto i = static_cast<std::int64_t>(v);
+  return i - (static_cast<double>(i) > v);
+}
+std::int64_t Ceil(double v) {
+  const auto i = static_cast<std::int64_t>(v);
+  return i + (static_cast<double>(i) < v);
+}
+
 // ---- Geometry --------------------------------------------------------------------------------
 
 // One axis of a draw, in 64 bits so that no extent can overflow.
@@ -121,12 +131,11 @@ double KernelSum(const Kernel& kernel, double p, double f, std::int64_t a, std::
       const Piece& piece = kernel.pieces[i];
       std::int64_t first, last;
       if (side > 0) {
-        first = static_cast<std::int64_t>(std::floor(p - f * piece.to)) + 1;
-        last = static_cast<std::int64_t>(std::floor(p - f * piece.from));
+        first = Floor(p - f * piece.to) + 1;
+        last = Floor(p - f * piece.from);
       } else {
-        first = std::max(static_cast<std::int64_t>(std::ceil(p + f * piece.from)),
-                         static_cast<std::int64_t>(std::floor(p)) + 1);
-        last = static_cast<std::int64_t>(std::ceil(p + f * piece.to)) - 1;
+        first = std::max(Ceil(p + f * piece.from), Floor(p) + 1);
+        last = Ceil(p + f * piece.to) - 1;
       }
       first = std::max(first, a);
       last = std::min(last, b);
@@ -173,7 +182,7 @@ void AppendWeights(const std::vector<double>& weights, std::vector<std::int32_t>
   std::int32_t sum = 0;
   std::size_t largest = 0;
   for (std::size_t k = 0; k < weights.size(); ++k) {
-    quantised[k] = static_cast<std::int32_t>(std::lround(weights[k] / total * kWeightOne));
+    quantised[k] = static_cast<std::int32_t>(Floor(weights[k] / total * kWeightOne + 0.5));
     sum += quantised[k];
     if (std::abs(quantised[k]) > std::abs(quantised[largest])) largest = k;
   }
@@ -216,8 +225,8 @@ void BuildTaps(const Axis& axis, const Kernel& kernel, bool widen, Taps& taps,
       start = v1;
       weights.push_back(1);
     } else {
-      const auto lo = static_cast<std::int64_t>(std::floor(p - radius)) + 1;
-      const auto hi = static_cast<std::int64_t>(std::ceil(p + radius)) - 1;
+      const std::int64_t lo = Floor(p - radius) + 1;
+      const std::int64_t hi = Ceil(p + radius) - 1;
       start = std::max(lo, v0);
       for (std::int64_t j = start; j <= std::min(hi, v1); ++j) {
         weights.push_back(Evaluate(kernel, (p - static_cast<double>(j)) / f));
@@ -315,28 +324,29 @@ __m128i OverPremultiplied(__m128i s, __m128i d) {
 // ---- Passes ----------------------------------------------------------------------------------
 
 // Premultiplies the pixels at the given columns of a row, four at a time; the last group reads
-// its missing pixels from the group's first column and stores only what was asked for.
+// its missing pixels from its last column and stores only what was asked for.
 template <bool kContiguous>
 void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, std::int32_t n,
                         std::int16_t* out) {
   const __m128i zero = _mm_setzero_si128();
-  for (std::int32_t i = 0; i < n; i += 4) {
-    __m128i raw;
-    if (n - i < 4) {
-      std::int32_t group[4];
-      for (std::int32_t k = 0; k < 4; ++k) group[k] = columns[i + std::min(k, n - i - 1)];
-      raw = Gather4(row, group);
-    } else if constexpr (kContiguous) {
-      raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * columns[i]));
-    } else {
-      raw = Gather4(row, columns + i);
-    }
-    alignas(16) std::int16_t values[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(values), Premultiply(_mm_unpacklo_epi8(raw, zero)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(values + 8),
-                    Premultiply(_mm_unpackhi_epi8(raw, zero)));
-    std::memcpy(out + 4 * i, values, sizeof(std::int16_t) * 4 * std::min(4, n - i));
+  std::int32_t i = 0;
+  for (; i + 4 <= n; i += 4, out += 16) {
+    const __m128i raw =
+        kContiguous ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * columns[i]))
+                    : Gather4(row, columns + i);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Premultiply(_mm_unpacklo_epi8(raw, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8),
+                     Premultiply(_mm_unpackhi_epi8(raw, zero)));
   }
+  if (i == n) return;
+  std::int32_t group[4];
+  for (std::int32_t k = 0; k < 4; ++k) group[k] = columns[std::min(i + k, n - 1)];
+  const __m128i raw = Gather4(row, group);
+  alignas(16) std::int16_t values[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(values), Premultiply(_mm_unpacklo_epi8(raw, zero)));
+  _mm_store_si128(reinterpret_cast<__m128i*>(values + 8),
+                  Premultiply(_mm_unpackhi_epi8(raw, zero)));
+  std::memcpy(out, values, sizeof(std::int16_t) * 4 * static_cast<std::size_t>(n - i));
 }
 
 __m128i Dot(const std::int16_t* pixels, const WeightPair* pairs, std::int32_t pair_count) {
@@ -437,7 +447,8 @@ struct Scratch {
   std::vector<std::int32_t> columns;         // nearest: source column per destination column
 };
 
-Scratch& ThreadScratch() {
+// Not inlined: the compiler would otherwise look the thread's copy up again at every use.
+[[gnu::noinline]] Scratch& ThreadScratch() {
   thread_local Scratch scratch;
   return scratch;
 }
@@ -478,8 +489,8 @@ class Span {
   std::uint8_t* widened_ = nullptr;
 };
 
-void DrawNearest(const SourceImage& src, const DestSurface& dest, const Axis& ax, const Axis& ay) {
-  Scratch& s = ThreadScratch();
+void DrawNearest(const SourceImage& src, const DestSurface& dest, const Axis& ax, const Axis& ay,
+                 Scratch& s) {
   const std::int32_t width = ax.Count();
   s.columns.resize(static_cast<std::size_t>(width));
   for (std::int32_t i = 0; i < width; ++i) {
@@ -493,8 +504,7 @@ void DrawNearest(const SourceImage& src, const DestSurface& dest, const Axis& ax
 }
 
 void DrawFiltered(const SourceImage& src, const DestSurface& dest, const Axis& ax, const Axis& ay,
-                  const Kernel& kernel, bool widen) {
-  Scratch& s = ThreadScratch();
+                  const Kernel& kernel, bool widen, Scratch& s) {
   BuildTaps(ax, kernel, widen, s.x, s.weights, s.quantised);
   BuildTaps(ay, kernel, widen, s.y, s.weights, s.quantised);
   const std::int32_t width = ax.Count();
@@ -590,17 +600,18 @@ void DrawScaled(const SourceImage& source, const DestSurface& dest, const Placem
                            placement.dest_height, source.height, dest.height,
                            placement.half_pixel_centres);
   if (ax.Empty() || ay.Empty()) return;
+  Scratch& scratch = ThreadScratch();
   switch (filter) {
     case Filter::Nearest:
-      return DrawNearest(source, dest, ax, ay);
+      return DrawNearest(source, dest, ax, ay, scratch);
     case Filter::Bilinear:
-      return DrawFiltered(source, dest, ax, ay, kTent, false);
+      return DrawFiltered(source, dest, ax, ay, kTent, false, scratch);
     case Filter::Bicubic:
-      return DrawFiltered(source, dest, ax, ay, kCubic, false);
+      return DrawFiltered(source, dest, ax, ay, kCubic, false, scratch);
     case Filter::WideBilinear:
-      return DrawFiltered(source, dest, ax, ay, kTent, true);
+      return DrawFiltered(source, dest, ax, ay, kTent, true, scratch);
     case Filter::WideBicubic:
-      return DrawFiltered(source, dest, ax, ay, kCubic, true);
+      return DrawFiltered(source, dest, ax, ay, kCubic, true, scratch);
   }
 }
 

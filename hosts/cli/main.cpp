@@ -26,10 +26,21 @@ Commands:
                        appearance through its properties; --font is the host's font.
                        --json prints the view's metrics, range, scroll bar and the
                        rectangles of the painted rows.
+  draw FILE (--id ID | --index N) [--size WxH] [--at X,Y] [--canvas WxH]
+       [--src X,Y,W,H] [--quality 0-7] [--background RRGGBB] -o OUT.png
+                       Draw one image (by ID, or by display index) through its Render
+                       method into the rectangle X,Y (default 0,0) of size WxH (default
+                       the image's) on a canvas (default the draw size) filled with the
+                       background (default FFFFFF), and write the canvas as PNG. --src
+                       picks the source rectangle (a width or height of 0: the whole
+                       image's); --quality the interpolation of 32-bpp images: 0 default,
+                       1 low, 2 high, 3 bilinear, 4 bicubic, 5 nearest neighbour,
+                       6 high-quality bilinear, 7 high-quality bicubic.
   help                 Show this text.
 
-Exit status: 0 when the file loaded, 1 when it did not (the reason on standard error),
-2 for bad usage. Message boxes the control shows go to standard error as "TITLE: TEXT".
+Exit status: 0 when the command did its job, 1 when the file did not load, the image does not
+exist or could not be drawn (the reason on standard error, in one line), 2 for bad usage.
+Message boxes the control shows go to standard error as "TITLE: TEXT".
 )";
 
 }  // namespace
@@ -48,6 +59,7 @@ int main(int argc, char** argv) {
   }
   if (command == "info") return morvane::cli::RunInfo(rest);
   if (command == "render") return morvane::cli::RunRender(rest);
+  if (command == "draw") return morvane::cli::RunDraw(rest);
   std::cerr << "morvane: unknown command '" << command << "' (see morvane --help)\n";
   return morvane::cli::kExitUsage;
 }

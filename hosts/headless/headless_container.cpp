@@ -1,9 +1,8 @@
 #include "headless/headless_container.h"
 
-#include <png.h>
-
 #include <iostream>
-#include <vector>
+
+#include "headless/png_writer.h"
 
 namespace morvane::headless {
 
@@ -44,28 +43,8 @@ void HeadlessContainer::Yield() {
 bool HeadlessContainer::SavePng(const std::string& path) const {
   if (control_ == nullptr) return false;
   const host::UserControl& surface = control_->Surface();
-  const auto width = static_cast<std::int32_t>(surface.ScaleWidth());
-  const auto height = static_cast<std::int32_t>(surface.ScaleHeight());
-  if (surface.Pixels() == nullptr || width <= 0 || height <= 0) return false;
-
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_BGR;
-  // The surface is bottom-up and its fourth byte carries no alpha: rows of blue, green, red.
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
-  for (std::int32_t y = 0; y < height; ++y) {
-    const std::uint8_t* src =
-        surface.Pixels() + static_cast<std::ptrdiff_t>(height - 1 - y) * surface.Stride();
-    std::uint8_t* dest = rgb.data() + static_cast<std::ptrdiff_t>(y) * width * 3;
-    for (std::int32_t x = 0; x < width; ++x) {
-      dest[3 * x] = src[4 * x];
-      dest[3 * x + 1] = src[4 * x + 1];
-      dest[3 * x + 2] = src[4 * x + 2];
-    }
-  }
-  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), width * 3, nullptr) != 0;
+  return WriteSurfacePng(path, surface.Pixels(), static_cast<std::int32_t>(surface.ScaleWidth()),
+                         static_cast<std::int32_t>(surface.ScaleHeight()), surface.Stride());
 }
 
 HeadlessHost::HeadlessHost(const Options& options)

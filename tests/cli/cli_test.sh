@@ -56,5 +56,15 @@ check "render bad option" 2 "$morvane" render "$samples/app.ico" -o "$scratch/x.
 check "render missing" 1 "$morvane" render "$scratch/none.ico" -o "$scratch/x.png"
 expect_err_line "render missing" 'no such file'
 
+check "draw by index" 0 "$morvane" draw "$samples/app.ico" --index 7 --size 64x64 --quality 7 -o "$scratch/d.png"
+[ -s "$scratch/d.png" ] && passes=$((passes + 1)) || { echo "FAIL draw: no PNG"; failures=$((failures + 1)); }
+check "draw by id" 0 "$morvane" draw "$samples/app.ico" --id 01601604 --at 8,8 --canvas 80x80 --src 0,0,8,8 --background 336699 -o "$scratch/d.png"
+check "draw unknown id" 1 "$morvane" draw "$samples/app.ico" --id 99 -o "$scratch/d.png"
+expect_err_line "draw unknown id" 'no image with the ID 99'
+check "draw index past the end" 1 "$morvane" draw "$samples/app.ico" --index 8 -o "$scratch/d.png"
+expect_err_line "draw index past the end" 'no image 8'
+check "draw needs one of id and index" 2 "$morvane" draw "$samples/app.ico" -o "$scratch/d.png"
+check "draw bad background" 2 "$morvane" draw "$samples/app.ico" --index 1 --background 12 -o "$scratch/d.png"
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

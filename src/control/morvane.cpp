@@ -37,8 +37,12 @@ Morvane::~Morvane() {
   if (m_GdiplusToken != 0) gdiplus::GdiplusShutdown(m_GdiplusToken);
 }
 
-void Morvane::InitProperties() {
+void Morvane::ApplyAmbientFont() {
   m_UserControl.setFontName(m_UserControl.AmbientFontName());
+}
+
+void Morvane::InitProperties() {
+  ApplyAmbientFont();
   m_UserControl.setEnabled(m_Enabled);
   m_UserControl.setBackColor(m_BackColor);
   CalcMetrics();

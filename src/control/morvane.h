@@ -9,6 +9,7 @@
 
 #include "control/events.h"
 #include "control/host/container_site.h"
+#include "control/host/property_bag.h"
 #include "control/host/scroll_bar.h"
 #include "control/host/user_control.h"
 #include "control/host/variant.h"
@@ -43,8 +44,12 @@ class Morvane {
   Morvane(const Morvane&) = delete;
   Morvane& operator=(const Morvane&) = delete;
 
-  // The container's notifications.
+  // The container's notifications: exactly one of InitProperties (a control newly placed on a
+  // form) and ReadProperties (one with saved settings) after creation; WriteProperties whenever
+  // the container saves.
   void InitProperties();
+  void ReadProperties(host::PropertyBag& PropBag);
+  void WriteProperties(host::PropertyBag& PropBag);
   void Resize(std::int32_t outer_width, std::int32_t outer_height);
 
   // The host surface and the scroll bar, for containers that present them.
@@ -126,6 +131,7 @@ class Morvane {
   void DrawList();
   void OnScrollChange();
   void SelectIndex(std::int32_t pos);
+  void ApplyAmbientFont();
   // The image record of a painted row: the record under the row's ID, or null.
   std::shared_ptr<cImage> ImageOf(const std::shared_ptr<cThumbnail>& row);
   template <class Raise>

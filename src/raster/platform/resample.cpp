@@ -162,9 +162,10 @@ struct alignas(16) WeightPair {
 };
 
 // Per destination coordinate of an axis: the source coordinates it weighs, start .. start +
-// count - 1, and its weights, (count + 1) / 2 pairs from offset on (an odd count's last pair
-// ends with a zero weight). A destination count that is odd gets one more entry, a copy of the
-// last, so that the passes can always work on pixel pairs.
+// count - 1, and its weights, (count + 1) / 2 pairs from offset on. The count is even unless the
+// window covers an odd number of source pixels, all there are; then its last pair ends with a
+// zero weight. A destination count that is odd gets one more entry, a copy of the last, so that
+// the passes can always work on pixel pairs.
 struct Taps {
   std::vector<std::int32_t> start;
   std::vector<std::int32_t> count;
@@ -234,6 +235,15 @@ void BuildTaps(const Axis& axis, const Kernel& kernel, bool widen, Taps& taps,
       if (lo < v0) weights.front() += KernelSum(kernel, p, f, lo, v0 - 1);
       if (hi > v1) weights.back() += KernelSum(kernel, p, f, v1 + 1, hi);
     }
+    // An even count inside the image when it has room, so the passes can always read tap pairs.
+    if (weights.size() % 2 == 1) {
+      if (start + static_cast<std::int64_t>(weights.size()) <= v1) {
+        weights.push_back(0);
+      } else if (start > v0) {
+        weights.insert(weights.begin(), 0);
+        --start;
+      }
+    }
     taps.start[i] = static_cast<std::int32_t>(start);
     taps.count[i] = static_cast<std::int32_t>(weights.size());
     taps.offset[i] = static_cast<std::int32_t>(taps.pairs.size());
@@ -281,15 +291,15 @@ __m128i Gather4(const std::uint8_t* row, const std::int32_t* columns) {
 }
 
 // Straight source pixels over destination pixels, both widened to 16 bits, exactly rounded:
-// (s * a + d * (255 - a)) / 255, with 255 in place of s in the alpha lane.
+// (s * a + d * (255 - a)) / 255, with 255 in place of s in the alpha lane. For t = x + 128,
+// t * 257 >> 16 is round(x / 255) for every x up to 255 * 255.
 __m128i OverStraight(__m128i s, __m128i d) {
   const __m128i alpha = BroadcastAlpha(s);
   const __m128i alpha_lanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
   const __m128i sum =
       _mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(s, alpha_lanes), alpha),
                     _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), alpha)));
-  const __m128i t = _mm_add_epi16(sum, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  return _mm_mulhi_epu16(_mm_add_epi16(sum, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // Four straight source pixels over four destination pixels, as bytes.
@@ -381,12 +391,27 @@ void FilterRow(const std::int16_t* premultiplied, const Taps& taps,
   }
 }
 
+// Puts filtered premultiplied pixels over the destination: two, or one at the end of a span.
+void StoreOver(__m128i s, std::uint8_t* d, bool two) {
+  const __m128i zero = _mm_setzero_si128();
+  if (two) {
+    const __m128i under = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<__m128i*>(d)), zero);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d),
+                     _mm_packus_epi16(OverPremultiplied(s, under), zero));
+  } else {
+    const __m128i under =
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Load32(d))), zero);
+    const auto out = static_cast<std::uint32_t>(
+        _mm_cvtsi128_si32(_mm_packus_epi16(OverPremultiplied(s, under), zero)));
+    std::memcpy(d, &out, 4);
+  }
+}
+
 // Vertical pass over horizontally filtered rows, then source over n destination pixels.
 void FilterColumnsOver(const std::int16_t* const* rows, const WeightPair* pairs,
                        std::int32_t pair_count, std::int32_t n, std::uint8_t* dest) {
-  const __m128i zero = _mm_setzero_si128();
   for (std::int32_t x = 0; x < n; x += 2) {
-    __m128i lo = zero, hi = zero;
+    __m128i lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
     for (std::int32_t k = 0; k < pair_count; ++k) {
       const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * k] + 4 * x));
       const __m128i b =
@@ -395,18 +420,52 @@ void FilterColumnsOver(const std::int16_t* const* rows, const WeightPair* pairs,
       lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), w));
       hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), w));
     }
-    const __m128i s = ClampPremultiplied(RoundWeighted(lo, hi));
-    std::uint8_t* d = dest + 4 * x;
-    if (n - x >= 2) {
-      const __m128i under = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<__m128i*>(d)), zero);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(d),
-                       _mm_packus_epi16(OverPremultiplied(s, under), zero));
-    } else {
-      const __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Load32(d))), zero);
-      const auto out =
-          static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(OverPremultiplied(s, under), zero)));
-      std::memcpy(d, &out, 4);
-    }
+    StoreOver(ClampPremultiplied(RoundWeighted(lo, hi)), dest + 4 * x, n - x >= 2);
+  }
+}
+
+// The two-tap passes, for windows of exactly two source pixels (the tent kernel when it is not
+// widened). Weights are never negative there, so 16-bit products of the high halves do, and
+// the sums stay in range and keep colour within alpha without a clamp. Horizontal weights of
+// a pair of outputs: w * 16449, which also scales the products c * a to value * 64.
+struct alignas(16) TwoTapWeights {
+  std::int16_t first[8];
+  std::int16_t second[8];
+};
+
+void FilterRowTwoTaps(const std::uint8_t* row, const std::int32_t* starts,
+                      const TwoTapWeights* weights, std::int32_t x0, std::int32_t x1,
+                      std::int16_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alpha_lanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+  for (std::int32_t x = x0; x < x1; x += 2, out += 8) {
+    const __m128i pixels = _mm_unpacklo_epi64(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * starts[x])),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * starts[x + 1])));
+    const __m128i a = _mm_unpacklo_epi8(pixels, zero);  // both taps of x
+    const __m128i b = _mm_unpackhi_epi8(pixels, zero);  // both taps of x + 1
+    const __m128i pa = _mm_mullo_epi16(_mm_or_si128(a, alpha_lanes), BroadcastAlpha(a));
+    const __m128i pb = _mm_mullo_epi16(_mm_or_si128(b, alpha_lanes), BroadcastAlpha(b));
+    const TwoTapWeights& w = weights[x / 2];
+    const __m128i first = _mm_mulhi_epu16(
+        _mm_unpacklo_epi64(pa, pb), _mm_load_si128(reinterpret_cast<const __m128i*>(w.first)));
+    const __m128i second = _mm_mulhi_epu16(
+        _mm_unpackhi_epi64(pa, pb), _mm_load_si128(reinterpret_cast<const __m128i*>(w.second)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi16(first, second));
+  }
+}
+
+// Vertical weights w * 65536 of the two rows, summing to 65535 at most.
+void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* bottom,
+                              std::uint16_t w_top, std::uint16_t w_bottom, std::int32_t n,
+                              std::uint8_t* dest) {
+  const __m128i wt = _mm_set1_epi16(static_cast<std::int16_t>(w_top));
+  const __m128i wb = _mm_set1_epi16(static_cast<std::int16_t>(w_bottom));
+  for (std::int32_t x = 0; x < n; x += 2) {
+    const __m128i s = _mm_add_epi16(
+        _mm_mulhi_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + 4 * x)), wt),
+        _mm_mulhi_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + 4 * x)), wb));
+    StoreOver(s, dest + 4 * x, n - x >= 2);
   }
 }
 
@@ -445,6 +504,7 @@ struct Scratch {
   std::vector<const std::int16_t*> window;   // the rows a destination row weighs
   std::vector<std::uint8_t> widened;         // a 24-bpp destination span at 32 bpp
   std::vector<std::int32_t> columns;         // nearest: source column per destination column
+  std::vector<TwoTapWeights> two_tap;        // per pair of destination columns
 };
 
 // Not inlined: the compiler would otherwise look the thread's copy up again at every use.
@@ -503,19 +563,17 @@ void DrawNearest(const SourceImage& src, const DestSurface& dest, const Axis& ax
   }
 }
 
-void DrawFiltered(const SourceImage& src, const DestSurface& dest, const Axis& ax, const Axis& ay,
-                  const Kernel& kernel, bool widen, Scratch& s) {
-  BuildTaps(ax, kernel, widen, s.x, s.weights, s.quantised);
-  BuildTaps(ay, kernel, widen, s.y, s.weights, s.quantised);
-  const std::int32_t width = ax.Count();
-  const std::int32_t padded_width = width + (width & 1);
-  const std::int32_t height = ay.Count();
+bool AllTwoTaps(const Taps& taps) {
+  return std::all_of(taps.count.begin(), taps.count.end(), [](std::int32_t c) { return c == 2; });
+}
 
-  // Each source column the horizontal pass reads is premultiplied once per source row.
+// The source columns the generic horizontal pass reads, each premultiplied once per source row,
+// and where each destination column's window starts among them.
+void GatherColumns(const Axis& ax, std::int32_t padded_width, Scratch& s) {
   const auto valid_width = static_cast<std::size_t>(ax.valid_end - ax.valid_first);
   const auto v0 = static_cast<std::int32_t>(ax.valid_first);
   s.gathered_index.assign(valid_width, -1);
-  for (std::int32_t x = 0; x < width; ++x) {
+  for (std::int32_t x = 0; x < padded_width; ++x) {
     for (std::int32_t k = 0; k < s.x.count[x]; ++k) s.gathered_index[s.x.start[x] + k - v0] = 0;
   }
   s.gathered.clear();
@@ -527,6 +585,33 @@ void DrawFiltered(const SourceImage& src, const DestSurface& dest, const Axis& a
   s.gathered_start.resize(static_cast<std::size_t>(padded_width));
   for (std::int32_t x = 0; x < padded_width; ++x) {
     s.gathered_start[x] = s.gathered_index[s.x.start[x] - v0];
+  }
+}
+
+void BuildTwoTapWeights(std::int32_t padded_width, Scratch& s) {
+  s.two_tap.resize(static_cast<std::size_t>(padded_width / 2));
+  for (std::int32_t x = 0; x < padded_width; ++x) {
+    const std::int16_t* w = s.x.pairs[s.x.offset[x]].w;
+    const auto first = static_cast<std::int16_t>((w[0] * 16449 + kWeightOne / 2) >> kWeightBits);
+    const auto second = static_cast<std::int16_t>(16449 - first);
+    TwoTapWeights& out = s.two_tap[x / 2];
+    std::fill_n(out.first + 4 * (x % 2), 4, first);
+    std::fill_n(out.second + 4 * (x % 2), 4, second);
+  }
+}
+
+void DrawFiltered(const SourceImage& src, const DestSurface& dest, const Axis& ax, const Axis& ay,
+                  const Kernel& kernel, bool widen, Scratch& s) {
+  BuildTaps(ax, kernel, widen, s.x, s.weights, s.quantised);
+  BuildTaps(ay, kernel, widen, s.y, s.weights, s.quantised);
+  const std::int32_t width = ax.Count();
+  const std::int32_t padded_width = width + (width & 1);
+  const std::int32_t height = ay.Count();
+  const bool two_taps = AllTwoTaps(s.x) && AllTwoTaps(s.y);
+  if (two_taps) {
+    BuildTwoTapWeights(padded_width, s);
+  } else {
+    GatherColumns(ax, padded_width, s);
   }
 
   std::int32_t ring_rows = 1;
@@ -546,31 +631,40 @@ void DrawFiltered(const SourceImage& src, const DestSurface& dest, const Axis& a
 
   for (std::int32_t x0 = 0; x0 < padded_width; x0 += strip) {
     const std::int32_t x1 = std::min(x0 + strip, padded_width);
-    std::int32_t first = s.gathered_start[x0];
-    std::int32_t last = first;
-    for (std::int32_t x = x0; x < x1; ++x) {
-      first = std::min(first, s.gathered_start[x]);
-      last = std::max(last, s.gathered_start[x] + 2 * s.x.Pairs(x));
+    std::int32_t first = 0, gathered = 0;
+    bool contiguous = false;
+    if (!two_taps) {
+      first = s.gathered_start[x0];
+      std::int32_t last = first;
+      for (std::int32_t x = x0; x < x1; ++x) {
+        first = std::min(first, s.gathered_start[x]);
+        last = std::max(last, s.gathered_start[x] + 2 * s.x.Pairs(x));
+      }
+      // Pair padding may read one pixel past the last column gathered; its weight is zero.
+      gathered =
+          std::min<std::int32_t>(last, static_cast<std::int32_t>(s.gathered.size())) - first;
+      s.premultiplied.assign(4 * static_cast<std::size_t>(last - first), 0);
+      contiguous = s.gathered[first + gathered - 1] - s.gathered[first] == gathered - 1;
     }
-    // Pair padding may read one pixel past the last column gathered; its weight is zero.
-    const std::int32_t gathered = std::min<std::int32_t>(last, static_cast<std::int32_t>(s.gathered.size())) - first;
-    s.premultiplied.assign(4 * static_cast<std::size_t>(last - first), 0);
-    const bool contiguous = s.gathered[first + gathered - 1] - s.gathered[first] == gathered - 1;
     std::fill(s.ring_row.begin(), s.ring_row.end(), -1);
 
     const auto filtered_row = [&](std::int64_t r) {
       const std::size_t slot = static_cast<std::size_t>(r % ring_rows);
       std::int16_t* out = s.ring.data() + slot * row_values;
-      if (s.ring_row[slot] != r) {
-        const std::uint8_t* row = src.top + r * src.stride;
-        if (contiguous) {
-          PremultiplyColumns<true>(row, s.gathered.data() + first, gathered, s.premultiplied.data());
-        } else {
-          PremultiplyColumns<false>(row, s.gathered.data() + first, gathered, s.premultiplied.data());
-        }
-        FilterRow(s.premultiplied.data(), s.x, s.gathered_start.data(), first, x0, x1, out);
-        s.ring_row[slot] = r;
+      if (s.ring_row[slot] == r) return out;
+      s.ring_row[slot] = r;
+      const std::uint8_t* row = src.top + r * src.stride;
+      if (two_taps) {
+        FilterRowTwoTaps(row, s.x.start.data(), s.two_tap.data(), x0, x1, out);
+        return out;
       }
+      const std::int32_t* columns = s.gathered.data() + first;
+      if (contiguous) {
+        PremultiplyColumns<true>(row, columns, gathered, s.premultiplied.data());
+      } else {
+        PremultiplyColumns<false>(row, columns, gathered, s.premultiplied.data());
+      }
+      FilterRow(s.premultiplied.data(), s.x, s.gathered_start.data(), first, x0, x1, out);
       return out;
     };
 
@@ -578,12 +672,21 @@ void DrawFiltered(const SourceImage& src, const DestSurface& dest, const Axis& a
     // filtered once per strip.
     for (std::int32_t i = 0; i < height; ++i) {
       const std::int32_t yi = ay.Ascending() ? i : height - 1 - i;
+      const std::int32_t n = std::min(x1, width) - x0;
+      const Span span(dest, ay.first + yi, ax.first + x0, n, s.widened);
+      if (two_taps) {
+        const std::int16_t* top = filtered_row(s.y.start[yi]);
+        const std::int16_t* bottom = filtered_row(s.y.start[yi] + 1);
+        const auto w_top = static_cast<std::uint16_t>(
+            std::min(4 * std::int32_t{s.y.pairs[s.y.offset[yi]].w[0]}, 65535));
+        FilterColumnsTwoTapsOver(top, bottom, w_top, static_cast<std::uint16_t>(65535 - w_top), n,
+                                 span.data());
+        continue;
+      }
       const std::int32_t pairs = s.y.Pairs(yi);
       for (std::int32_t k = 0; k < 2 * pairs; ++k) {
         s.window[k] = k < s.y.count[yi] ? filtered_row(s.y.start[yi] + k) : s.window[k - 1];
       }
-      const std::int32_t n = std::min(x1, width) - x0;
-      const Span span(dest, ay.first + yi, ax.first + x0, n, s.widened);
       FilterColumnsOver(s.window.data(), &s.y.pairs[s.y.offset[yi]], pairs, n, span.data());
     }
   }

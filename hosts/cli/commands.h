@@ -14,5 +14,6 @@ inline constexpr int kExitUsage = 2;
 int RunInfo(const std::vector<std::string>& args);
 int RunRender(const std::vector<std::string>& args);
 int RunDraw(const std::vector<std::string>& args);
+int RunProps(const std::vector<std::string>& args);
 
 }  // namespace morvane::cli

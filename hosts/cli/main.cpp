@@ -16,16 +16,15 @@ Commands:
                        {"Filename", "ResourceType", "ItemsCount", "IDs": [display order],
                         "Images": [file order: {"ID", "Width", "Height", "BPP", "HotSpotX",
                         "HotSpotY", "Size", "Text"}]}
-  render FILE -o OUT.png [--size WxH] [--value N] [--thumb-size N] [--thumb-space N]
-         [--thumb-border N] [--label-border N] [--border 0|1] [--back-color 0xNNNNNNNN]
-         [--quality 0|1|2] [--font NAME] [--select N] [--json]
+  render FILE -o OUT.png [--size WxH] [--value N] [--select N] [--props FILE]
+         [--font NAME] [--json] [APPEARANCE]
                        Show the file in the list control as a host would (client area
                        WxH, default 120x300), scroll it to row N as a user would, select
                        display index N (scrolling it into view), and write the control's
-                       surface as PNG. The options set the control's
-                       appearance through its properties; --font is the host's font.
-                       --json prints the view's metrics, range, scroll bar and the
-                       rectangles of the painted rows.
+                       surface as PNG. --props restores the control from a saved property
+                       bag first; the APPEARANCE options then set properties as a host
+                       would; --font is the host's font. --json prints the view's
+                       metrics, range, scroll bar and the rectangles of the painted rows.
   draw FILE (--id ID | --index N) [--size WxH] [--at X,Y] [--canvas WxH]
        [--src X,Y,W,H] [--quality 0-7] [--background RRGGBB] -o OUT.png
                        Draw one image (by ID, or by display index) through its Render
@@ -36,7 +35,14 @@ Commands:
                        image's); --quality the interpolation of 32-bpp images: 0 default,
                        1 low, 2 high, 3 bilinear, 4 bicubic, 5 nearest neighbour,
                        6 high-quality bilinear, 7 high-quality bicubic.
+  props [APPEARANCE] [-o FILE]
+                       Write the property bag a host saves for a control with these
+                       settings (only what differs from the defaults), one key a line as
+                       Key=Type:Value, to FILE or standard output.
   help                 Show this text.
+
+APPEARANCE: --thumb-size N  --thumb-space N  --thumb-border N  --label-border N
+            --border 0|1  --back-color 0xNNNNNNNN  --quality 0|1|2
 
 Exit status: 0 when the command did its job, 1 when the file did not load, the image does not
 exist or could not be drawn (the reason on standard error, in one line), 2 for bad usage.
@@ -60,6 +66,7 @@ int main(int argc, char** argv) {
   if (command == "info") return morvane::cli::RunInfo(rest);
   if (command == "render") return morvane::cli::RunRender(rest);
   if (command == "draw") return morvane::cli::RunDraw(rest);
+  if (command == "props") return morvane::cli::RunProps(rest);
   std::cerr << "morvane: unknown command '" << command << "' (see morvane --help)\n";
   return morvane::cli::kExitUsage;
 }

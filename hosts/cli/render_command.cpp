@@ -1,8 +1,8 @@
 // morvane render: the control's view of a file, as a host shows it, written to PNG.
-#include <functional>
 #include <iostream>
-#include <map>
 
+#include "cli/appearance_options.h"
+#include "cli/bag_file.h"
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/options.h"
@@ -12,10 +12,11 @@
 namespace morvane::cli {
 namespace {
 
-constexpr const char* kRenderUsage =
-    "usage: morvane render FILE -o OUT.png [--size WxH] [--value N] [--thumb-size N]\n"
-    "       [--thumb-space N] [--thumb-border N] [--label-border N] [--border 0|1]\n"
-    "       [--back-color 0xNNNNNNNN] [--quality 0|1|2] [--font NAME] [--select N] [--json]\n";
+const std::string kRenderUsage =
+    std::string(
+        "usage: morvane render FILE -o OUT.png [--size WxH] [--value N] [--select N]\n"
+        "       [--props FILE] [--font NAME] [--json] ") +
+    kAppearanceUsage + "\n";
 
 const char* Bool(bool value) {
   return value ? "true" : "false";
@@ -56,24 +57,19 @@ int RunRender(const std::vector<std::string>& args) {
   bool json = false;
   std::pair<std::int32_t, std::int32_t> size{120, 300};
   std::optional<std::int64_t> value, select;
-  // Appearance settings, applied through the control's setters in this order once it exists.
-  std::vector<std::function<void(Morvane&)>> settings;
-
-  const auto integer_setting = [&](const std::string& arg, const std::string& text,
-                                   std::int64_t low, std::int64_t high,
-                                   void (Morvane::*setter)(std::int32_t)) {
-    const auto v = ParseInteger(text, low, high);
-    if (!v) {
-      std::cerr << "morvane render: " << arg << " wants a number from " << low << " to " << high
-                << ", not '" << text << "'\n";
-      return false;
-    }
-    settings.push_back([setter, n = static_cast<std::int32_t>(*v)](Morvane& c) { (c.*setter)(n); });
-    return true;
-  };
+  std::string props;
+  AppearanceOptions appearance;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    switch (appearance.Take("render", args, i)) {
+      case AppearanceOptions::Parsed::Taken:
+        continue;
+      case AppearanceOptions::Parsed::Bad:
+        return kExitUsage;
+      case AppearanceOptions::Parsed::NotMine:
+        break;
+    }
     const bool has_value = i + 1 < args.size();
     const auto next = [&]() -> const std::string& { return args[++i]; };
     if (arg == "--json") {
@@ -110,34 +106,11 @@ int RunRender(const std::vector<std::string>& args) {
         std::cerr << "morvane render: --value wants a number from 0 to 32767\n";
         return kExitUsage;
       }
+    } else if (arg == "--props") {
+      props = next();
     } else {
-      static const std::map<std::string,
-                            std::tuple<std::int64_t, std::int64_t, void (Morvane::*)(std::int32_t)>>
-          kSettings = {
-              {"--thumb-size", {-32768, 32767, &Morvane::setThumbSize}},
-              {"--thumb-space", {-32768, 32767, &Morvane::setThumbSpace}},
-              {"--thumb-border", {INT32_MIN, INT32_MAX, &Morvane::setThumbBorderStyle}},
-              {"--label-border", {INT32_MIN, INT32_MAX, &Morvane::setLabelBorderStyle}},
-              {"--border", {0, 1, &Morvane::setBorderStyle}},
-              {"--quality", {0, 2, &Morvane::setQuality}},
-          };
-      if (arg == "--back-color") {
-        const auto color = ParseInteger(next(), 0, 0xFFFFFFFF);
-        if (!color) {
-          std::cerr << "morvane render: --back-color wants 0xNNNNNNNN\n";
-          return kExitUsage;
-        }
-        settings.push_back(
-            [c = static_cast<std::uint32_t>(*color)](Morvane& m) { m.setBackColor(c); });
-        continue;
-      }
-      const auto found = kSettings.find(arg);
-      if (found == kSettings.end()) {
-        std::cerr << "morvane render: unknown option '" << arg << "'\n" << kRenderUsage;
-        return kExitUsage;
-      }
-      const auto& [low, high, setter] = found->second;
-      if (!integer_setting(arg, next(), low, high, setter)) return kExitUsage;
+      std::cerr << "morvane render: unknown option '" << arg << "'\n" << kRenderUsage;
+      return kExitUsage;
     }
   }
   if (file.empty() || out.empty()) {
@@ -145,9 +118,20 @@ int RunRender(const std::vector<std::string>& args) {
     return kExitUsage;
   }
 
+  std::optional<host::MemoryPropertyBag> bag;
+  if (!props.empty()) {
+    std::string error;
+    bag = ReadBagFile(props, &error);
+    if (!bag) {
+      std::cerr << "morvane render: " << props << ": " << error << '\n';
+      return kExitFailed;
+    }
+  }
+  // A host restores a saved control from its bag instead of initialising a new one.
   headless::HeadlessHost host({size.first, size.second, &std::cerr, font});
   Morvane& control = *host.control;
-  for (const auto& apply : settings) apply(control);
+  if (bag) control.ReadProperties(*bag);
+  appearance.ApplyTo(control);
   host.site->SetClientSize(size.first, size.second);  // the border may have changed
   if (!mFunctions::FileExists(file)) {
     std::cerr << "morvane render: " << file << ": no such file\n";

@@ -56,6 +56,16 @@ check "render bad option" 2 "$morvane" render "$samples/app.ico" -o "$scratch/x.
 check "render missing" 1 "$morvane" render "$scratch/none.ico" -o "$scratch/x.png"
 expect_err_line "render missing" 'no such file'
 
+check "props" 0 "$morvane" props --thumb-size 48 --border 0 -o "$scratch/saved.bag"
+if [ "$(cat "$scratch/saved.bag")" = "$(printf 'BorderStyle=Long:0\nThumbSize=Integer:48')" ]; then
+  passes=$((passes + 1)); else echo "FAIL props: $(cat "$scratch/saved.bag")"; failures=$((failures + 1)); fi
+check "props of defaults" 0 "$morvane" props
+[ ! -s "$scratch/out" ] && passes=$((passes + 1)) || { echo "FAIL props of defaults: not empty"; failures=$((failures + 1)); }
+check "render with props" 0 "$morvane" render "$samples/app.ico" -o "$scratch/p.png" --props "$scratch/saved.bag" --json
+expect_out "render with props" '"ScaleWidth": 120, .*"ItemHeight": 75'
+printf 'ThumbSize=Integer:lots\n' >"$scratch/bad.bag"
+check "render with a bad bag" 1 "$morvane" render "$samples/app.ico" -o "$scratch/p.png" --props "$scratch/bad.bag"
+expect_err_line "render with a bad bag" 'line 1: not a value of type Integer'
 check "draw by index" 0 "$morvane" draw "$samples/app.ico" --index 7 --size 64x64 --quality 7 -o "$scratch/d.png"
 [ -s "$scratch/d.png" ] && passes=$((passes + 1)) || { echo "FAIL draw: no PNG"; failures=$((failures + 1)); }
 check "draw by id" 0 "$morvane" draw "$samples/app.ico" --id 01601604 --at 8,8 --canvas 80x80 --src 0,0,8,8 --background 336699 -o "$scratch/d.png"

@@ -1,0 +1,48 @@
+// morvane props: the property bag a host saves for a control with those appearance settings.
+#include <fstream>
+#include <iostream>
+
+#include "cli/appearance_options.h"
+#include "cli/commands.h"
+#include "headless/headless_container.h"
+
+namespace morvane::cli {
+
+int RunProps(const std::vector<std::string>& args) {
+  AppearanceOptions appearance;
+  std::string out;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    switch (appearance.Take("props", args, i)) {
+      case AppearanceOptions::Parsed::Taken:
+        continue;
+      case AppearanceOptions::Parsed::Bad:
+        return kExitUsage;
+      case AppearanceOptions::Parsed::NotMine:
+        break;
+    }
+    if (args[i] == "-o" && i + 1 < args.size()) {
+      out = args[++i];
+    } else {
+      std::cerr << "morvane props: unknown option '" << args[i] << "'\nusage: morvane props "
+                << kAppearanceUsage << " [-o FILE]\n";
+      return kExitUsage;
+    }
+  }
+  headless::HeadlessHost host(120, 300, &std::cerr);
+  appearance.ApplyTo(*host.control);
+  host::MemoryPropertyBag bag;
+  host.control->WriteProperties(bag);
+  if (out.empty()) {
+    std::cout << bag.ToText();
+    return kExitOk;
+  }
+  std::ofstream file(out, std::ios::binary);
+  file << bag.ToText();
+  if (!file) {
+    std::cerr << "morvane props: cannot write " << out << '\n';
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+}  // namespace morvane::cli

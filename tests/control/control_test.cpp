@@ -216,6 +216,22 @@ TEST_F(ControlTest, FillsAndSelectionColours) {
   EXPECT_EQ(PixelAt(c, 12, 99), face);  // the second row stays as it was
 }
 
+TEST_F(ControlTest, DuplicateIdsShowOneRecordAndComplainAtEveryPaint) {
+  HeadlessHost host(120, 300, nullptr);
+  Morvane& c = *host.control;
+  c.setFilename(Write("twins.ico", IconFileBuilder().Image(32, 32, 8).Image(32, 32, 8).Build()));
+  ASSERT_EQ(c.ItemsCount(), 2);
+  // Once while loading, once in the paint that shows both rows.
+  ASSERT_EQ(host.site->message_boxes().size(), 2u);
+  EXPECT_EQ(host.site->message_boxes()[1].title, "Error: 457");
+  EXPECT_EQ(host.site->message_boxes()[1].text, "IDs must be unique in the collection.");
+  EXPECT_EQ(c.Images()->Count(), 1);
+  EXPECT_EQ(c.Thumbnails()->Count(), 1);
+  EXPECT_EQ(c.Thumbnails()->ItemAt(1)->ThumbTop(), 10);  // the first row's rectangles
+  c.Redraw();
+  EXPECT_EQ(host.site->message_boxes().size(), 3u);
+}
+
 TEST_F(ControlTest, DesignModeDrawsNothing) {
   HeadlessHost host(120, 300);
   host.site->user_mode = false;

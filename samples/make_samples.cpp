@@ -46,16 +46,19 @@ Rgba Cross(double x, double y) {
   return on ? Rgba{0.8, 0.0, 0.0, 1} : Rgba{0, 0, 0, 0};
 }
 
-std::uint8_t Byte(double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+std::uint8_t Byte(double v) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+}
 
 // The colour table of an indexed depth: black and white; the sixteen colours of the classic
 // display palette; a 6 x 6 x 6 colour cube and a grey ramp.
 std::vector<std::array<std::uint8_t, 3>> Palette(int bpp) {
   if (bpp == 1) return {{0, 0, 0}, {255, 255, 255}};
   if (bpp == 4) {
-    return {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
-            {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
-            {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+    return {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+            {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+            {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+            {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
   }
   std::vector<std::array<std::uint8_t, 3>> table;
   for (int r = 0; r < 6; ++r)
@@ -74,7 +77,8 @@ std::size_t Nearest(const std::vector<std::array<std::uint8_t, 3>>& table, const
   std::size_t best = 0;
   double best_distance = 1e9;
   for (std::size_t i = 0; i < table.size(); ++i) {
-    const double dr = table[i][0] - c.r * 255, dg = table[i][1] - c.g * 255, db = table[i][2] - c.b * 255;
+    const double dr = table[i][0] - c.r * 255, dg = table[i][1] - c.g * 255,
+                 db = table[i][2] - c.b * 255;
     const double distance = dr * dr + dg * dg + db * db;
     if (distance < best_distance) {
       best_distance = distance;
@@ -140,7 +144,8 @@ std::vector<std::uint8_t> PngOf(const Picture& picture, int size) {
 
 bool Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 
@@ -172,7 +177,8 @@ int main(int argc, char** argv) {
   AddBitmap(pointer, Arrow, 48, 32);
   pointer.HotSpot(2, 2);
 
-  const bool ok = Write(dir + "/app.ico", app.Build()) && Write(dir + "/pointer.cur", pointer.Build());
+  const bool ok =
+      Write(dir + "/app.ico", app.Build()) && Write(dir + "/pointer.cur", pointer.Build());
   if (!ok) std::cerr << "make_samples: cannot write into " << dir << '\n';
   return ok ? 0 : 1;
 }

@@ -24,8 +24,8 @@ std::unique_ptr<FileSource> FileSource::Open(const std::string& path, OpenError&
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     error = errno == ENOENT || errno == ENOTDIR ? OpenError::NotFound
-            : errno == EISDIR                  ? OpenError::NotRegularFile
-                                               : OpenError::CannotOpen;
+            : errno == EISDIR                   ? OpenError::NotRegularFile
+                                                : OpenError::CannotOpen;
     return nullptr;
   }
   struct stat info {};
@@ -38,7 +38,9 @@ std::unique_ptr<FileSource> FileSource::Open(const std::string& path, OpenError&
   return std::unique_ptr<FileSource>(new FileSource(fd, info.st_size));
 }
 
-FileSource::~FileSource() { ::close(fd_); }
+FileSource::~FileSource() {
+  ::close(fd_);
+}
 
 bool FileSource::ReadFully(std::int64_t offset, std::uint8_t* out, std::size_t bytes,
                            std::size_t& got) {
@@ -56,9 +58,8 @@ bool FileSource::ReadFully(std::int64_t offset, std::uint8_t* out, std::size_t b
 bool FileSource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
   std::size_t copied = 0;
   if (offset >= 0 && offset < size_) {
-    const std::size_t wanted =
-        static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(out.size()),
-                                                        size_ - offset));
+    const std::size_t wanted = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(out.size()), size_ - offset));
     const std::int64_t window_end = window_offset_ + static_cast<std::int64_t>(window_.size());
     if (offset >= window_offset_ && offset + static_cast<std::int64_t>(wanted) <= window_end) {
       std::memcpy(out.data(), window_.data() + (offset - window_offset_), wanted);

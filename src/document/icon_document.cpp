@@ -226,8 +226,9 @@ bool IconDocument::LoadImage(ByteSource& file, const FileShape& shape, std::int3
     if (!mask.Create(width, height, 1)) return refused();
     mask.SetPalette(kMaskPalette);
     if (!DecodePng(file, offset, width, height, color.lpBits(), color.BytesPerScanline())) {
-      return Fail(LoadError::BadImage, index,
-                  "not an icon or cursor file: " + which() + " holds PNG data that does not decode");
+      return Fail(
+          LoadError::BadImage, index,
+          "not an icon or cursor file: " + which() + " holds PNG data that does not decode");
     }
   } else {
     if (bpp <= 8) {

@@ -33,7 +33,9 @@ void ReadFromSource(png_structp png, png_bytep data, std::size_t length) {
   state->position += bytes;
 }
 
-void OnError(png_structp png, png_const_charp /*message*/) { png_longjmp(png, 1); }
+void OnError(png_structp png, png_const_charp /*message*/) {
+  png_longjmp(png, 1);
+}
 void OnWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
 void SetTransformsToBgra(png_structp png, png_infop info) {

@@ -10,7 +10,9 @@ namespace morvane {
 
 using namespace platform;
 
-cDIB::~cDIB() { Destroy(); }
+cDIB::~cDIB() {
+  Destroy();
+}
 
 void cDIB::Destroy() {
   if (m_hDC != 0) {
@@ -85,9 +87,9 @@ std::int32_t cDIB::Stretch(std::int32_t hDC, std::int32_t iDstX, std::int32_t iD
 }
 
 std::int32_t cDIB::StretchAlpha(std::int32_t hDC, std::int32_t iDstX, std::int32_t iDstY,
-                                std::int32_t iDstWidth, std::int32_t iDstHeight,
-                                std::int32_t iSrcX, std::int32_t iSrcY, std::int32_t iSrcWidth,
-                                std::int32_t iSrcHeight, std::int32_t iQuality) const {
+                                std::int32_t iDstWidth, std::int32_t iDstHeight, std::int32_t iSrcX,
+                                std::int32_t iSrcY, std::int32_t iSrcWidth, std::int32_t iSrcHeight,
+                                std::int32_t iQuality) const {
   if (iSrcWidth == 0) iSrcWidth = m_Width;
   if (iSrcHeight == 0) iSrcHeight = m_Height;
   return mGDIplus::StretchAlphaGdip(*this, hDC, iDstX, iDstY, iDstWidth, iDstHeight, iSrcX, iSrcY,

@@ -16,9 +16,12 @@ std::int32_t StretchAlphaGdip(const cDIB& Dib, std::int32_t hDC, std::int32_t iD
   const std::int32_t stride = Dib.BytesPerScanline();
   const GpRect lock{0, 0, width, height};
   // The surface is bottom-up: its top row is the last in memory, and the rows go upwards.
-  BitmapData data{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), -stride,
+  BitmapData data{static_cast<std::uint32_t>(width),
+                  static_cast<std::uint32_t>(height),
+                  -stride,
                   PixelFormat32bppARGB,
-                  Dib.lpBits() + static_cast<std::ptrdiff_t>(height - 1) * stride, 0};
+                  Dib.lpBits() + static_cast<std::ptrdiff_t>(height - 1) * stride,
+                  0};
 
   // Every step runs; the first failure is what the caller hears of.
   Status first = Ok;

@@ -12,8 +12,8 @@ bool cImage::Render(std::int32_t hDC, std::int32_t iDstX, std::int32_t iDstY,
     return m_ColorDIB->StretchAlpha(hDC, iDstX, iDstY, iDstWidth, iDstHeight, iSrcX, iSrcY,
                                     iSrcWidth, iSrcHeight, iQuality) == 0;
   }
-  m_MaskDIB->Stretch(hDC, iDstX, iDstY, iDstWidth, iDstHeight, iSrcX, iSrcY, iSrcWidth,
-                     iSrcHeight, platform::SRCAND, platform::COLORONCOLOR);
+  m_MaskDIB->Stretch(hDC, iDstX, iDstY, iDstWidth, iDstHeight, iSrcX, iSrcY, iSrcWidth, iSrcHeight,
+                     platform::SRCAND, platform::COLORONCOLOR);
   return m_ColorDIB->Stretch(hDC, iDstX, iDstY, iDstWidth, iDstHeight, iSrcX, iSrcY, iSrcWidth,
                              iSrcHeight, platform::SRCPAINT, platform::COLORONCOLOR) != 0;
 }

@@ -89,7 +89,8 @@ TEST(VisibleRangeTest, WorkedExampleOfTenImagesIn300Pixels) {
     EXPECT_EQ(RowTop(kDefaults, view.metrics, view.range, IsShifted(view.scroll), 0), c.first_top);
   }
   // Scrolled to the end, the last caption box ends ThumbSpace above the bottom edge.
-  EXPECT_EQ(RowTop(kDefaults, view.metrics, view.range, IsShifted(view.scroll), 3) + 60 + 1 + 16, 290);
+  EXPECT_EQ(RowTop(kDefaults, view.metrics, view.range, IsShifted(view.scroll), 3) + 60 + 1 + 16,
+            290);
 }
 
 TEST(VisibleRangeTest, EdgeCases) {

@@ -46,7 +46,8 @@ void UserControl::Resurface() {
   const std::int32_t border = border_style_ == 1 ? 2 * kBorderPixels : 0;
   const std::int32_t width = std::max(outer_width_ - border, 0);
   const std::int32_t height = std::max(outer_height_ - border, 0);
-  if (width == client_width_ && height == client_height_ && (bitmap_ != 0) == (width * height > 0)) {
+  if (width == client_width_ && height == client_height_ &&
+      (bitmap_ != 0) == (width * height > 0)) {
     return;
   }
 
@@ -96,7 +97,9 @@ void UserControl::Cls() {
   DeleteObject(brush);
 }
 
-void UserControl::Refresh() { site_.Refresh(); }
+void UserControl::Refresh() {
+  site_.Refresh();
+}
 
 void UserControl::setForeColor(std::uint32_t New_ForeColor) {
   fore_color_ = New_ForeColor;

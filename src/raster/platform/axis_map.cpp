@@ -44,8 +44,8 @@ void MapAxis(const AxisBlit& blit, AxisMap& map) {
   inside_lo = std::max<std::int64_t>(inside_lo, 0);
   inside_hi = std::min<std::int64_t>(inside_hi, n - 1);
 
-  const bool single_column = blit.single_column_rule && m == 1 && n >= 2 && step_src > 0 &&
-                             step_dest > 0;
+  const bool single_column =
+      blit.single_column_rule && m == 1 && n >= 2 && step_src > 0 && step_dest > 0;
   for (std::int64_t c = low; c <= high; ++c) {
     const std::int64_t i = step_dest * (c - blit.origin_dest);
     std::int64_t u;

@@ -11,7 +11,7 @@ struct AxisBlit {
   std::int32_t extent_src;  // negative: the source steps run o, o - 1, ...
   std::int32_t origin_dest;
   std::int32_t extent_dest;
-  std::int32_t limit_src;   // the bitmap's coordinates are 0 .. limit - 1
+  std::int32_t limit_src;  // the bitmap's coordinates are 0 .. limit - 1
   std::int32_t limit_dest;
   bool keep_last;           // when shrinking, of the source steps that land on one destination
                             // step keep the last (columns) rather than the first (rows)

@@ -14,11 +14,20 @@ enum class Rop { Copy, And, Or, Xor };
 
 bool DecodeRop(std::uint32_t rop, Rop& out) {
   switch (rop) {
-    case SRCCOPY: out = Rop::Copy; return true;
-    case SRCAND: out = Rop::And; return true;
-    case SRCPAINT: out = Rop::Or; return true;
-    case SRCINVERT: out = Rop::Xor; return true;
-    default: return false;
+    case SRCCOPY:
+      out = Rop::Copy;
+      return true;
+    case SRCAND:
+      out = Rop::And;
+      return true;
+    case SRCPAINT:
+      out = Rop::Or;
+      return true;
+    case SRCINVERT:
+      out = Rop::Xor;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -26,7 +35,9 @@ std::uint32_t Pack(const RGBQUAD& c) {
   return std::uint32_t{c.rgbBlue} | std::uint32_t{c.rgbGreen} << 8 | std::uint32_t{c.rgbRed} << 16;
 }
 
-std::uint32_t Widen5(std::uint32_t v) { return (v << 3) | (v >> 2); }
+std::uint32_t Widen5(std::uint32_t v) {
+  return (v << 3) | (v >> 2);
+}
 
 // The source pixel at column x of a row as blue | green << 8 | red << 16 | fourth << 24, the
 // fourth byte 0 below 32 bpp.
@@ -104,22 +115,32 @@ void Run(const Plan& plan) {
 template <int kSrcBpp, int kDestBpp>
 void RunRop(Rop rop, const Plan& plan) {
   switch (rop) {
-    case Rop::Copy: return Run<kSrcBpp, kDestBpp, Rop::Copy>(plan);
-    case Rop::And: return Run<kSrcBpp, kDestBpp, Rop::And>(plan);
-    case Rop::Or: return Run<kSrcBpp, kDestBpp, Rop::Or>(plan);
-    case Rop::Xor: return Run<kSrcBpp, kDestBpp, Rop::Xor>(plan);
+    case Rop::Copy:
+      return Run<kSrcBpp, kDestBpp, Rop::Copy>(plan);
+    case Rop::And:
+      return Run<kSrcBpp, kDestBpp, Rop::And>(plan);
+    case Rop::Or:
+      return Run<kSrcBpp, kDestBpp, Rop::Or>(plan);
+    case Rop::Xor:
+      return Run<kSrcBpp, kDestBpp, Rop::Xor>(plan);
   }
 }
 
 template <int kDestBpp>
 void RunDepth(std::int32_t src_bpp, Rop rop, const Plan& plan) {
   switch (src_bpp) {
-    case 1: return RunRop<1, kDestBpp>(rop, plan);
-    case 4: return RunRop<4, kDestBpp>(rop, plan);
-    case 8: return RunRop<8, kDestBpp>(rop, plan);
-    case 16: return RunRop<16, kDestBpp>(rop, plan);
-    case 24: return RunRop<24, kDestBpp>(rop, plan);
-    default: return RunRop<32, kDestBpp>(rop, plan);
+    case 1:
+      return RunRop<1, kDestBpp>(rop, plan);
+    case 4:
+      return RunRop<4, kDestBpp>(rop, plan);
+    case 8:
+      return RunRop<8, kDestBpp>(rop, plan);
+    case 16:
+      return RunRop<16, kDestBpp>(rop, plan);
+    case 24:
+      return RunRop<24, kDestBpp>(rop, plan);
+    default:
+      return RunRop<32, kDestBpp>(rop, plan);
   }
 }
 

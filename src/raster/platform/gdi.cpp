@@ -58,17 +58,16 @@ BOOL DeleteDC(HDC hdc) {
   return kTrue;
 }
 
-HBITMAP CreateDIBSection(HDC /*hdc: only palette-relative colours need it*/,
-                         const BITMAPINFO* info, std::uint32_t usage, void** bits, HANDLE section,
-                         std::uint32_t offset) {
+HBITMAP CreateDIBSection(HDC /*hdc: only palette-relative colours need it*/, const BITMAPINFO* info,
+                         std::uint32_t usage, void** bits, HANDLE section, std::uint32_t offset) {
   if (bits != nullptr) *bits = nullptr;
   if (info == nullptr || usage != DIB_RGB_COLORS || section != 0 || offset != 0) {
     return Fail<HBITMAP>(ERROR_INVALID_PARAMETER);
   }
   const BITMAPINFOHEADER& header = info->bmiHeader;
-  if (header.biSize < static_cast<std::int32_t>(sizeof(BITMAPINFOHEADER)) ||
-      header.biPlanes != 1 || header.biCompression != BI_RGB ||
-      !IsSupportedDepth(header.biBitCount) || header.biWidth <= 0 || header.biHeight <= 0) {
+  if (header.biSize < static_cast<std::int32_t>(sizeof(BITMAPINFOHEADER)) || header.biPlanes != 1 ||
+      header.biCompression != BI_RGB || !IsSupportedDepth(header.biBitCount) ||
+      header.biWidth <= 0 || header.biHeight <= 0) {
     return Fail<HBITMAP>(ERROR_INVALID_PARAMETER);
   }
   if (header.biWidth > kMaxSurfaceSide || header.biHeight > kMaxSurfaceSide) {
@@ -152,8 +151,7 @@ std::uint32_t SetDIBColorTable(HDC hdc, std::uint32_t first, std::uint32_t count
   return n;
 }
 
-std::uint32_t GetDIBColorTable(HDC hdc, std::uint32_t first, std::uint32_t count,
-                               RGBQUAD* colors) {
+std::uint32_t GetDIBColorTable(HDC hdc, std::uint32_t first, std::uint32_t count, RGBQUAD* colors) {
   const Bitmap* bitmap = SelectedBitmap(hdc);
   if (bitmap == nullptr || bitmap->stock || colors == nullptr) {
     return Fail<std::uint32_t>(ERROR_INVALID_PARAMETER);
@@ -165,7 +163,11 @@ std::uint32_t GetDIBColorTable(HDC hdc, std::uint32_t first, std::uint32_t count
   return n;
 }
 
-std::uint32_t GetLastError() { return last_error; }
-void SetLastError(std::uint32_t error) { last_error = error; }
+std::uint32_t GetLastError() {
+  return last_error;
+}
+void SetLastError(std::uint32_t error) {
+  last_error = error;
+}
 
 }  // namespace morvane::platform

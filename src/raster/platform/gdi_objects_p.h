@@ -25,12 +25,13 @@ class Bitmap final : public GdiObject {
   std::int32_t stride = 0;  // bytes per row
   PixelMemory pixels;
   std::vector<RGBQUAD> colors;  // the colour table: 2, 16 or 256 entries below 16 bpp
-  HDC selected_into = 0;  // the device context holding it; the stock bitmap is never held
+  HDC selected_into = 0;        // the device context holding it; the stock bitmap is never held
   bool stock = false;
 
   // The first byte of picture row y (0 is the top row).
   std::byte* Row(std::int32_t y) const {
-    return pixels.data() + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(stride);
+    return pixels.data() +
+           static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(stride);
   }
 };
 
@@ -74,9 +75,15 @@ class Font final : public GdiObject {
 // contexts that never see text never load fonts.
 HFONT StockFont();
 
-inline DeviceContext* FindDeviceContext(HDC hdc) { return Handles().Find<DeviceContext>(hdc); }
-inline Bitmap* FindBitmap(HBITMAP hbm) { return Handles().Find<Bitmap>(hbm); }
-inline Font* FindFont(HFONT font) { return Handles().Find<Font>(font); }
+inline DeviceContext* FindDeviceContext(HDC hdc) {
+  return Handles().Find<DeviceContext>(hdc);
+}
+inline Bitmap* FindBitmap(HBITMAP hbm) {
+  return Handles().Find<Bitmap>(hbm);
+}
+inline Font* FindFont(HFONT font) {
+  return Handles().Find<Font>(font);
+}
 
 // The bitmap selected into a device context, or null.
 inline Bitmap* SelectedBitmap(HDC hdc) {

@@ -12,7 +12,7 @@ using HDC = HANDLE;
 using HBITMAP = HANDLE;
 using HBRUSH = HANDLE;
 using HFONT = HANDLE;
-using BOOL = std::int32_t;  // 0 is False; any other value True
+using BOOL = std::int32_t;       // 0 is False; any other value True
 using COLORREF = std::uint32_t;  // 0x00BBGGRR
 using HRESULT = std::int32_t;
 

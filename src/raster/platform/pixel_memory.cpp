@@ -23,7 +23,9 @@ constexpr std::size_t kMapThreshold = std::size_t{256} << 10;
 
 thread_local SurfaceLoadScope* active_scope = nullptr;
 
-std::size_t RoundUp(std::size_t value, std::size_t step) { return (value + step - 1) / step * step; }
+std::size_t RoundUp(std::size_t value, std::size_t step) {
+  return (value + step - 1) / step * step;
+}
 
 void* MapZeroed(std::size_t bytes) {
   void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -45,8 +47,8 @@ class ArenaChunk {
     const std::size_t size = RoundUp(bytes, kHugePage);
     auto* raw = static_cast<std::byte*>(MapZeroed(size + kHugePage));
     if (raw == nullptr) return nullptr;
-    auto* base = reinterpret_cast<std::byte*>(
-        RoundUp(reinterpret_cast<std::uintptr_t>(raw), kHugePage));
+    auto* base =
+        reinterpret_cast<std::byte*>(RoundUp(reinterpret_cast<std::uintptr_t>(raw), kHugePage));
     if (base != raw) munmap(raw, static_cast<std::size_t>(base - raw));
     const std::size_t tail = static_cast<std::size_t>(raw + size + kHugePage - (base + size));
     if (tail != 0) munmap(base + size, tail);
@@ -90,7 +92,9 @@ PixelMemory& PixelMemory::operator=(PixelMemory&& other) noexcept {
   return *this;
 }
 
-PixelMemory::~PixelMemory() { Release(); }
+PixelMemory::~PixelMemory() {
+  Release();
+}
 
 void PixelMemory::Release() {
   if (data_ != nullptr && chunk_ == nullptr) {
@@ -126,12 +130,15 @@ PixelMemory PixelMemory::Allocate(std::int64_t bytes) {
 
 SurfaceLoadScope::SurfaceLoadScope(std::int64_t expected_bytes)
     : outer_(active_scope),
-      next_chunk_bytes_(std::clamp(static_cast<std::size_t>(std::max<std::int64_t>(expected_bytes, 0)),
-                                   kMinChunkBytes, kMaxChunkBytes)) {
+      next_chunk_bytes_(
+          std::clamp(static_cast<std::size_t>(std::max<std::int64_t>(expected_bytes, 0)),
+                     kMinChunkBytes, kMaxChunkBytes)) {
   active_scope = this;
 }
 
-SurfaceLoadScope::~SurfaceLoadScope() { active_scope = outer_; }
+SurfaceLoadScope::~SurfaceLoadScope() {
+  active_scope = outer_;
+}
 
 std::byte* SurfaceLoadScope::Take(std::size_t bytes, std::shared_ptr<ArenaChunk>& chunk) {
   const auto rounded = static_cast<std::int64_t>(RoundUp(bytes, kAlignment));

@@ -43,31 +43,51 @@ struct Axis {
 
   // Where the centre of destination pixel x falls, in source pixel indices: a kernel centred
   // there weighs source pixel j by K(position - j).
-  double Position(std::int64_t x) const {
+  double Position(std::int64_t x, double scale) const {
     const double c = half_pixel_centres ? 0.5 : 0.0;
-    return static_cast<double>(src_origin) +
-           (static_cast<double>(x - dest_origin) + c) * static_cast<double>(src_extent) /
-               static_cast<double>(dest_extent) -
-           c;
-  }
-
-  // The source pixel whose square holds the centre of destination pixel x, exactly (a centre on
-  // an edge belongs to the pixel after it), clamped to the pixels read.
-  std::int64_t Nearest(std::int64_t x) const {
-    const Int128 k = x - dest_origin;
-    Int128 num = 2 * k * src_extent + (half_pixel_centres ? src_extent : dest_extent);
-    Int128 den = 2 * Int128{dest_extent};
-    if (den < 0) {
-      num = -num;
-      den = -den;
-    }
-    Int128 quotient = num / den;
-    if (num % den < 0) --quotient;
-    const Int128 j = src_origin + quotient;
-    return static_cast<std::int64_t>(
-        std::clamp<Int128>(j, Int128{valid_first}, Int128{valid_end - 1}));
+    return static_cast<double>(src_origin) + (static_cast<double>(x - dest_origin) + c) * scale - c;
   }
 };
+
+// For each destination pixel drawn, the source pixel whose square holds its centre, clamped to
+// the pixels read: exactly, stepping the fraction floor(num / den) by whole numerator steps (a
+// centre on an edge belongs to the pixel after it). Half-integer centres give
+// num = (2k + 1) * src_extent, integer centres num = 2k * src_extent + dest_extent, for
+// k = x - dest_origin and den = 2 * dest_extent.
+void NearestSources(const Axis& a, std::vector<std::int32_t>& out) {
+  Int128 num = 2 * Int128{a.first - a.dest_origin} * a.src_extent +
+               (a.half_pixel_centres ? a.src_extent : a.dest_extent);
+  std::int64_t den = 2 * a.dest_extent;
+  std::int64_t step = 2 * a.src_extent;
+  if (den < 0) {
+    num = -num;
+    den = -den;
+    step = -step;
+  }
+  Int128 quotient = num / den;
+  auto remainder = static_cast<std::int64_t>(num % den);
+  if (remainder < 0) {
+    --quotient;
+    remainder += den;
+  }
+  std::int64_t step_quotient = step / den;
+  std::int64_t step_remainder = step % den;
+  if (step_remainder < 0) {
+    --step_quotient;
+    step_remainder += den;
+  }
+  out.resize(static_cast<std::size_t>(a.Count()));
+  for (std::int32_t& source : out) {
+    source = static_cast<std::int32_t>(std::clamp<Int128>(a.src_origin + quotient,
+                                                          a.valid_first, a.valid_end - 1));
+    quotient += step_quotient;
+    remainder += step_remainder;
+    if (remainder >= den) {
+      remainder -= den;
+      ++quotient;
+    }
+  }
+}
 
 Axis MakeAxis(std::int32_t src_origin, std::int32_t src_extent, std::int32_t dest_origin,
               std::int32_t dest_extent, std::int32_t src_limit, std::int32_t dest_limit,
@@ -179,11 +199,12 @@ void AppendWeights(const std::vector<double>& weights, std::vector<std::int32_t>
                    Taps& taps) {
   double total = 0;
   for (const double w : weights) total += w;
+  const double to_fixed = kWeightOne / total;
   quantised.resize(weights.size() + 1);
   std::int32_t sum = 0;
   std::size_t largest = 0;
   for (std::size_t k = 0; k < weights.size(); ++k) {
-    quantised[k] = static_cast<std::int32_t>(Floor(weights[k] / total * kWeightOne + 0.5));
+    quantised[k] = static_cast<std::int32_t>(Floor(weights[k] * to_fixed + 0.5));
     sum += quantised[k];
     if (std::abs(quantised[k]) > std::abs(quantised[largest])) largest = k;
   }
@@ -209,14 +230,14 @@ void BuildTaps(const Axis& axis, const Kernel& kernel, bool widen, Taps& taps,
   taps.count.resize(static_cast<std::size_t>(padded));
   taps.offset.resize(static_cast<std::size_t>(padded));
   taps.pairs.clear();
-  const double scale =
-      std::abs(static_cast<double>(axis.src_extent) / static_cast<double>(axis.dest_extent));
-  const double f = widen ? std::max(1.0, scale) : 1.0;
+  const double scale = static_cast<double>(axis.src_extent) / static_cast<double>(axis.dest_extent);
+  const double f = widen ? std::max(1.0, std::abs(scale)) : 1.0;
+  const double inverse_f = 1 / f;
   const double radius = kernel.radius * f;
   const std::int64_t v0 = axis.valid_first;
   const std::int64_t v1 = axis.valid_end - 1;
   for (std::int32_t i = 0; i < n; ++i) {
-    const double p = axis.Position(axis.first + i);
+    const double p = axis.Position(axis.first + i, scale);
     weights.clear();
     std::int64_t start;
     if (p + radius <= static_cast<double>(v0)) {
@@ -230,7 +251,7 @@ void BuildTaps(const Axis& axis, const Kernel& kernel, bool widen, Taps& taps,
       const std::int64_t hi = Ceil(p + radius) - 1;
       start = std::max(lo, v0);
       for (std::int64_t j = start; j <= std::min(hi, v1); ++j) {
-        weights.push_back(Evaluate(kernel, (p - static_cast<double>(j)) / f));
+        weights.push_back(Evaluate(kernel, (p - static_cast<double>(j)) * inverse_f));
       }
       if (lo < v0) weights.front() += KernelSum(kernel, p, f, lo, v0 - 1);
       if (hi > v1) weights.back() += KernelSum(kernel, p, f, v1 + 1, hi);
@@ -480,12 +501,11 @@ void OverNearestRow(const std::uint8_t* src_row, const std::int32_t* columns, st
   std::int32_t group[4];
   alignas(16) std::uint8_t under[16] = {};
   for (std::int32_t k = 0; k < 4; ++k) group[k] = columns[x + std::min(k, n - x - 1)];
-  const auto rest = static_cast<std::size_t>(4 * (n - x));
-  std::memcpy(under, dest + 4 * x, rest);
+  for (std::int32_t k = x; k < n; ++k) std::memcpy(under + 4 * (k - x), dest + 4 * k, 4);
   const __m128i out = OverStraight4(Gather4(src_row, group),
                                     _mm_load_si128(reinterpret_cast<const __m128i*>(under)));
   _mm_store_si128(reinterpret_cast<__m128i*>(under), out);
-  std::memcpy(dest + 4 * x, under, rest);
+  for (std::int32_t k = x; k < n; ++k) std::memcpy(dest + 4 * k, under + 4 * (k - x), 4);
 }
 
 // ---- Draws -----------------------------------------------------------------------------------
@@ -504,6 +524,7 @@ struct Scratch {
   std::vector<const std::int16_t*> window;   // the rows a destination row weighs
   std::vector<std::uint8_t> widened;         // a 24-bpp destination span at 32 bpp
   std::vector<std::int32_t> columns;         // nearest: source column per destination column
+  std::vector<std::int32_t> rows;            // nearest: source row per destination row
   std::vector<TwoTapWeights> two_tap;        // per pair of destination columns
 };
 
@@ -551,15 +572,12 @@ class Span {
 
 void DrawNearest(const SourceImage& src, const DestSurface& dest, const Axis& ax, const Axis& ay,
                  Scratch& s) {
+  NearestSources(ax, s.columns);
+  NearestSources(ay, s.rows);
   const std::int32_t width = ax.Count();
-  s.columns.resize(static_cast<std::size_t>(width));
-  for (std::int32_t i = 0; i < width; ++i) {
-    s.columns[i] = static_cast<std::int32_t>(ax.Nearest(ax.first + i));
-  }
-  for (std::int64_t y = ay.first; y < ay.end; ++y) {
-    const std::uint8_t* src_row = src.top + ay.Nearest(y) * src.stride;
-    const Span span(dest, y, ax.first, width, s.widened);
-    OverNearestRow(src_row, s.columns.data(), width, span.data());
+  for (std::int32_t i = 0; i < ay.Count(); ++i) {
+    const Span span(dest, ay.first + i, ax.first, width, s.widened);
+    OverNearestRow(src.top + s.rows[i] * src.stride, s.columns.data(), width, span.data());
   }
 }
 

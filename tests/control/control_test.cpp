@@ -243,6 +243,19 @@ TEST_F(ControlTest, DesignModeDrawsNothing) {
   EXPECT_EQ(c.Thumbnails()->Count(), 0);
 }
 
+TEST_F(ControlTest, AClientAreaWithoutPixelsKeepsItsSize) {
+  HeadlessHost host(120, 300, nullptr);
+  host.control->setFilename(TenImages());
+  host.site->SetClientSize(120, 0);  // no height: no pixels, but still 120 wide
+  EXPECT_EQ(host.control->Surface().ScaleWidth(), 120);
+  EXPECT_EQ(host.control->Surface().Pixels(), nullptr);
+  EXPECT_EQ(host.site->width(), 124);
+  EXPECT_EQ(host.control->VisibleFirst(), 0);
+  host.site->SetClientSize(120, 300);  // and back: painted again
+  EXPECT_EQ(host.control->VisibleFirst(), 1);
+  EXPECT_NE(host.control->Surface().Pixels(), nullptr);
+}
+
 TEST_F(ControlTest, ANarrowControlIsWidenedToItsScrollBar) {
   HeadlessHost host(120, 300);
   host.site->SetSize(10, 300);

@@ -47,7 +47,7 @@ void UserControl::Resurface() {
   const std::int32_t width = std::max(outer_width_ - border, 0);
   const std::int32_t height = std::max(outer_height_ - border, 0);
   if (width == client_width_ && height == client_height_ &&
-      (bitmap_ != 0) == (width * height > 0)) {
+      (bitmap_ != 0) == (width > 0 && height > 0)) {
     return;
   }
 
@@ -63,18 +63,21 @@ void UserControl::Resurface() {
   const HGDIOBJ previous = SelectObject(hdc_, bitmap != 0 ? bitmap : stock_bitmap_);
   if (stock_bitmap_ == 0) stock_bitmap_ = previous;
 
-  client_width_ = bitmap != 0 ? width : 0;
-  client_height_ = bitmap != 0 ? height : 0;
+  // The client size stands even when it holds no pixels (a side of 0, or beyond the limits).
+  client_width_ = width;
+  client_height_ = height;
   pixels_ = static_cast<std::uint8_t*>(bits);
-  stride_ = client_width_ * 4;
+  stride_ = bitmap != 0 ? width * 4 : 0;
   Cls();
   // What was drawn stays at its place, counted from the top-left corner.
-  const std::int32_t rows = std::min(old_height, client_height_);
-  const std::int32_t bytes = std::min(old_width, client_width_) * 4;
-  for (std::int32_t y = 0; y < rows && old_pixels != nullptr; ++y) {
-    std::memcpy(pixels_ + static_cast<std::ptrdiff_t>(client_height_ - 1 - y) * stride_,
-                old_pixels + static_cast<std::ptrdiff_t>(old_height - 1 - y) * old_stride,
-                static_cast<std::size_t>(bytes));
+  if (pixels_ != nullptr && old_pixels != nullptr) {
+    const std::int32_t rows = std::min(old_height, client_height_);
+    const std::int32_t bytes = std::min(old_width, client_width_) * 4;
+    for (std::int32_t y = 0; y < rows; ++y) {
+      std::memcpy(pixels_ + static_cast<std::ptrdiff_t>(client_height_ - 1 - y) * stride_,
+                  old_pixels + static_cast<std::ptrdiff_t>(old_height - 1 - y) * old_stride,
+                  static_cast<std::size_t>(bytes));
+    }
   }
   if (bitmap_ != 0) DeleteObject(bitmap_);
   bitmap_ = bitmap;

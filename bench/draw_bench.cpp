@@ -11,6 +11,7 @@
 
 #include "raster/platform/gdi.h"
 #include "raster/platform/gdiplus.h"
+#include "raster/platform/resample_p.h"
 
 namespace {
 
@@ -25,7 +26,11 @@ struct Surface {
   Surface(std::int32_t width, std::int32_t height) {
     dc = gdi::CreateCompatibleDC(0);
     gdi::BITMAPINFO info{};
-    info.bmiHeader = {40, width, height, 1, 32, gdi::BI_RGB, 0, 0, 0, 0, 0};
+    info.bmiHeader.biSize = sizeof(gdi::BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
     void* memory = nullptr;
     bitmap = gdi::CreateDIBSection(dc, &info, gdi::DIB_RGB_COLORS, &memory, 0, 0);
     bits = static_cast<std::uint8_t*>(memory);
@@ -69,12 +74,29 @@ Fixture& TheFixture() {
   return fixture;
 }
 
-void Draw(benchmark::State& state, std::int32_t mode) {
+enum class Variant {
+  kStandard,
+  // The resampler keeps the weight tables of the last geometry; a box that changes every draw
+  // (58 and 57 pixels in turn) shows the cost of building them.
+  kNewBoxEachDraw,
+  // The SSE2 loops, as on processors without AVX2.
+  kBaselineLoops,
+};
+
+void Draw(benchmark::State& state, std::int32_t mode, Variant variant) {
   Fixture& f = TheFixture();
+  const bool new_box_each_draw = variant == Variant::kNewBoxEachDraw;
+  morvane::platform::UseBaselineKernelsForTesting(variant == Variant::kBaselineLoops);
   const GpRect whole{0, 0, kSource, kSource};
+  std::int32_t box = kBox;
   for (auto _ : state) {
-    BitmapData data{kSource, kSource, -4 * kSource, PixelFormat32bppARGB,
-                    f.source.bits + 4 * kSource * (kSource - 1), 0};
+    if (new_box_each_draw) box = 2 * kBox - 1 - box;
+    BitmapData data{kSource,
+                    kSource,
+                    -4 * kSource,
+                    PixelFormat32bppARGB,
+                    f.source.bits + 4 * kSource * (kSource - 1),
+                    0};
     GpBitmap* bitmap = nullptr;
     GdipCreateBitmapFromScan0(kSource, kSource, 0, PixelFormat32bppARGB, nullptr, &bitmap);
     GdipBitmapLockBits(bitmap, &whole, ImageLockModeWrite | ImageLockModeUserInputBuf,
@@ -84,7 +106,7 @@ void Draw(benchmark::State& state, std::int32_t mode) {
     GdipCreateFromHDC(f.dest.dc, &graphics);
     GdipSetInterpolationMode(graphics, mode);
     GdipSetPixelOffsetMode(graphics, PixelOffsetModeHighQuality);
-    const Status status = GdipDrawImageRectRectI(graphics, bitmap, 0, 0, kBox, kBox, 0, 0, kSource,
+    const Status status = GdipDrawImageRectRectI(graphics, bitmap, 0, 0, box, box, 0, 0, kSource,
                                                  kSource, UnitPixel, nullptr, nullptr, nullptr);
     GdipDeleteGraphics(graphics);
     GdipDisposeImage(bitmap);
@@ -92,12 +114,28 @@ void Draw(benchmark::State& state, std::int32_t mode) {
     benchmark::DoNotOptimize(f.dest.bits);
     benchmark::ClobberMemory();
   }
+  morvane::platform::UseBaselineKernelsForTesting(false);
 }
-BENCHMARK_CAPTURE(Draw, nearest, InterpolationModeNearestNeighbor)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Draw, bilinear, InterpolationModeBilinear)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Draw, high_quality_bilinear, InterpolationModeHighQualityBilinear)
+BENCHMARK_CAPTURE(Draw, nearest, InterpolationModeNearestNeighbor, Variant::kStandard)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Draw, high_quality_bicubic, InterpolationModeHighQualityBicubic)
+BENCHMARK_CAPTURE(Draw, bilinear, InterpolationModeBilinear, Variant::kStandard)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draw, high_quality_bilinear, InterpolationModeHighQualityBilinear,
+                  Variant::kStandard)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draw, high_quality_bicubic, InterpolationModeHighQualityBicubic,
+                  Variant::kStandard)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draw, bilinear_new_box_each_draw, InterpolationModeBilinear,
+                  Variant::kNewBoxEachDraw)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draw, high_quality_bicubic_new_box_each_draw, InterpolationModeHighQualityBicubic,
+                  Variant::kNewBoxEachDraw)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draw, nearest_baseline_loops, InterpolationModeNearestNeighbor,
+                  Variant::kBaselineLoops)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draw, bilinear_baseline_loops, InterpolationModeBilinear, Variant::kBaselineLoops)
     ->Unit(benchmark::kMicrosecond);
 
 enum PixmanFilter { kNearest, kBilinear, kSeparableLinear, kSeparableCubic };
@@ -113,7 +151,8 @@ void Pixman(benchmark::State& state, PixmanFilter filter) {
   std::vector<std::uint32_t> dest(kBox * kBox, 0x80402010u);
   pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSource, kSource,
                                                  premultiplied.data(), 4 * kSource);
-  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kBox, kBox, dest.data(), 4 * kBox);
+  pixman_image_t* dst =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, kBox, kBox, dest.data(), 4 * kBox);
   const double factor = static_cast<double>(kSource) / kBox;
   pixman_transform_t transform;
   pixman_transform_init_scale(&transform, pixman_double_to_fixed(factor),

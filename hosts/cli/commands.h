@@ -15,5 +15,7 @@ int RunInfo(const std::vector<std::string>& args);
 int RunRender(const std::vector<std::string>& args);
 int RunDraw(const std::vector<std::string>& args);
 int RunProps(const std::vector<std::string>& args);
+int RunScript(const std::vector<std::string>& args);
+int RunTypelib(const std::vector<std::string>& args);
 
 }  // namespace morvane::cli

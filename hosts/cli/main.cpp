@@ -39,6 +39,17 @@ Commands:
                        Write the property bag a host saves for a control with these
                        settings (only what differs from the defaults), one key a line as
                        Key=Type:Value, to FILE or standard output.
+  script [--strict] [FILE]
+                       Run the statements of FILE (standard input without one) against the
+                       control through its automation interface, one a line:
+                       ? ItemsCount, ThumbSize = 48, Set SelectedItem = Images(3),
+                       EnsureVisible "01601608", and host directives such as !size W H,
+                       !mouse down 1 0 X Y, !events on, !bag write. Errors print one line,
+                       "line N: WHAT", on standard error and the script goes on; --strict
+                       stops at the first, with status 1. script --help gives the syntax.
+  typelib              Print the control's type library as interface definition text: the
+                       classes, their interfaces with every member's identifier, and the
+                       enumerations.
   help                 Show this text.
 
 APPEARANCE: --thumb-size N  --thumb-space N  --thumb-border N  --label-border N
@@ -67,6 +78,8 @@ int main(int argc, char** argv) {
   if (command == "render") return morvane::cli::RunRender(rest);
   if (command == "draw") return morvane::cli::RunDraw(rest);
   if (command == "props") return morvane::cli::RunProps(rest);
+  if (command == "script") return morvane::cli::RunScript(rest);
+  if (command == "typelib") return morvane::cli::RunTypelib(rest);
   std::cerr << "morvane: unknown command '" << command << "' (see morvane --help)\n";
   return morvane::cli::kExitUsage;
 }

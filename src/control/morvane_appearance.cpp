@@ -29,7 +29,11 @@ emvBorderStyles Morvane::BorderStyle() const {
 
 void Morvane::setBorderStyle(std::int32_t New_BorderStyle) {
   m_BorderStyle = New_BorderStyle;
-  m_UserControl.setBorderStyle(New_BorderStyle);
+  // A new border changes the client area under an unchanged outer size, and no container reports
+  // that: the scroll bar and the visible range are laid out again here.
+  if (m_UserControl.setBorderStyle(New_BorderStyle)) {
+    Resize(m_UserControl.OuterWidth(), m_UserControl.OuterHeight());
+  }
   m_UserControl.PropertyChanged("BorderStyle");
 }
 

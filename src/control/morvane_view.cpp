@@ -87,7 +87,8 @@ void Morvane::EnsureVisible(const std::string& sID) {
 }
 
 void Morvane::OnScrollChange() {
-  if (!m_VScroll.Visible()) return;
+  // In design mode the view is not kept (see Redraw): the bar may be laid out for another size.
+  if (!m_VScroll.Visible() || !m_UserControl.AmbientUserMode()) return;
   CalcVisibleRange();
   DrawList();
 }

@@ -49,7 +49,6 @@ void UpdateScrollBar(const Layout& layout, std::int32_t items_count, float scale
   };
   const std::int64_t full_rows = floor_rows(double{scale_height} - layout.m_ThumbSpace);
   if (full_rows >= items_count) return hide();
-  if (const auto max = Checked<std::int16_t>(items_count - full_rows)) scroll.setMax(*max);
   const std::int64_t page_rows = floor_rows(scale_height);
   scroll.setLargeChange(
       page_rows >= 1 ? static_cast<std::int32_t>(std::min<std::int64_t>(page_rows, 32767)) : 1);
@@ -59,6 +58,10 @@ void UpdateScrollBar(const Layout& layout, std::int32_t items_count, float scale
     }
   }
   scroll.setVisible(true);
+  // Last: a Max below Value raises Change, whose repaint yields to the container, and what runs
+  // there (another load, a resize) configures the bar afresh. Nothing may follow that would
+  // undo that with this call's item count and size.
+  if (const auto max = Checked<std::int16_t>(items_count - full_rows)) scroll.setMax(*max);
 }
 
 void CalcVisibleRange(const Layout& layout, const Metrics& metrics, std::int32_t items_count,

@@ -76,5 +76,21 @@ expect_err_line "draw index past the end" 'no image 8'
 check "draw needs one of id and index" 2 "$morvane" draw "$samples/app.ico" -o "$scratch/d.png"
 check "draw bad background" 2 "$morvane" draw "$samples/app.ico" --index 1 --background 12 -o "$scratch/d.png"
 
+check "typelib" 0 "$morvane" typelib
+expect_out "typelib" 'coclass Morvane {'
+expect_out "typelib identifiers" 'id(0x6803000e), propget\] HRESULT ItemsCount'
+printf 'Filename = "%s"\n? ItemsCount\n? GetItemIndex("03203232")\n? Images("25625632").Width\nThumbSize = 48\n!bag write\n' \
+  "$samples/app.ico" >"$scratch/script.txt"
+check "script" 0 "$morvane" script "$scratch/script.txt"
+if [ "$(cat "$scratch/out")" = "$(printf '7\n5\n256\nThumbSize=Integer:48')" ]; then
+  passes=$((passes + 1)); else echo "FAIL script: $(cat "$scratch/out")"; failures=$((failures + 1)); fi
+check "strict script from standard input" 1 sh -c "printf '? ThumbSize\n? Foo\n? ThumbSpace\n' | '$morvane' script --strict"
+expect_out "strict script from standard input" '^60$'
+expect_err_line "strict script from standard input" "line 2: unknown name 'Foo'"
+check "script help" 0 "$morvane" script --help
+expect_out "script help" 'Set NAME = EXPR'
+check "script of a missing file" 1 "$morvane" script "$scratch/none.txt"
+expect_err_line "script of a missing file" 'cannot be read'
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

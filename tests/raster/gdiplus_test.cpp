@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "raster/platform/gdi.h"
+#include "raster/platform/resample_p.h"
 
 namespace morvane {
 namespace {
@@ -24,8 +25,11 @@ class Surface {
       : width_(width), height_(height), bpp_(bpp), stride_((width * bpp / 8 + 3) / 4 * 4) {
     dc_ = platform::CreateCompatibleDC(0);
     platform::BITMAPINFO info{};
-    info.bmiHeader = {40, width, height, 1, static_cast<std::uint16_t>(bpp), platform::BI_RGB,
-                      0, 0, 0, 0, 0};
+    info.bmiHeader.biSize = sizeof(platform::BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = static_cast<std::uint16_t>(bpp);
     void* bits = nullptr;
     bitmap_ = platform::CreateDIBSection(dc_, &info, platform::DIB_RGB_COLORS, &bits, 0, 0);
     bits_ = static_cast<std::uint8_t*>(bits);
@@ -49,7 +53,8 @@ class Surface {
     return std::vector<std::uint8_t>(bits_, bits_ + static_cast<std::ptrdiff_t>(stride_) * height_);
   }
   void Fill(std::mt19937& random) {
-    for (std::int32_t i = 0; i < stride_ * height_; ++i) bits_[i] = static_cast<std::uint8_t>(random());
+    for (std::int32_t i = 0; i < stride_ * height_; ++i)
+      bits_[i] = static_cast<std::uint8_t>(random());
   }
 
  private:
@@ -90,9 +95,8 @@ class Image {
     for (std::int32_t y = 0; y < height_; ++y) {
       std::memcpy(&bottom_up_[(height_ - 1 - y) * row], picture.At(0, y), row);
     }
-    EXPECT_EQ(GdipCreateBitmapFromScan0(width_, height_, 0, PixelFormat32bppARGB, nullptr,
-                                        &bitmap_),
-              Ok);
+    EXPECT_EQ(
+        GdipCreateBitmapFromScan0(width_, height_, 0, PixelFormat32bppARGB, nullptr, &bitmap_), Ok);
     BitmapData data = TopRowFirst();
     EXPECT_EQ(GdipBitmapLockBits(bitmap_, nullptr, ImageLockModeWrite | ImageLockModeUserInputBuf,
                                  PixelFormat32bppARGB, &data),
@@ -106,7 +110,8 @@ class Image {
   GpBitmap* bitmap() const { return bitmap_; }
   std::vector<std::uint8_t>& buffer() { return bottom_up_; }
   BitmapData TopRowFirst() {
-    return BitmapData{0, 0, -4 * width_, 0, &bottom_up_[(height_ - 1) * 4 * std::size_t(width_)], 0};
+    return BitmapData{0, 0, -4 * width_, 0, &bottom_up_[(height_ - 1) * 4 * std::size_t(width_)],
+                      0};
   }
 
  private:
@@ -122,16 +127,18 @@ Status Draw(platform::HDC hdc, GpImage* image, std::int32_t mode, std::int32_t o
   EXPECT_EQ(GdipCreateFromHDC(hdc, &graphics), Ok);
   EXPECT_EQ(GdipSetInterpolationMode(graphics, mode), Ok);
   EXPECT_EQ(GdipSetPixelOffsetMode(graphics, offset), Ok);
-  const Status status = GdipDrawImageRectRectI(graphics, image, x_dest, y_dest, w_dest, h_dest,
-                                               x_src, y_src, w_src, h_src, UnitPixel, nullptr,
-                                               nullptr, nullptr);
+  const Status status =
+      GdipDrawImageRectRectI(graphics, image, x_dest, y_dest, w_dest, h_dest, x_src, y_src, w_src,
+                             h_src, UnitPixel, nullptr, nullptr, nullptr);
   EXPECT_EQ(GdipDeleteGraphics(graphics), Ok);
   return status;
 }
 
 // ---- The reference: per destination pixel, a direct weighted sum in double precision --------
 
-double Tent(double t) { return std::max(0.0, 1 - std::abs(t)); }
+double Tent(double t) {
+  return std::max(0.0, 1 - std::abs(t));
+}
 
 double Cubic(double t) {
   const double a = -0.5, u = std::abs(t);
@@ -149,12 +156,17 @@ struct Rule {
 
 Rule RuleFor(std::int32_t mode) {
   switch (mode) {
-    case InterpolationModeNearestNeighbor: return {true, nullptr, 0, false};
-    case InterpolationModeBicubic: return {false, Cubic, 2, false};
-    case InterpolationModeHighQualityBilinear: return {false, Tent, 1, true};
+    case InterpolationModeNearestNeighbor:
+      return {true, nullptr, 0, false};
+    case InterpolationModeBicubic:
+      return {false, Cubic, 2, false};
+    case InterpolationModeHighQualityBilinear:
+      return {false, Tent, 1, true};
     case InterpolationModeHighQuality:
-    case InterpolationModeHighQualityBicubic: return {false, Cubic, 2, true};
-    default: return {false, Tent, 1, false};
+    case InterpolationModeHighQualityBicubic:
+      return {false, Cubic, 2, true};
+    default:
+      return {false, Tent, 1, false};
   }
 }
 
@@ -199,30 +211,38 @@ std::vector<std::uint8_t> ReferenceDraw(const Picture& src, const Surface& dest,
   const Rule rule = RuleFor(mode);
   std::vector<std::uint8_t> before = dest.Bytes();
   const std::int64_t src_x0 = std::max<std::int64_t>(0, std::min(c.x_src, c.x_src + c.w_src));
-  const std::int64_t src_x1 = std::min<std::int64_t>(src.width, std::max(c.x_src, c.x_src + c.w_src));
+  const std::int64_t src_x1 =
+      std::min<std::int64_t>(src.width, std::max(c.x_src, c.x_src + c.w_src));
   const std::int64_t src_y0 = std::max<std::int64_t>(0, std::min(c.y_src, c.y_src + c.h_src));
   const std::int64_t src_y1 =
       std::min<std::int64_t>(src.height, std::max(c.y_src, c.y_src + c.h_src));
   if (src_x0 >= src_x1 || src_y0 >= src_y1) return before;
+  const std::int32_t x0 = std::max(0, std::min(c.x_dest, c.x_dest + c.w_dest));
+  const std::int32_t x1 = std::min(dest.width(), std::max(c.x_dest, c.x_dest + c.w_dest));
+  std::vector<std::map<std::int64_t, double>> columns;
+  for (std::int32_t x = x0; x < x1; ++x) {
+    columns.push_back(
+        ReferenceWeights(rule, half, x, c.x_dest, c.w_dest, c.x_src, c.w_src, src_x0, src_x1 - 1));
+  }
   for (std::int32_t y = std::max(0, std::min(c.y_dest, c.y_dest + c.h_dest));
        y < std::min(dest.height(), std::max(c.y_dest, c.y_dest + c.h_dest)); ++y) {
-    const auto wy = ReferenceWeights(rule, half, y, c.y_dest, c.h_dest, c.y_src, c.h_src, src_y0,
-                                     src_y1 - 1);
-    for (std::int32_t x = std::max(0, std::min(c.x_dest, c.x_dest + c.w_dest));
-         x < std::min(dest.width(), std::max(c.x_dest, c.x_dest + c.w_dest)); ++x) {
-      const auto wx = ReferenceWeights(rule, half, x, c.x_dest, c.w_dest, c.x_src, c.w_src,
-                                       src_x0, src_x1 - 1);
+    const auto wy =
+        ReferenceWeights(rule, half, y, c.y_dest, c.h_dest, c.y_src, c.h_src, src_y0, src_y1 - 1);
+    for (std::int32_t x = x0; x < x1; ++x) {
+      const auto& wx = columns[static_cast<std::size_t>(x - x0)];
       double s[4] = {};  // premultiplied
       for (const auto& [j, v] : wy) {
         for (const auto& [i, u] : wx) {
-          const std::uint8_t* p = src.At(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j));
+          const std::uint8_t* p =
+              src.At(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j));
           for (int k = 0; k < 3; ++k) s[k] += u * v * p[k] * p[3] / 255.0;
           s[3] += u * v * p[3];
         }
       }
       s[3] = std::clamp(s[3], 0.0, 255.0);
       for (int k = 0; k < 3; ++k) s[k] = std::clamp(s[k], 0.0, s[3]);
-      const std::size_t at = static_cast<std::size_t>(dest.Pixel(x, y) - dest.Pixel(0, dest.height() - 1));
+      const std::size_t at =
+          static_cast<std::size_t>(dest.Pixel(x, y) - dest.Pixel(0, dest.height() - 1));
       for (int k = 0; k < dest.bytes_per_pixel(); ++k) {
         const double out = s[k] + before[at + k] * (1 - s[3] / 255.0);
         before[at + k] = static_cast<std::uint8_t>(std::lround(out));
@@ -237,8 +257,8 @@ testing::AssertionResult Near(const std::vector<std::uint8_t>& expected,
                               const std::vector<std::uint8_t>& actual, int tolerance) {
   for (std::size_t i = 0; i < expected.size(); ++i) {
     if (std::abs(int{expected[i]} - int{actual[i]}) > tolerance) {
-      return testing::AssertionFailure() << "byte " << i << ": expected " << int{expected[i]}
-                                         << ", drew " << int{actual[i]};
+      return testing::AssertionFailure()
+             << "byte " << i << ": expected " << int{expected[i]} << ", drew " << int{actual[i]};
     }
   }
   return testing::AssertionSuccess();
@@ -276,23 +296,35 @@ class gdiplus : public testing::Test {
   std::mt19937 random_{5};
 };
 
+// The processor's fastest loops, and the baseline ones.
+class KernelsUsed {
+ public:
+  explicit KernelsUsed(bool baseline) { platform::UseBaselineKernelsForTesting(baseline); }
+  ~KernelsUsed() { platform::UseBaselineKernelsForTesting(false); }
+  KernelsUsed(const KernelsUsed&) = delete;
+  KernelsUsed& operator=(const KernelsUsed&) = delete;
+};
+
 TEST_F(gdiplus, DrawingMatchesTheReferenceInEveryModeAndOffset) {
   for (const Case& c : kCases) {
     const Picture picture = RandomPicture(c.src_width, c.src_height, random_);
     const Image image(picture);
-    for (const std::int32_t bpp : {32, 24}) {
+    for (const auto& [bpp, baseline] : {std::pair{32, false}, {32, true}, {24, false}}) {
+      const KernelsUsed kernels(baseline);
       Surface dest(c.dest_width, c.dest_height, bpp);
       for (const std::int32_t mode : kInterpolationModes) {
         for (const std::int32_t offset : kOffsetModes) {
-          SCOPED_TRACE(testing::Message() << c.name << ", " << bpp << " bpp, mode " << mode
-                                          << ", offset " << offset);
+          SCOPED_TRACE(testing::Message()
+                       << c.name << ", " << bpp << " bpp" << (baseline ? ", baseline loops" : "")
+                       << ", mode " << mode << ", offset " << offset);
           dest.Fill(random_);
           const bool half = offset == PixelOffsetModeHighQuality || offset == PixelOffsetModeHalf;
           const auto expected = ReferenceDraw(picture, dest, c, mode, half);
           ASSERT_EQ(Draw(dest.hdc(), image.bitmap(), mode, offset, c.x_dest, c.y_dest, c.w_dest,
                          c.h_dest, c.x_src, c.y_src, c.w_src, c.h_src),
                     Ok);
-          ASSERT_TRUE(Near(expected, dest.Bytes(), mode == InterpolationModeNearestNeighbor ? 0 : 1));
+          ASSERT_TRUE(
+              Near(expected, dest.Bytes(), mode == InterpolationModeNearestNeighbor ? 0 : 1));
         }
       }
     }
@@ -309,29 +341,33 @@ TEST_F(gdiplus, OpaqueFlatImagesDrawTheirColourAndTransparentOnesNothing) {
     }
     const Image opaque_image(opaque), clear_image(clear);
     Surface dest(c.dest_width, c.dest_height, 32);
-    for (const std::int32_t mode : kInterpolationModes) {
-      for (const std::int32_t offset : {PixelOffsetModeNone, PixelOffsetModeHighQuality}) {
-        SCOPED_TRACE(testing::Message() << c.name << ", mode " << mode << ", offset " << offset);
-        dest.Fill(random_);
-        const auto before = dest.Bytes();
-        ASSERT_EQ(Draw(dest.hdc(), clear_image.bitmap(), mode, offset, c.x_dest, c.y_dest,
-                       c.w_dest, c.h_dest, c.x_src, c.y_src, c.w_src, c.h_src),
-                  Ok);
-        ASSERT_EQ(dest.Bytes(), before);
-        ASSERT_EQ(Draw(dest.hdc(), opaque_image.bitmap(), mode, offset, c.x_dest, c.y_dest,
-                       c.w_dest, c.h_dest, c.x_src, c.y_src, c.w_src, c.h_src),
-                  Ok);
-        const std::int32_t x0 = std::max(0, std::min(c.x_dest, c.x_dest + c.w_dest));
-        const std::int32_t x1 = std::min(dest.width(), std::max(c.x_dest, c.x_dest + c.w_dest));
-        const std::int32_t y0 = std::max(0, std::min(c.y_dest, c.y_dest + c.h_dest));
-        const std::int32_t y1 = std::min(dest.height(), std::max(c.y_dest, c.y_dest + c.h_dest));
-        for (std::int32_t y = 0; y < dest.height(); ++y) {
-          for (std::int32_t x = 0; x < dest.width(); ++x) {
-            const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
-            const std::uint8_t* got = dest.Pixel(x, y);
-            const std::uint8_t* was = &before[got - dest.Pixel(0, dest.height() - 1)];
-            const std::uint8_t expected[4] = {40, 170, 250, 255};
-            ASSERT_EQ(std::memcmp(got, inside ? expected : was, 4), 0) << x << ", " << y;
+    for (const bool baseline : {false, true}) {
+      const KernelsUsed kernels(baseline);
+      for (const std::int32_t mode : kInterpolationModes) {
+        for (const std::int32_t offset : {PixelOffsetModeNone, PixelOffsetModeHighQuality}) {
+          SCOPED_TRACE(testing::Message() << c.name << (baseline ? ", baseline loops" : "")
+                                          << ", mode " << mode << ", offset " << offset);
+          dest.Fill(random_);
+          const auto before = dest.Bytes();
+          ASSERT_EQ(Draw(dest.hdc(), clear_image.bitmap(), mode, offset, c.x_dest, c.y_dest,
+                         c.w_dest, c.h_dest, c.x_src, c.y_src, c.w_src, c.h_src),
+                    Ok);
+          ASSERT_EQ(dest.Bytes(), before);
+          ASSERT_EQ(Draw(dest.hdc(), opaque_image.bitmap(), mode, offset, c.x_dest, c.y_dest,
+                         c.w_dest, c.h_dest, c.x_src, c.y_src, c.w_src, c.h_src),
+                    Ok);
+          const std::int32_t x0 = std::max(0, std::min(c.x_dest, c.x_dest + c.w_dest));
+          const std::int32_t x1 = std::min(dest.width(), std::max(c.x_dest, c.x_dest + c.w_dest));
+          const std::int32_t y0 = std::max(0, std::min(c.y_dest, c.y_dest + c.h_dest));
+          const std::int32_t y1 = std::min(dest.height(), std::max(c.y_dest, c.y_dest + c.h_dest));
+          for (std::int32_t y = 0; y < dest.height(); ++y) {
+            for (std::int32_t x = 0; x < dest.width(); ++x) {
+              const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
+              const std::uint8_t* got = dest.Pixel(x, y);
+              const std::uint8_t* was = &before[got - dest.Pixel(0, dest.height() - 1)];
+              const std::uint8_t expected[4] = {40, 170, 250, 255};
+              ASSERT_EQ(std::memcmp(got, inside ? expected : was, 4), 0) << x << ", " << y;
+            }
           }
         }
       }
@@ -364,9 +400,9 @@ TEST_F(gdiplus, AWholeBitmapLockReadsItsBufferInPlaceUntilTheNextLock) {
 
   // Locked again, the bitmap stops reading the buffer: changing it afterwards changes nothing.
   BitmapData data{};
-  ASSERT_EQ(GdipBitmapLockBits(adopted.bitmap(), nullptr, ImageLockModeRead, PixelFormat32bppARGB,
-                               &data),
-            Ok);
+  ASSERT_EQ(
+      GdipBitmapLockBits(adopted.bitmap(), nullptr, ImageLockModeRead, PixelFormat32bppARGB, &data),
+      Ok);
   ASSERT_EQ(GdipBitmapUnlockBits(adopted.bitmap(), &data), Ok);
   std::fill(adopted.buffer().begin(), adopted.buffer().end(), 0x5A);
   EXPECT_EQ(draw(adopted.bitmap()), reference);
@@ -379,10 +415,10 @@ TEST_F(gdiplus, ANegativeStrideIsABottomUpBufferWalkedTopRowFirst) {
   // Read back top-down through a user-buffer read lock: the rows come out top row first.
   std::vector<std::uint8_t> top_down(picture.bytes.size());
   BitmapData data{0, 0, 4 * 5, 0, top_down.data(), 0};
-  ASSERT_EQ(GdipBitmapLockBits(image.bitmap(), nullptr,
-                               ImageLockModeRead | ImageLockModeUserInputBuf, PixelFormat32bppARGB,
-                               &data),
-            Ok);
+  ASSERT_EQ(
+      GdipBitmapLockBits(image.bitmap(), nullptr, ImageLockModeRead | ImageLockModeUserInputBuf,
+                         PixelFormat32bppARGB, &data),
+      Ok);
   EXPECT_EQ(data.Width, 5u);
   EXPECT_EQ(data.Height, 4u);
   ASSERT_EQ(GdipBitmapUnlockBits(image.bitmap(), &data), Ok);
@@ -394,13 +430,14 @@ TEST_F(gdiplus, ANegativeStrideIsABottomUpBufferWalkedTopRowFirst) {
   for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i + 1);
   const GpRect rect{1, 1, 3, 2};
   data = BitmapData{0, 0, -12, 0, &rows[12], 0};
-  ASSERT_EQ(GdipBitmapLockBits(image.bitmap(), &rect, ImageLockModeWrite | ImageLockModeUserInputBuf,
-                               PixelFormat32bppARGB, &data),
-            Ok);
+  ASSERT_EQ(
+      GdipBitmapLockBits(image.bitmap(), &rect, ImageLockModeWrite | ImageLockModeUserInputBuf,
+                         PixelFormat32bppARGB, &data),
+      Ok);
   ASSERT_EQ(GdipBitmapUnlockBits(image.bitmap(), &data), Ok);
-  ASSERT_EQ(GdipBitmapLockBits(image.bitmap(), nullptr, ImageLockModeRead, PixelFormat32bppARGB,
-                               &data),
-            Ok);
+  ASSERT_EQ(
+      GdipBitmapLockBits(image.bitmap(), nullptr, ImageLockModeRead, PixelFormat32bppARGB, &data),
+      Ok);
   const auto* pixels = static_cast<const std::uint8_t*>(data.Scan0);
   EXPECT_EQ(std::memcmp(pixels + data.Stride + 4, &rows[12], 12), 0);
   EXPECT_EQ(std::memcmp(pixels + 2 * data.Stride + 4, &rows[0], 12), 0);
@@ -420,20 +457,20 @@ TEST_F(gdiplus, LocksAreRefusedUnlessWellFormed) {
     PixelFormat format;
     void* scan0;
     std::int32_t stride;
-  } const refusals[] = {
-      {"negative x", {-1, 0, 2, 2}, kUserWrite, PixelFormat32bppARGB, buffer.data(), 32},
-      {"zero width", {0, 0, 0, 2}, kUserWrite, PixelFormat32bppARGB, buffer.data(), 32},
-      {"past the right edge", {7, 0, 2, 2}, kUserWrite, PixelFormat32bppARGB, buffer.data(), 32},
-      {"past the bottom", {0, 5, 2, 2}, kUserWrite, PixelFormat32bppARGB, buffer.data(), 32},
-      {"overflowing width", {4, 0, INT32_MAX, 1}, kUserWrite, PixelFormat32bppARGB, buffer.data(),
-       32},
-      {"neither read nor write", {0, 0, 8, 6}, ImageLockModeUserInputBuf, PixelFormat32bppARGB,
-       buffer.data(), 32},
-      {"unknown flag", {0, 0, 8, 6}, kUserWrite | 8, PixelFormat32bppARGB, buffer.data(), 32},
-      {"another format", {0, 0, 8, 6}, kUserWrite, 0x21808, buffer.data(), 32},
-      {"no user buffer", {0, 0, 8, 6}, kUserWrite, PixelFormat32bppARGB, nullptr, 32},
-      {"stride shorter than a row", {0, 0, 8, 6}, kUserWrite, PixelFormat32bppARGB,
-       buffer.data(), -28},
+  };
+  constexpr PixelFormat kArgb = PixelFormat32bppARGB;
+  void* const user = buffer.data();
+  const Refusal refusals[] = {
+      {"negative x", {-1, 0, 2, 2}, kUserWrite, kArgb, user, 32},
+      {"zero width", {0, 0, 0, 2}, kUserWrite, kArgb, user, 32},
+      {"past the right edge", {7, 0, 2, 2}, kUserWrite, kArgb, user, 32},
+      {"past the bottom", {0, 5, 2, 2}, kUserWrite, kArgb, user, 32},
+      {"overflowing width", {4, 0, INT32_MAX, 1}, kUserWrite, kArgb, user, 32},
+      {"neither read nor write", {0, 0, 8, 6}, ImageLockModeUserInputBuf, kArgb, user, 32},
+      {"unknown flag", {0, 0, 8, 6}, kUserWrite | 8, kArgb, user, 32},
+      {"another format", {0, 0, 8, 6}, kUserWrite, 0x21808, user, 32},
+      {"no user buffer", {0, 0, 8, 6}, kUserWrite, kArgb, nullptr, 32},
+      {"stride shorter than a row", {0, 0, 8, 6}, kUserWrite, kArgb, user, -28},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.name);
@@ -492,8 +529,7 @@ TEST_F(gdiplus, BitmapsAreRefusedOutsideTheirFormatAndLimits) {
 TEST_F(gdiplus, ABitmapOnCallerMemoryDrawsAndWritesThatMemory) {
   Picture memory = RandomPicture(3, 2, random_);
   GpBitmap* bitmap = nullptr;
-  ASSERT_EQ(GdipCreateBitmapFromScan0(3, 2, 12, PixelFormat32bppARGB, memory.bytes.data(),
-                                      &bitmap),
+  ASSERT_EQ(GdipCreateBitmapFromScan0(3, 2, 12, PixelFormat32bppARGB, memory.bytes.data(), &bitmap),
             Ok);
   // Even a whole-bitmap user-buffer lock writes into the caller's memory.
   Picture incoming = RandomPicture(3, 2, random_);
@@ -579,8 +615,8 @@ TEST_F(gdiplus, EveryCallWaitsForStartup) {
       {"get pixel offset", [&] { return GdipGetPixelOffsetMode(graphics, &mode); }},
       {"draw",
        [&] {
-         return GdipDrawImageRectRectI(graphics, bitmap, 0, 0, 2, 2, 0, 0, 2, 2, UnitPixel,
-                                       nullptr, nullptr, nullptr);
+         return GdipDrawImageRectRectI(graphics, bitmap, 0, 0, 2, 2, 0, 0, 2, 2, UnitPixel, nullptr,
+                                       nullptr, nullptr);
        }},
   };
   for (const auto& [name, call] : calls) EXPECT_EQ(call(), GdiplusNotInitialized) << name;

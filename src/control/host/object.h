@@ -1,11 +1,21 @@
-// The base of every automation object the control hands out (images, collections...).
+// The base of every automation object the module hands out (images, collections, the control
+// object, class factories). It counts the live ones, so that the module knows when nothing of it
+// is in use any more.
 #pragma once
+
+#include <cstdint>
 
 namespace morvane::host {
 
 class Object {
  public:
-  virtual ~Object() = default;
+  Object() noexcept;
+  Object(const Object&) noexcept;
+  Object& operator=(const Object&) noexcept = default;
+  virtual ~Object();
+
+  // Objects alive in the process, on any thread.
+  static std::int64_t Alive() noexcept;
 };
 
 }  // namespace morvane::host

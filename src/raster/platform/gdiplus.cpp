@@ -110,7 +110,9 @@ Runtime& State() {
   return runtime;
 }
 
-bool Started() { return !State().tokens.empty(); }
+bool Started() {
+  return !State().tokens.empty();
+}
 
 BitmapObject* FindImage(GpImage* image) {
   return State().images.count(image) != 0 ? static_cast<BitmapObject*>(image) : nullptr;
@@ -177,7 +179,9 @@ void FailNextStartupsForTesting(int count, Status status) {
   State().failure = status;
 }
 
-std::size_t LiveStartupTokensForTesting() { return State().tokens.size(); }
+std::size_t LiveStartupTokensForTesting() {
+  return State().tokens.size();
+}
 
 Status GdipCreateBitmapFromScan0(std::int32_t width, std::int32_t height, std::int32_t stride,
                                  PixelFormat format, std::uint8_t* scan0, GpBitmap** bitmap) {
@@ -349,8 +353,7 @@ Status GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, std::int32_t
                               std::int32_t dsty, std::int32_t dstwidth, std::int32_t dstheight,
                               std::int32_t srcx, std::int32_t srcy, std::int32_t srcwidth,
                               std::int32_t srcheight, std::int32_t srcUnit,
-                              const void* imageAttributes, void* callback,
-                              void* /*callbackData*/) {
+                              const void* imageAttributes, void* callback, void* /*callbackData*/) {
   if (!Started()) return GdiplusNotInitialized;
   const GpGraphics* g = FindGraphics(graphics);
   const BitmapObject* b = FindImage(image);
@@ -371,8 +374,8 @@ Status GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, std::int32_t
   const DestSurface dest{reinterpret_cast<std::uint8_t*>(target->Row(0)),
                          -static_cast<std::ptrdiff_t>(target->stride), target->width,
                          target->height, target->bits_per_pixel / 8};
-  const bool half_pixel_centres = g->pixel_offset == PixelOffsetModeHighQuality ||
-                                  g->pixel_offset == PixelOffsetModeHalf;
+  const bool half_pixel_centres =
+      g->pixel_offset == PixelOffsetModeHighQuality || g->pixel_offset == PixelOffsetModeHalf;
   DrawScaled(source, dest,
              Placement{dstx, dsty, dstwidth, dstheight, srcx, srcy, srcwidth, srcheight,
                        half_pixel_centres},

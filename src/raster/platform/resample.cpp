@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "raster/platform/resample_kernels_p.h"
+
 namespace morvane::platform {
 namespace {
 
@@ -36,6 +38,7 @@ struct Axis {
   std::int64_t valid_first;  // source coordinates read: valid_first .. valid_end - 1
   std::int64_t valid_end;
 
+  friend bool operator==(const Axis&, const Axis&) = default;
   bool Empty() const { return first >= end || valid_first >= valid_end; }
   std::int32_t Count() const { return static_cast<std::int32_t>(end - first); }
   // Whether source coordinates grow with destination coordinates.
@@ -49,12 +52,22 @@ struct Axis {
   }
 };
 
+struct NearestSourceTable {
+  std::vector<std::int32_t> sources;
+  Axis axis{};  // what it was built for, reused by the next draw of the same axis
+  bool built = false;
+};
+
 // For each destination pixel drawn, the source pixel whose square holds its centre, clamped to
 // the pixels read: exactly, stepping the fraction floor(num / den) by whole numerator steps (a
 // centre on an edge belongs to the pixel after it). Half-integer centres give
 // num = (2k + 1) * src_extent, integer centres num = 2k * src_extent + dest_extent, for
 // k = x - dest_origin and den = 2 * dest_extent.
-void NearestSources(const Axis& a, std::vector<std::int32_t>& out) {
+void NearestSources(const Axis& a, NearestSourceTable& table) {
+  if (table.built && table.axis == a) return;
+  table.axis = a;
+  table.built = true;
+  std::vector<std::int32_t>& out = table.sources;
   Int128 num = 2 * Int128{a.first - a.dest_origin} * a.src_extent +
                (a.half_pixel_centres ? a.src_extent : a.dest_extent);
   std::int64_t den = 2 * a.dest_extent;
@@ -78,8 +91,8 @@ void NearestSources(const Axis& a, std::vector<std::int32_t>& out) {
   }
   out.resize(static_cast<std::size_t>(a.Count()));
   for (std::int32_t& source : out) {
-    source = static_cast<std::int32_t>(std::clamp<Int128>(a.src_origin + quotient,
-                                                          a.valid_first, a.valid_end - 1));
+    source = static_cast<std::int32_t>(
+        std::clamp<Int128>(a.src_origin + quotient, a.valid_first, a.valid_end - 1));
     quotient += step_quotient;
     remainder += step_remainder;
     if (remainder >= den) {
@@ -126,8 +139,12 @@ constexpr Piece kCubicPieces[] = {{0, 1, {1, 0, -2.5, 1.5}}, {1, 2, {2, -4, 2.5,
 constexpr Kernel kTent{1, kTentPieces, 1};
 constexpr Kernel kCubic{2, kCubicPieces, 2};
 
-double Value(const Piece& p, double u) { return p.c[0] + u * (p.c[1] + u * (p.c[2] + u * p.c[3])); }
-double Slope(const Piece& p, double u) { return p.c[1] + u * (2 * p.c[2] + u * 3 * p.c[3]); }
+double Value(const Piece& p, double u) {
+  return p.c[0] + u * (p.c[1] + u * (p.c[2] + u * p.c[3]));
+}
+double Slope(const Piece& p, double u) {
+  return p.c[1] + u * (2 * p.c[2] + u * 3 * p.c[3]);
+}
 double Area(const Piece& p, double u) {
   return u * (p.c[0] + u * (p.c[1] / 2 + u * (p.c[2] / 3 + u * p.c[3] / 4)));
 }
@@ -191,90 +208,130 @@ struct Taps {
   std::vector<std::int32_t> count;
   std::vector<std::int32_t> offset;
   std::vector<WeightPair> pairs;
+  bool two_taps = false;  // every window is two source pixels
+  // What the table was built for: thumbnails come in runs of one geometry, and the next draw
+  // with the same axis, kernel and widening reuses the table.
+  Axis axis{};
+  const Kernel* kernel = nullptr;
+  bool widen = false;
 
   std::int32_t Pairs(std::int32_t i) const { return (count[i] + 1) / 2; }
+  bool Matches(const Axis& a, const Kernel& k, bool w) const {
+    return kernel == &k && widen == w && axis == a;
+  }
 };
 
-void AppendWeights(const std::vector<double>& weights, std::vector<std::int32_t>& quantised,
-                   Taps& taps) {
-  double total = 0;
-  for (const double w : weights) total += w;
-  const double to_fixed = kWeightOne / total;
-  quantised.resize(weights.size() + 1);
-  std::int32_t sum = 0;
-  std::size_t largest = 0;
-  for (std::size_t k = 0; k < weights.size(); ++k) {
-    quantised[k] = static_cast<std::int32_t>(Floor(weights[k] * to_fixed + 0.5));
-    sum += quantised[k];
-    if (std::abs(quantised[k]) > std::abs(quantised[largest])) largest = k;
+// Appends the Q14 weights of one window: normalised (unless they sum to one already), rounded,
+// and the rounding error put on the largest weight, so that flat areas stay exactly flat.
+void AppendWeights(const double* weights, std::int32_t count, bool normalise,
+                   std::int32_t* quantised, WeightPair* pairs) {
+  double to_fixed = kWeightOne;
+  if (normalise) {
+    double total = 0;
+    for (std::int32_t k = 0; k < count; ++k) total += weights[k];
+    to_fixed /= total;
   }
-  // The weights sum to one exactly, so flat areas stay exactly flat.
-  quantised[largest] += kWeightOne - sum;
-  quantised[weights.size()] = 0;
-  for (std::size_t k = 0; k < weights.size(); k += 2) {
-    WeightPair pair;
-    for (int lane = 0; lane < 8; lane += 2) {
-      pair.w[lane] = static_cast<std::int16_t>(quantised[k]);
-      pair.w[lane + 1] = static_cast<std::int16_t>(quantised[k + 1]);
+  std::int32_t sum = 0;
+  std::int32_t largest = 0;
+  std::int32_t largest_size = -1;
+  for (std::int32_t k = 0; k < count; ++k) {
+    const double v = weights[k] * to_fixed;
+    const auto q = static_cast<std::int32_t>(v < 0 ? v - 0.5 : v + 0.5);
+    quantised[k] = q;
+    sum += q;
+    if (std::abs(q) > largest_size) {
+      largest_size = std::abs(q);
+      largest = k;
     }
-    taps.pairs.push_back(pair);
+  }
+  quantised[largest] += kWeightOne - sum;
+  quantised[count] = 0;
+  for (std::int32_t k = 0; k < count; k += 2, ++pairs) {
+    for (int lane = 0; lane < 8; lane += 2) {
+      pairs->w[lane] = static_cast<std::int16_t>(quantised[k]);
+      pairs->w[lane + 1] = static_cast<std::int16_t>(quantised[k + 1]);
+    }
   }
 }
 
 // Taps outside the pixels read are moved onto the nearest edge pixel, so edges repeat outward.
-void BuildTaps(const Axis& axis, const Kernel& kernel, bool widen, Taps& taps,
-               std::vector<double>& weights, std::vector<std::int32_t>& quantised) {
+// False when the table was already built for this axis. A template, so that the kernel's
+// pieces are constants in the loop.
+template <const Kernel& kernel>
+bool BuildTaps(const Axis& axis, bool widen, Taps& taps, std::vector<double>& weights,
+               std::vector<std::int32_t>& quantised) {
+  if (taps.Matches(axis, kernel, widen)) return false;
   const std::int32_t n = axis.Count();
   const std::int32_t padded = n + (n & 1);
   taps.start.resize(static_cast<std::size_t>(padded));
   taps.count.resize(static_cast<std::size_t>(padded));
   taps.offset.resize(static_cast<std::size_t>(padded));
-  taps.pairs.clear();
   const double scale = static_cast<double>(axis.src_extent) / static_cast<double>(axis.dest_extent);
   const double f = widen ? std::max(1.0, std::abs(scale)) : 1.0;
   const double inverse_f = 1 / f;
   const double radius = kernel.radius * f;
   const std::int64_t v0 = axis.valid_first;
   const std::int64_t v1 = axis.valid_end - 1;
+  // A window holds fewer than 2 * radius + 1 taps, and no more than the pixels read, plus one
+  // to make the count even.
+  const auto most =
+      static_cast<std::size_t>(std::min<double>(2 * radius + 2, static_cast<double>(v1 - v0 + 2)));
+  weights.resize(most + 1);
+  quantised.resize(most + 2);
+  std::size_t used = 0;  // pairs
   for (std::int32_t i = 0; i < n; ++i) {
     const double p = axis.Position(axis.first + i, scale);
-    weights.clear();
+    double* w = weights.data() + 1;  // room to put a zero weight in front
     std::int64_t start;
+    std::int32_t count = 1;
     if (p + radius <= static_cast<double>(v0)) {
       start = v0;
-      weights.push_back(1);
+      w[0] = 1;
     } else if (p - radius >= static_cast<double>(v1)) {
       start = v1;
-      weights.push_back(1);
+      w[0] = 1;
     } else {
       const std::int64_t lo = Floor(p - radius) + 1;
       const std::int64_t hi = Ceil(p + radius) - 1;
       start = std::max(lo, v0);
-      for (std::int64_t j = start; j <= std::min(hi, v1); ++j) {
-        weights.push_back(Evaluate(kernel, (p - static_cast<double>(j)) * inverse_f));
+      const std::int64_t end = std::min(hi, v1);
+      count = static_cast<std::int32_t>(end - start + 1);
+      for (std::int32_t k = 0; k < count; ++k) {
+        w[k] = Evaluate(kernel, (p - static_cast<double>(start + k)) * inverse_f);
       }
-      if (lo < v0) weights.front() += KernelSum(kernel, p, f, lo, v0 - 1);
-      if (hi > v1) weights.back() += KernelSum(kernel, p, f, v1 + 1, hi);
+      if (lo < v0) w[0] += KernelSum(kernel, p, f, lo, v0 - 1);
+      if (hi > v1) w[count - 1] += KernelSum(kernel, p, f, v1 + 1, hi);
     }
     // An even count inside the image when it has room, so the passes can always read tap pairs.
-    if (weights.size() % 2 == 1) {
-      if (start + static_cast<std::int64_t>(weights.size()) <= v1) {
-        weights.push_back(0);
+    if (count % 2 == 1) {
+      if (start + count <= v1) {
+        w[count++] = 0;
       } else if (start > v0) {
-        weights.insert(weights.begin(), 0);
+        *--w = 0;
+        ++count;
         --start;
       }
     }
     taps.start[i] = static_cast<std::int32_t>(start);
-    taps.count[i] = static_cast<std::int32_t>(weights.size());
-    taps.offset[i] = static_cast<std::int32_t>(taps.pairs.size());
-    AppendWeights(weights, quantised, taps);
+    taps.count[i] = count;
+    taps.offset[i] = static_cast<std::int32_t>(used);
+    const auto pairs = static_cast<std::size_t>((count + 1) / 2);
+    if (taps.pairs.size() < used + pairs) taps.pairs.resize(2 * (used + pairs));
+    // Kernels that are not widened sum to one wherever they sit.
+    AppendWeights(w, count, f > 1, quantised.data(), &taps.pairs[used]);
+    used += pairs;
   }
   if (padded != n) {
     taps.start[n] = taps.start[n - 1];
     taps.count[n] = taps.count[n - 1];
     taps.offset[n] = taps.offset[n - 1];
   }
+  taps.two_taps =
+      std::all_of(taps.count.begin(), taps.count.end(), [](std::int32_t c) { return c == 2; });
+  taps.axis = axis;
+  taps.kernel = &kernel;
+  taps.widen = widen;
+  return true;
 }
 
 // ---- Pixel arithmetic ------------------------------------------------------------------------
@@ -317,9 +374,8 @@ __m128i Gather4(const std::uint8_t* row, const std::int32_t* columns) {
 __m128i OverStraight(__m128i s, __m128i d) {
   const __m128i alpha = BroadcastAlpha(s);
   const __m128i alpha_lanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
-  const __m128i sum =
-      _mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(s, alpha_lanes), alpha),
-                    _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), alpha)));
+  const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(s, alpha_lanes), alpha),
+                                    _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), alpha)));
   return _mm_mulhi_epu16(_mm_add_epi16(sum, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
@@ -330,9 +386,8 @@ __m128i OverStraight4(__m128i s, __m128i d) {
   if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alpha_bytes)) == 0xFFFF) return s;
   const __m128i zero = _mm_setzero_si128();
   if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) return d;
-  return _mm_packus_epi16(
-      OverStraight(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
-      OverStraight(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+  return _mm_packus_epi16(OverStraight(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                          OverStraight(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
 }
 
 // Filtered premultiplied pixels brought into range: alpha 0 .. opaque, colour 0 .. alpha.
@@ -380,14 +435,20 @@ void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, st
   std::memcpy(out, values, sizeof(std::int16_t) * 4 * static_cast<std::size_t>(n - i));
 }
 
+// Two neighbouring taps of a pixel row, interleaved by channel for the multiply-add.
+__m128i TapPair(const std::int16_t* pixels) {
+  const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+  return _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
+}
+
+__m128i WeightsOf(const WeightPair& pair) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(pair.w));
+}
+
 __m128i Dot(const std::int16_t* pixels, const WeightPair* pairs, std::int32_t pair_count) {
   __m128i sum = _mm_setzero_si128();
   for (std::int32_t k = 0; k < pair_count; ++k) {
-    const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 8 * k));
-    const __m128i interleaved = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
-    sum = _mm_add_epi32(sum, _mm_madd_epi16(interleaved,
-                                            _mm_load_si128(reinterpret_cast<const __m128i*>(
-                                                pairs[k].w))));
+    sum = _mm_add_epi32(sum, _mm_madd_epi16(TapPair(pixels + 8 * k), WeightsOf(pairs[k])));
   }
   return sum;
 }
@@ -399,16 +460,29 @@ __m128i RoundWeighted(__m128i lo, __m128i hi) {
 }
 
 // Horizontal pass over one source row: destination columns x0 .. x1 - 1 (an even number),
-// from the row's premultiplied pixels, which start at gathered index base.
+// from the row's premultiplied pixels, which start at gathered index base. Neighbouring
+// columns almost always have windows of one size; their sums then run side by side.
 void FilterRow(const std::int16_t* premultiplied, const Taps& taps,
                const std::int32_t* gathered_start, std::int32_t base, std::int32_t x0,
                std::int32_t x1, std::int16_t* out) {
   for (std::int32_t x = x0; x < x1; x += 2, out += 8) {
-    const __m128i a = Dot(premultiplied + 4 * (gathered_start[x] - base),
-                          &taps.pairs[taps.offset[x]], taps.Pairs(x));
-    const __m128i b = Dot(premultiplied + 4 * (gathered_start[x + 1] - base),
-                          &taps.pairs[taps.offset[x + 1]], taps.Pairs(x + 1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), RoundWeighted(a, b));
+    const std::int16_t* a = premultiplied + 4 * (gathered_start[x] - base);
+    const std::int16_t* b = premultiplied + 4 * (gathered_start[x + 1] - base);
+    const WeightPair* wa = &taps.pairs[taps.offset[x]];
+    const WeightPair* wb = &taps.pairs[taps.offset[x + 1]];
+    const std::int32_t pairs = taps.Pairs(x);
+    __m128i sum_a, sum_b;
+    if (pairs == taps.Pairs(x + 1)) {
+      sum_a = sum_b = _mm_setzero_si128();
+      for (std::int32_t k = 0; k < pairs; ++k) {
+        sum_a = _mm_add_epi32(sum_a, _mm_madd_epi16(TapPair(a + 8 * k), WeightsOf(wa[k])));
+        sum_b = _mm_add_epi32(sum_b, _mm_madd_epi16(TapPair(b + 8 * k), WeightsOf(wb[k])));
+      }
+    } else {
+      sum_a = Dot(a, wa, pairs);
+      sum_b = Dot(b, wb, taps.Pairs(x + 1));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), RoundWeighted(sum_a, sum_b));
   }
 }
 
@@ -420,8 +494,7 @@ void StoreOver(__m128i s, std::uint8_t* d, bool two) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d),
                      _mm_packus_epi16(OverPremultiplied(s, under), zero));
   } else {
-    const __m128i under =
-        _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Load32(d))), zero);
+    const __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Load32(d))), zero);
     const auto out = static_cast<std::uint32_t>(
         _mm_cvtsi128_si32(_mm_packus_epi16(OverPremultiplied(s, under), zero)));
     std::memcpy(d, &out, 4);
@@ -435,8 +508,7 @@ void FilterColumnsOver(const std::int16_t* const* rows, const WeightPair* pairs,
     __m128i lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
     for (std::int32_t k = 0; k < pair_count; ++k) {
       const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * k] + 4 * x));
-      const __m128i b =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * k + 1] + 4 * x));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * k + 1] + 4 * x));
       const __m128i w = _mm_load_si128(reinterpret_cast<const __m128i*>(pairs[k].w));
       lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), w));
       hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), w));
@@ -445,18 +517,45 @@ void FilterColumnsOver(const std::int16_t* const* rows, const WeightPair* pairs,
   }
 }
 
-// The two-tap passes, for windows of exactly two source pixels (the tent kernel when it is not
-// widened). Weights are never negative there, so 16-bit products of the high halves do, and
-// the sums stay in range and keep colour within alpha without a clamp. Horizontal weights of
-// a pair of outputs: w * 16449, which also scales the products c * a to value * 64.
-struct alignas(16) TwoTapWeights {
-  std::int16_t first[8];
-  std::int16_t second[8];
-};
+}  // namespace
 
+namespace kernels::sse2 {
+
+void OverNearestRow(const std::uint8_t* src_row, const std::int32_t* columns, std::int32_t n,
+                    std::uint8_t* dest) {
+  std::int32_t x = 0;
+  for (; x + 4 <= n; x += 4) {
+    auto* d = reinterpret_cast<__m128i*>(dest + 4 * x);
+    _mm_storeu_si128(d, OverStraight4(Gather4(src_row, columns + x), _mm_loadu_si128(d)));
+  }
+  if (x == n) return;
+  // One to three pixels left: the group repeats its last column and only they are stored.
+  const std::int32_t rest = n - x;
+  std::int32_t group[4];
+  for (std::int32_t k = 0; k < 4; ++k) group[k] = columns[x + std::min(k, rest - 1)];
+  std::uint8_t* d = dest + 4 * x;
+  __m128i under = rest >= 2 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d))
+                            : _mm_cvtsi32_si128(static_cast<int>(Load32(d)));
+  if (rest == 3)
+    under = _mm_unpacklo_epi64(under, _mm_cvtsi32_si128(static_cast<int>(Load32(d + 8))));
+  const __m128i out = OverStraight4(Gather4(src_row, group), under);
+  if (rest >= 2) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), out);
+  } else {
+    const auto first = static_cast<std::uint32_t>(_mm_cvtsi128_si32(out));
+    std::memcpy(d, &first, 4);
+  }
+  if (rest == 3) {
+    const auto third = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
+    std::memcpy(d + 8, &third, 4);
+  }
+}
+
+// Two-tap windows have no negative weights, so 16-bit products of the high halves do, and the
+// sums stay in range and keep colour within alpha without a clamp.
 void FilterRowTwoTaps(const std::uint8_t* row, const std::int32_t* starts,
-                      const TwoTapWeights* weights, std::int32_t x0, std::int32_t x1,
-                      std::int16_t* out) {
+                      const std::int16_t* first, const std::int16_t* second, std::int32_t x0,
+                      std::int32_t x1, std::int16_t* out) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i alpha_lanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
   for (std::int32_t x = x0; x < x1; x += 2, out += 8) {
@@ -467,16 +566,14 @@ void FilterRowTwoTaps(const std::uint8_t* row, const std::int32_t* starts,
     const __m128i b = _mm_unpackhi_epi8(pixels, zero);  // both taps of x + 1
     const __m128i pa = _mm_mullo_epi16(_mm_or_si128(a, alpha_lanes), BroadcastAlpha(a));
     const __m128i pb = _mm_mullo_epi16(_mm_or_si128(b, alpha_lanes), BroadcastAlpha(b));
-    const TwoTapWeights& w = weights[x / 2];
-    const __m128i first = _mm_mulhi_epu16(
-        _mm_unpacklo_epi64(pa, pb), _mm_load_si128(reinterpret_cast<const __m128i*>(w.first)));
-    const __m128i second = _mm_mulhi_epu16(
-        _mm_unpackhi_epi64(pa, pb), _mm_load_si128(reinterpret_cast<const __m128i*>(w.second)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi16(first, second));
+    const __m128i w_first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 4 * x));
+    const __m128i w_second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + 4 * x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_add_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi64(pa, pb), w_first),
+                                   _mm_mulhi_epu16(_mm_unpackhi_epi64(pa, pb), w_second)));
   }
 }
 
-// Vertical weights w * 65536 of the two rows, summing to 65535 at most.
 void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* bottom,
                               std::uint16_t w_top, std::uint16_t w_bottom, std::int32_t n,
                               std::uint8_t* dest) {
@@ -490,25 +587,29 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
   }
 }
 
-void OverNearestRow(const std::uint8_t* src_row, const std::int32_t* columns, std::int32_t n,
-                    std::uint8_t* dest) {
-  std::int32_t x = 0;
-  for (; x + 4 <= n; x += 4) {
-    auto* d = reinterpret_cast<__m128i*>(dest + 4 * x);
-    _mm_storeu_si128(d, OverStraight4(Gather4(src_row, columns + x), _mm_loadu_si128(d)));
-  }
-  if (x == n) return;
-  std::int32_t group[4];
-  alignas(16) std::uint8_t under[16] = {};
-  for (std::int32_t k = 0; k < 4; ++k) group[k] = columns[x + std::min(k, n - x - 1)];
-  for (std::int32_t k = x; k < n; ++k) std::memcpy(under + 4 * (k - x), dest + 4 * k, 4);
-  const __m128i out = OverStraight4(Gather4(src_row, group),
-                                    _mm_load_si128(reinterpret_cast<const __m128i*>(under)));
-  _mm_store_si128(reinterpret_cast<__m128i*>(under), out);
-  for (std::int32_t k = x; k < n; ++k) std::memcpy(dest + 4 * k, under + 4 * (k - x), 4);
-}
+}  // namespace kernels::sse2
+
+namespace {
 
 // ---- Draws -----------------------------------------------------------------------------------
+
+struct KernelSet {
+  kernels::OverNearestRowFn over_nearest_row;
+  kernels::FilterRowTwoTapsFn filter_row_two_taps;
+  kernels::FilterColumnsTwoTapsOverFn filter_columns_two_taps_over;
+};
+
+constexpr KernelSet kBaseline{kernels::sse2::OverNearestRow, kernels::sse2::FilterRowTwoTaps,
+                              kernels::sse2::FilterColumnsTwoTapsOver};
+constexpr KernelSet kAvx2{kernels::avx2::OverNearestRow, kernels::avx2::FilterRowTwoTaps,
+                          kernels::avx2::FilterColumnsTwoTapsOver};
+
+bool baseline_only = false;
+
+const KernelSet& Kernels() {
+  static const bool has_avx2 = __builtin_cpu_supports("avx2");
+  return has_avx2 && !baseline_only ? kAvx2 : kBaseline;
+}
 
 // Memory kept between draws, so a draw allocates only when it is larger than any before it.
 struct Scratch {
@@ -523,9 +624,12 @@ struct Scratch {
   std::vector<std::int64_t> ring_row;        // the source row each ring slot holds, or -1
   std::vector<const std::int16_t*> window;   // the rows a destination row weighs
   std::vector<std::uint8_t> widened;         // a 24-bpp destination span at 32 bpp
-  std::vector<std::int32_t> columns;         // nearest: source column per destination column
-  std::vector<std::int32_t> rows;            // nearest: source row per destination row
-  std::vector<TwoTapWeights> two_tap;        // per pair of destination columns
+  NearestSourceTable columns;                // nearest: source column per destination column
+  NearestSourceTable rows;                   // nearest: source row per destination row
+  std::vector<std::int16_t> two_tap_first;   // two-tap weights, four lanes per destination column
+  std::vector<std::int16_t> two_tap_second;
+  bool two_tap_ready = false;  // the two-tap weights and the gathered columns match taps x
+  bool gathered_ready = false;
 };
 
 // Not inlined: the compiler would otherwise look the thread's copy up again at every use.
@@ -572,17 +676,15 @@ class Span {
 
 void DrawNearest(const SourceImage& src, const DestSurface& dest, const Axis& ax, const Axis& ay,
                  Scratch& s) {
+  const kernels::OverNearestRowFn over_nearest_row = Kernels().over_nearest_row;
   NearestSources(ax, s.columns);
   NearestSources(ay, s.rows);
   const std::int32_t width = ax.Count();
   for (std::int32_t i = 0; i < ay.Count(); ++i) {
     const Span span(dest, ay.first + i, ax.first, width, s.widened);
-    OverNearestRow(src.top + s.rows[i] * src.stride, s.columns.data(), width, span.data());
+    over_nearest_row(src.top + s.rows.sources[i] * src.stride, s.columns.sources.data(), width,
+                     span.data());
   }
-}
-
-bool AllTwoTaps(const Taps& taps) {
-  return std::all_of(taps.count.begin(), taps.count.end(), [](std::int32_t c) { return c == 2; });
 }
 
 // The source columns the generic horizontal pass reads, each premultiplied once per source row,
@@ -607,29 +709,39 @@ void GatherColumns(const Axis& ax, std::int32_t padded_width, Scratch& s) {
 }
 
 void BuildTwoTapWeights(std::int32_t padded_width, Scratch& s) {
-  s.two_tap.resize(static_cast<std::size_t>(padded_width / 2));
+  s.two_tap_first.resize(4 * static_cast<std::size_t>(padded_width));
+  s.two_tap_second.resize(4 * static_cast<std::size_t>(padded_width));
   for (std::int32_t x = 0; x < padded_width; ++x) {
     const std::int16_t* w = s.x.pairs[s.x.offset[x]].w;
     const auto first = static_cast<std::int16_t>((w[0] * 16449 + kWeightOne / 2) >> kWeightBits);
-    const auto second = static_cast<std::int16_t>(16449 - first);
-    TwoTapWeights& out = s.two_tap[x / 2];
-    std::fill_n(out.first + 4 * (x % 2), 4, first);
-    std::fill_n(out.second + 4 * (x % 2), 4, second);
+    std::fill_n(&s.two_tap_first[4 * static_cast<std::size_t>(x)], 4, first);
+    std::fill_n(&s.two_tap_second[4 * static_cast<std::size_t>(x)], 4,
+                static_cast<std::int16_t>(16449 - first));
   }
 }
 
+template <const Kernel& kernel>
 void DrawFiltered(const SourceImage& src, const DestSurface& dest, const Axis& ax, const Axis& ay,
-                  const Kernel& kernel, bool widen, Scratch& s) {
-  BuildTaps(ax, kernel, widen, s.x, s.weights, s.quantised);
-  BuildTaps(ay, kernel, widen, s.y, s.weights, s.quantised);
+                  bool widen, Scratch& s) {
+  const KernelSet& kernels = Kernels();
+  if (BuildTaps<kernel>(ax, widen, s.x, s.weights, s.quantised)) {
+    s.two_tap_ready = s.gathered_ready = false;
+  }
+  if (s.x.Matches(ay, kernel, widen) && !s.y.Matches(ay, kernel, widen)) {
+    s.y = s.x;  // a square image in a square box: rows map as columns do
+  } else {
+    BuildTaps<kernel>(ay, widen, s.y, s.weights, s.quantised);
+  }
   const std::int32_t width = ax.Count();
   const std::int32_t padded_width = width + (width & 1);
   const std::int32_t height = ay.Count();
-  const bool two_taps = AllTwoTaps(s.x) && AllTwoTaps(s.y);
-  if (two_taps) {
+  const bool two_taps = s.x.two_taps && s.y.two_taps;
+  if (two_taps && !s.two_tap_ready) {
     BuildTwoTapWeights(padded_width, s);
-  } else {
+    s.two_tap_ready = true;
+  } else if (!two_taps && !s.gathered_ready) {
     GatherColumns(ax, padded_width, s);
+    s.gathered_ready = true;
   }
 
   std::int32_t ring_rows = 1;
@@ -659,8 +771,7 @@ void DrawFiltered(const SourceImage& src, const DestSurface& dest, const Axis& a
         last = std::max(last, s.gathered_start[x] + 2 * s.x.Pairs(x));
       }
       // Pair padding may read one pixel past the last column gathered; its weight is zero.
-      gathered =
-          std::min<std::int32_t>(last, static_cast<std::int32_t>(s.gathered.size())) - first;
+      gathered = std::min<std::int32_t>(last, static_cast<std::int32_t>(s.gathered.size())) - first;
       s.premultiplied.assign(4 * static_cast<std::size_t>(last - first), 0);
       contiguous = s.gathered[first + gathered - 1] - s.gathered[first] == gathered - 1;
     }
@@ -673,7 +784,8 @@ void DrawFiltered(const SourceImage& src, const DestSurface& dest, const Axis& a
       s.ring_row[slot] = r;
       const std::uint8_t* row = src.top + r * src.stride;
       if (two_taps) {
-        FilterRowTwoTaps(row, s.x.start.data(), s.two_tap.data(), x0, x1, out);
+        kernels.filter_row_two_taps(row, s.x.start.data(), s.two_tap_first.data(),
+                                    s.two_tap_second.data(), x0, x1, out);
         return out;
       }
       const std::int32_t* columns = s.gathered.data() + first;
@@ -697,8 +809,8 @@ void DrawFiltered(const SourceImage& src, const DestSurface& dest, const Axis& a
         const std::int16_t* bottom = filtered_row(s.y.start[yi] + 1);
         const auto w_top = static_cast<std::uint16_t>(
             std::min(4 * std::int32_t{s.y.pairs[s.y.offset[yi]].w[0]}, 65535));
-        FilterColumnsTwoTapsOver(top, bottom, w_top, static_cast<std::uint16_t>(65535 - w_top), n,
-                                 span.data());
+        kernels.filter_columns_two_taps_over(
+            top, bottom, w_top, static_cast<std::uint16_t>(65535 - w_top), n, span.data());
         continue;
       }
       const std::int32_t pairs = s.y.Pairs(yi);
@@ -712,27 +824,31 @@ void DrawFiltered(const SourceImage& src, const DestSurface& dest, const Axis& a
 
 }  // namespace
 
+void UseBaselineKernelsForTesting(bool baseline) {
+  baseline_only = baseline;
+}
+
 void DrawScaled(const SourceImage& source, const DestSurface& dest, const Placement& placement,
                 Filter filter) {
-  const Axis ax = MakeAxis(placement.src_x, placement.src_width, placement.dest_x,
-                           placement.dest_width, source.width, dest.width,
-                           placement.half_pixel_centres);
-  const Axis ay = MakeAxis(placement.src_y, placement.src_height, placement.dest_y,
-                           placement.dest_height, source.height, dest.height,
-                           placement.half_pixel_centres);
+  const Axis ax =
+      MakeAxis(placement.src_x, placement.src_width, placement.dest_x, placement.dest_width,
+               source.width, dest.width, placement.half_pixel_centres);
+  const Axis ay =
+      MakeAxis(placement.src_y, placement.src_height, placement.dest_y, placement.dest_height,
+               source.height, dest.height, placement.half_pixel_centres);
   if (ax.Empty() || ay.Empty()) return;
   Scratch& scratch = ThreadScratch();
   switch (filter) {
     case Filter::Nearest:
       return DrawNearest(source, dest, ax, ay, scratch);
     case Filter::Bilinear:
-      return DrawFiltered(source, dest, ax, ay, kTent, false, scratch);
+      return DrawFiltered<kTent>(source, dest, ax, ay, false, scratch);
     case Filter::Bicubic:
-      return DrawFiltered(source, dest, ax, ay, kCubic, false, scratch);
+      return DrawFiltered<kCubic>(source, dest, ax, ay, false, scratch);
     case Filter::WideBilinear:
-      return DrawFiltered(source, dest, ax, ay, kTent, true, scratch);
+      return DrawFiltered<kTent>(source, dest, ax, ay, true, scratch);
     case Filter::WideBicubic:
-      return DrawFiltered(source, dest, ax, ay, kCubic, true, scratch);
+      return DrawFiltered<kCubic>(source, dest, ax, ay, true, scratch);
   }
 }
 

@@ -48,4 +48,8 @@ struct Placement {
 void DrawScaled(const SourceImage& source, const DestSurface& dest, const Placement& placement,
                 Filter filter);
 
+// Draws with the baseline (SSE2) loops even where the processor has AVX2, so that tests cover
+// both; the two give identical pixels.
+void UseBaselineKernelsForTesting(bool baseline);
+
 }  // namespace morvane::platform

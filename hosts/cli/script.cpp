@@ -1,0 +1,637 @@
+// The interpreter of morvane script: a line is lexed and run at once; the end of a member chain
+// is kept as a reference until the statement says whether it is read, put or called.
+#include "cli/script.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <span>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "cli/bag_file.h"
+#include "cli/commands.h"
+#include "control/automation/control_object.h"
+#include "control/automation/dispatch.h"
+#include "control/automation/events.h"
+#include "control/host/numeric.h"
+#include "headless/headless_container.h"
+
+namespace morvane::cli {
+
+const char* const kScriptSyntax = R"(usage: morvane script [--strict] [FILE]
+
+Runs the statements of FILE (standard input when there is none), one a line, against the list
+control in a headless container with a client area of 120 x 300, as an automation client does:
+every name is looked up through the control's dispatch interface and every call is made by its
+identifier.
+
+Statements:
+  ? EXPR             print the value on a line of its own: numbers in decimal, text as it is,
+                     True or False, Nothing for no object; another object prints its default
+                     member (Thumbnails(1) its ID)
+  NAME = EXPR        put a property: ThumbSize = 48, Images(1).Text = "x", SelectedItem = 2
+  Set NAME = EXPR    put a property by reference: Set SelectedItem = Images(3)
+  NAME [ARG, ...]    call a method: Clear, EnsureVisible "01601608", EnsureVisible("01601608")
+  ' ...              a comment, from a ' outside a string to the end of the line
+
+Expressions are member chains with arguments (Images(1).Width, Images("03203208").Text,
+SelectedItem.ID, GetItemIndex("03203208")), literals ("text" with "" for a quote, 12, 2.5,
+1E3, &HFF, True, False, Nothing, Null) and unary minus. Names ignore letter case. Reading an
+object property with arguments passes them to the object's default member: Images(1) is
+Images.Item(1).
+
+Host directives:
+  !size W H                     size the client area
+  !mouse move|down|up BUTTON SHIFT X Y
+                                pointer input: BUTTON 1 left, 2 right, 4 middle; SHIFT 1 Shift,
+                                2 Ctrl, 4 Alt; a press acts on the item under the last move
+  !dblclick                     a double click, sent between a release and the next release
+  !key down|up KEYCODE SHIFT    a key, as a virtual-key code (38 Up, 40 Down, 36 Home, 35 End)
+  !scroll VALUE                 the user scrolls to VALUE with an arrow or a page click
+  !drag VALUE                   the user drags the scroll box to VALUE and lets go
+  !events on|off                print each event as "event NAME ARG=VALUE ...", an image by its
+                                ID or Nothing
+  !usermode on|off              run mode, or design mode
+  !bag read FILE                restore the properties from a bag file (Key=Type:Value lines)
+  !bag write [FILE]             save the properties to FILE, or print them
+  !png FILE                     write the control's surface as PNG
+  !queue STATEMENT              run the statement or directive during the control's next yield
+                                to its container, as input arriving while it paints
+
+Message boxes print as "msgbox TITLE: TEXT". An error prints one line on standard error,
+"line N: WHAT" (unknown name 'Foo', type mismatch, overflow, member not found, wrong number of
+arguments, argument not optional, object required, a syntax error, or a directive's usage), and
+the script goes on; with --strict it stops there, with exit status 1.
+)";
+
+namespace {
+
+using automation::Dispatch;
+using automation::DISPID;
+using automation::HRESULT;
+
+struct ScriptError {
+  std::string message;
+};
+
+[[noreturn]] void Fail(std::string message) {
+  throw ScriptError{std::move(message)};
+}
+
+std::string ErrorText(HRESULT hr) {
+  switch (hr) {
+    case automation::DISP_E_MEMBERNOTFOUND:
+      return "member not found";
+    case automation::DISP_E_TYPEMISMATCH:
+      return "type mismatch";
+    case automation::DISP_E_OVERFLOW:
+      return "overflow";
+    case automation::DISP_E_BADPARAMCOUNT:
+      return "wrong number of arguments";
+    case automation::DISP_E_PARAMNOTOPTIONAL:
+      return "argument not optional";
+    case automation::E_INVALIDARG:
+      return "invalid argument";
+    default: {
+      char text[32];
+      std::snprintf(text, sizeof text, "error 0x%08X", static_cast<unsigned>(hr));
+      return text;
+    }
+  }
+}
+
+void Check(HRESULT hr) {
+  if (!automation::Succeeded(hr)) Fail(ErrorText(hr));
+}
+
+bool IsWord(std::string_view text, std::string_view lower) {
+  return std::equal(text.begin(), text.end(), lower.begin(), lower.end(), [](char a, char b) {
+    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+  });
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool IsNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '_';
+}
+
+std::string_view Trim(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The first blank-separated word and the rest.
+std::pair<std::string_view, std::string_view> SplitWord(std::string_view text) {
+  text = Trim(text);
+  const std::size_t end = text.find_first_of(" \t");
+  if (end == std::string_view::npos) return {text, {}};
+  return {text.substr(0, end), Trim(text.substr(end))};
+}
+
+// An integer literal is an Integer when it fits 16 bits and a Long when it fits 32, as in the
+// language hosts write; anything else is a Double.
+host::Variant NumberLiteral(std::string_view text, bool integral) {
+  const std::optional<double> value = host::ParseNumericText(text);
+  if (!value) Fail("syntax error: bad number '" + std::string(text) + "'");
+  if (integral) {
+    if (const auto integer = host::RoundToInteger<std::int16_t>(*value)) {
+      return host::Variant(*integer);
+    }
+    if (const auto long_value = host::RoundToInteger<std::int32_t>(*value)) {
+      return host::Variant(*long_value);
+    }
+  }
+  return host::Variant(*value);
+}
+
+enum class Token { End, Name, Literal, Symbol };
+
+class Lexer {
+ public:
+  explicit Lexer(std::string_view text) : text_(text) { Advance(); }
+
+  Token kind() const { return kind_; }
+  // The token's text: a name, a symbol, a literal as written.
+  std::string_view text() const { return token_; }
+  const host::Variant& literal() const { return literal_; }
+  bool AtEnd() const { return kind_ == Token::End; }
+
+  bool Accept(char symbol) {
+    if (kind_ != Token::Symbol || token_[0] != symbol) return false;
+    Advance();
+    return true;
+  }
+  void Expect(char symbol) {
+    if (!Accept(symbol)) Fail(std::string("syntax error: expected '") + symbol + "'");
+  }
+  void ExpectEnd() const {
+    if (!AtEnd()) Fail("syntax error: unexpected '" + std::string(token_) + "'");
+  }
+
+  void Advance() {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+    const std::size_t start = pos_;
+    if (pos_ == text_.size() || text_[pos_] == '\'') {
+      kind_ = Token::End;
+      token_ = {};
+      return;
+    }
+    const char c = text_[pos_];
+    if (IsNameChar(c) && !IsDigit(c)) {
+      while (pos_ < text_.size() && IsNameChar(text_[pos_])) ++pos_;
+      Set(Token::Name, start);
+    } else if (IsDigit(c) || (c == '.' && pos_ + 1 < text_.size() && IsDigit(text_[pos_ + 1]))) {
+      Number(start);
+    } else if (c == '&' && pos_ + 1 < text_.size() &&
+               std::string_view("HhOo").find(text_[pos_ + 1]) != std::string_view::npos) {
+      pos_ += 2;
+      while (pos_ < text_.size() && IsNameChar(text_[pos_])) ++pos_;
+      Set(Token::Literal, start);
+      literal_ = NumberLiteral(token_, true);
+    } else if (c == '"') {
+      String(start);
+    } else if (std::string_view("(),.=-?").find(c) != std::string_view::npos) {
+      ++pos_;
+      Set(Token::Symbol, start);
+    } else {
+      Fail(std::string("syntax error: unexpected '") + c + "'");
+    }
+  }
+
+ private:
+  void Set(Token kind, std::size_t start) {
+    kind_ = kind;
+    token_ = text_.substr(start, pos_ - start);
+  }
+
+  void Number(std::size_t start) {
+    bool integral = true;
+    while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
+    if (pos_ < text_.size() && text_[pos_] == '.') {
+      integral = false;
+      for (++pos_; pos_ < text_.size() && IsDigit(text_[pos_]);) ++pos_;
+    }
+    if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+      integral = false;
+      ++pos_;
+      if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
+      while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
+    }
+    Set(Token::Literal, start);
+    literal_ = NumberLiteral(token_, integral);
+  }
+
+  // "" inside the quotes stands for one quote.
+  void String(std::size_t start) {
+    std::string value;
+    for (++pos_;; ++pos_) {
+      if (pos_ == text_.size()) Fail("syntax error: the string has no closing quote");
+      if (text_[pos_] == '"') {
+        if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '"') {
+          ++pos_;
+        } else {
+          break;
+        }
+      }
+      value += text_[pos_];
+    }
+    ++pos_;
+    Set(Token::Literal, start);
+    literal_ = host::Variant(std::move(value));
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  Token kind_ = Token::End;
+  std::string_view token_;
+  host::Variant literal_;
+};
+
+host::Variant Negate(const host::Variant& value) {
+  switch (value.Type()) {
+    case host::VariantType::Null:
+      return value;
+    case host::VariantType::Integer: {
+      const std::int16_t x = *value.ToInteger();
+      return x == std::numeric_limits<std::int16_t>::min() ? host::Variant(-std::int32_t{x})
+                                                           : host::Variant(std::int16_t(-x));
+    }
+    case host::VariantType::Long: {
+      const std::int32_t x = *value.ToLong();
+      return x == std::numeric_limits<std::int32_t>::min() ? host::Variant(-static_cast<double>(x))
+                                                           : host::Variant(-x);
+    }
+    case host::VariantType::Single:
+      return host::Variant(-*value.ToSingle());
+    default:
+      if (const std::optional<double> x = value.ToDouble()) return host::Variant(-*x);
+      Fail("type mismatch");
+  }
+}
+
+// Writes what it is given to out, each line after a prefix.
+class PrefixedLines final : public std::streambuf {
+ public:
+  PrefixedLines(std::ostream& out, std::string prefix) : out_(out), prefix_(std::move(prefix)) {}
+
+ protected:
+  int overflow(int c) override {
+    if (c == traits_type::eof()) return 0;
+    if (at_line_start_) out_ << prefix_;
+    out_.put(static_cast<char>(c));
+    at_line_start_ = c == '\n';
+    return c;
+  }
+
+ private:
+  std::ostream& out_;
+  std::string prefix_;
+  bool at_line_start_ = true;
+};
+
+class Interpreter {
+ public:
+  Interpreter(std::ostream& out, std::ostream& err, const ScriptOptions& options);
+
+  // Runs one line; its errors are reported here, so that none leaves a queued statement.
+  void Run(std::string_view line, int number);
+  bool stopped() const { return stopped_; }
+
+ private:
+  // A member of an object, named and with its arguments, not called yet: the end of a chain.
+  struct Reference {
+    Dispatch object;
+    std::string_view name;
+    std::vector<host::Variant> args;
+    bool parenthesized = false;
+  };
+
+  void Statement(Lexer& lexer);
+  host::Variant Expression(Lexer& lexer);
+  Reference Chain(Lexer& lexer);
+  Reference Member(Lexer& lexer, Dispatch object);
+  host::Variant Call(Reference& reference, std::uint16_t flags);
+  std::string Text(const host::Variant& value);
+  void Directive(std::string_view text, int number);
+  void OnEvent(DISPID id, std::span<host::Variant> args);
+
+  std::ostream& out_;
+  std::ostream& err_;
+  const ScriptOptions options_;
+  PrefixedLines message_lines_;
+  std::ostream messages_;
+  headless::HeadlessHost host_;
+  Morvane& control_;
+  const std::shared_ptr<automation::ControlObject> object_;
+  const Dispatch root_;
+  const std::shared_ptr<automation::DispatchEventSink> events_;
+  bool print_events_ = false;
+  bool stopped_ = false;
+};
+
+Interpreter::Interpreter(std::ostream& out, std::ostream& err, const ScriptOptions& options)
+    : out_(out),
+      err_(err),
+      options_(options),
+      message_lines_(out, "msgbox "),
+      messages_(&message_lines_),
+      host_(headless::HeadlessHost::Options{.width = 120, .height = 300, .messages = &messages_}),
+      control_(*host_.control),
+      object_(std::make_shared<automation::ControlObject>(control_)),
+      root_(*Dispatch::Of(object_)),
+      events_(std::make_shared<automation::DispatchEventSink>(
+          [this](DISPID id, std::span<host::Variant> args) { OnEvent(id, args); })) {
+  control_.setEventSink(events_);
+}
+
+void Interpreter::Run(std::string_view line, int number) {
+  if (stopped_) return;
+  try {
+    const std::string_view text = Trim(line);
+    if (!text.empty() && text[0] == '!') {
+      Directive(text.substr(1), number);
+    } else {
+      Lexer lexer(text);
+      Statement(lexer);
+    }
+  } catch (const ScriptError& error) {
+    out_.flush();  // keeps the error after what the lines before it printed
+    err_ << "line " << number << ": " << error.message << '\n';
+    stopped_ = options_.strict;
+  }
+}
+
+void Interpreter::Statement(Lexer& lexer) {
+  if (lexer.AtEnd()) return;
+  if (lexer.Accept('?')) {
+    const host::Variant value = Expression(lexer);
+    lexer.ExpectEnd();
+    out_ << Text(value) << '\n';
+    return;
+  }
+  bool set = false;
+  if (lexer.kind() == Token::Name && IsWord(lexer.text(), "set")) {
+    Lexer after = lexer;
+    after.Advance();
+    set = after.kind() == Token::Name;
+    if (set) lexer.Advance();
+  }
+  Reference reference = Chain(lexer);
+  if (lexer.Accept('=')) {
+    host::Variant value = Expression(lexer);
+    lexer.ExpectEnd();
+    reference.args.push_back(std::move(value));
+    Call(reference, set ? automation::DISPATCH_PROPERTYPUTREF : automation::DISPATCH_PROPERTYPUT);
+    return;
+  }
+  if (set) Fail("syntax error: expected '='");
+  if (!reference.parenthesized && !lexer.AtEnd()) {
+    do {
+      reference.args.push_back(Expression(lexer));
+    } while (lexer.Accept(','));
+  }
+  lexer.ExpectEnd();
+  Call(reference, automation::DISPATCH_METHOD);
+}
+
+host::Variant Interpreter::Expression(Lexer& lexer) {
+  if (lexer.Accept('-')) return Negate(Expression(lexer));
+  if (lexer.kind() == Token::Literal) {
+    host::Variant value = lexer.literal();
+    lexer.Advance();
+    return value;
+  }
+  if (lexer.kind() != Token::Name) Fail("syntax error: expected a value");
+  const std::string_view word = lexer.text();
+  std::optional<host::Variant> keyword;
+  if (IsWord(word, "true")) keyword = host::Variant(true);
+  if (IsWord(word, "false")) keyword = host::Variant(false);
+  if (IsWord(word, "nothing")) keyword = host::Variant(nullptr);
+  if (IsWord(word, "null")) keyword = host::Variant::Null();
+  if (keyword) {
+    lexer.Advance();
+    return *keyword;
+  }
+  Reference reference = Chain(lexer);
+  return Call(reference, automation::DISPATCH_METHOD | automation::DISPATCH_PROPERTYGET);
+}
+
+Interpreter::Reference Interpreter::Member(Lexer& lexer, Dispatch object) {
+  if (lexer.kind() != Token::Name) Fail("syntax error: expected a name");
+  Reference reference{std::move(object), lexer.text(), {}, false};
+  lexer.Advance();
+  if (lexer.Accept('(')) {
+    reference.parenthesized = true;
+    if (!lexer.Accept(')')) {
+      do {
+        reference.args.push_back(Expression(lexer));
+      } while (lexer.Accept(','));
+      lexer.Expect(')');
+    }
+  }
+  return reference;
+}
+
+// A chain starts at the control; each '.' reads the member before it and goes on from its value.
+Interpreter::Reference Interpreter::Chain(Lexer& lexer) {
+  Reference reference = Member(lexer, root_);
+  while (lexer.Accept('.')) {
+    const host::Variant value =
+        Call(reference, automation::DISPATCH_METHOD | automation::DISPATCH_PROPERTYGET);
+    std::optional<Dispatch> object = Dispatch::Of(value.ToObject());
+    if (!object) Fail("object required");
+    reference = Member(lexer, *std::move(object));
+  }
+  return reference;
+}
+
+host::Variant Interpreter::Call(Reference& reference, std::uint16_t flags) {
+  DISPID id = 0;
+  if (!automation::Succeeded(reference.object.GetIDsOfNames(reference.name, &id))) {
+    Fail("unknown name '" + std::string(reference.name) + "'");
+  }
+  host::Variant result;
+  Check(reference.object.Invoke(id, flags, reference.args, &result));
+  return result;
+}
+
+std::string Interpreter::Text(const host::Variant& value) {
+  if (value.IsNull()) return "Null";
+  if (value.IsObject() && value.ToObject() == nullptr) return "Nothing";
+  host::Variant text;
+  Check(automation::ChangeType(value, automation::Type::String, text));
+  return *text.AsString();
+}
+
+// An argument of a directive, as a number of type T: usage says what the directive takes.
+template <typename T>
+T Number(std::string_view word, std::string_view usage) {
+  const std::optional<double> value = host::ParseNumericText(word);
+  if (!value) Fail("usage: " + std::string(usage));
+  if constexpr (std::is_floating_point_v<T>) {
+    return static_cast<T>(*value);
+  } else {
+    const std::optional<T> integer = host::RoundToInteger<T>(*value);
+    if (!integer) Fail("usage: " + std::string(usage));
+    return *integer;
+  }
+}
+
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  while (!text.empty()) {
+    const auto [word, rest] = SplitWord(text);
+    words.push_back(word);
+    text = rest;
+  }
+  return words;
+}
+
+bool OnOff(const std::vector<std::string_view>& words, std::string_view usage) {
+  if (words.size() != 1 || (words[0] != "on" && words[0] != "off")) {
+    Fail("usage: " + std::string(usage));
+  }
+  return words[0] == "on";
+}
+
+void Interpreter::Directive(std::string_view text, int number) {
+  const auto [name, rest] = SplitWord(text);
+  if (name == "queue") {
+    host_.site->Queue([this, statement = std::string(rest), number] { Run(statement, number); });
+    return;
+  }
+  const std::string_view arguments = Trim(rest.substr(0, rest.find('\'')));
+  const std::vector<std::string_view> words = Words(arguments);
+  const auto want = [&](std::size_t count, std::string_view usage) {
+    if (words.size() != count) Fail("usage: " + std::string(usage));
+  };
+  if (name == "size") {
+    constexpr std::string_view kUsage = "!size W H";
+    want(2, kUsage);
+    const auto width = Number<std::int16_t>(words[0], kUsage);
+    const auto height = Number<std::int16_t>(words[1], kUsage);
+    if (width < 1 || height < 1) Fail("usage: " + std::string(kUsage));
+    host_.site->SetClientSize(width, height);
+  } else if (name == "mouse") {
+    constexpr std::string_view kUsage = "!mouse move|down|up BUTTON SHIFT X Y";
+    want(5, kUsage);
+    const auto button = Number<std::int16_t>(words[1], kUsage);
+    const auto shift = Number<std::int16_t>(words[2], kUsage);
+    const auto x = Number<float>(words[3], kUsage);
+    const auto y = Number<float>(words[4], kUsage);
+    if (words[0] == "move") {
+      control_.OnMouseMove(button, shift, x, y);
+    } else if (words[0] == "down") {
+      control_.OnMouseDown(button, shift, x, y);
+    } else if (words[0] == "up") {
+      control_.OnMouseUp(button, shift, x, y);
+    } else {
+      Fail("usage: " + std::string(kUsage));
+    }
+  } else if (name == "dblclick") {
+    want(0, "!dblclick");
+    control_.OnDblClick();
+  } else if (name == "key") {
+    constexpr std::string_view kUsage = "!key down|up KEYCODE SHIFT";
+    want(3, kUsage);
+    const auto key_code = Number<std::int16_t>(words[1], kUsage);
+    const auto shift = Number<std::int16_t>(words[2], kUsage);
+    if (words[0] == "down") {
+      control_.OnKeyDown(key_code, shift);
+    } else if (words[0] == "up") {
+      control_.OnKeyUp(key_code, shift);
+    } else {
+      Fail("usage: " + std::string(kUsage));
+    }
+  } else if (name == "scroll") {
+    want(1, "!scroll VALUE");
+    control_.ScrollBar().UserChange(Number<std::int32_t>(words[0], "!scroll VALUE"));
+  } else if (name == "drag") {
+    want(1, "!drag VALUE");
+    control_.ScrollBar().UserScroll(Number<std::int32_t>(words[0], "!drag VALUE"));
+    control_.ScrollBar().UserEndDrag();
+  } else if (name == "events") {
+    print_events_ = OnOff(words, "!events on|off");
+  } else if (name == "usermode") {
+    host_.site->user_mode = OnOff(words, "!usermode on|off");
+  } else if (name == "bag") {
+    const auto [verb, file] = SplitWord(arguments);
+    if (verb == "read" && !file.empty()) {
+      std::string error;
+      std::optional<host::MemoryPropertyBag> bag = ReadBagFile(std::string(file), &error);
+      if (!bag) Fail(std::string(file) + ": " + error);
+      control_.ReadProperties(*bag);
+    } else if (verb == "write") {
+      host::MemoryPropertyBag bag;
+      control_.WriteProperties(bag);
+      if (file.empty()) {
+        out_ << bag.ToText();
+        return;
+      }
+      std::ofstream saved{std::string(file), std::ios::binary};
+      saved << bag.ToText();
+      if (!saved) Fail("cannot write " + std::string(file));
+    } else {
+      Fail("usage: !bag read FILE, !bag write [FILE]");
+    }
+  } else if (name == "png") {
+    if (arguments.empty()) Fail("usage: !png FILE");
+    if (!host_.site->SavePng(std::string(arguments)))
+      Fail("cannot write " + std::string(arguments));
+  } else {
+    Fail("unknown directive '!" + std::string(name) + "'");
+  }
+}
+
+// An image argument prints as its ID, read through the image's own interface.
+std::string ArgumentText(const host::Variant& value) {
+  if (!value.IsObject()) return value.ToString().value_or("");
+  const std::optional<Dispatch> image = Dispatch::Of(value.ToObject());
+  if (!image) return "Nothing";
+  DISPID id = 0;
+  host::Variant text;
+  if (!automation::Succeeded(image->GetIDsOfNames("ID", &id)) ||
+      !automation::Succeeded(image->Invoke(id, automation::DISPATCH_PROPERTYGET, {}, &text))) {
+    return "?";
+  }
+  return text.ToString().value_or("?");
+}
+
+void Interpreter::OnEvent(DISPID id, std::span<host::Variant> args) {
+  if (!print_events_) return;
+  for (const automation::Member& event : automation::EventInterface().members) {
+    if (event.id != id) continue;
+    out_ << "event " << event.name;
+    for (std::size_t i = 0; i < args.size() && i < event.params.size(); ++i) {
+      out_ << ' ' << event.params[i].name << '=' << ArgumentText(args[i]);
+    }
+    out_ << '\n';
+    return;
+  }
+}
+
+}  // namespace
+
+int ExecuteScript(std::istream& in, std::ostream& out, std::ostream& err,
+                  const ScriptOptions& options) {
+  Interpreter interpreter(out, err, options);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    interpreter.Run(line, number);
+    if (interpreter.stopped()) return kExitFailed;
+  }
+  return kExitOk;
+}
+
+}  // namespace morvane::cli

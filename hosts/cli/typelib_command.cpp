@@ -1,0 +1,18 @@
+// morvane typelib: the control's type library as interface definition text.
+#include <iostream>
+
+#include "cli/commands.h"
+#include "control/automation/type_library.h"
+
+namespace morvane::cli {
+
+int RunTypelib(const std::vector<std::string>& args) {
+  if (!args.empty()) {
+    std::cerr << "usage: morvane typelib\n";
+    return kExitUsage;
+  }
+  std::cout << automation::IdlText(automation::TypeLibrary());
+  return kExitOk;
+}
+
+}  // namespace morvane::cli

@@ -1,0 +1,51 @@
+#include "designer/design_properties.h"
+
+#include <QDesignerFormEditorInterface>
+#include <QDesignerPropertyEditorInterface>
+#include <QDesignerPropertySheetExtension>
+#include <QExtensionManager>
+#include <QMetaProperty>
+#include <QTimer>
+
+#include "qt/morvane_widget.h"
+
+namespace morvane::designer {
+
+DesignProperties::DesignProperties(MorvaneWidget* widget, QDesignerFormEditorInterface* core)
+    : QObject(widget), widget_(widget), core_(core) {
+  connect(widget, &MorvaneWidget::propertyChanged, this, &DesignProperties::Schedule);
+  connect(widget, &MorvaneWidget::started, this, &DesignProperties::Schedule);
+}
+
+void DesignProperties::Schedule() {
+  if (scheduled_) return;
+  scheduled_ = true;
+  QTimer::singleShot(0, this, &DesignProperties::Sync);
+}
+
+void DesignProperties::Sync() {
+  scheduled_ = false;
+  if (widget_ == nullptr) return;
+  auto* sheet =
+      qt_extension<QDesignerPropertySheetExtension*>(core_->extensionManager(), widget_.data());
+  if (sheet == nullptr) return;
+  QDesignerPropertyEditorInterface* editor = core_->propertyEditor();
+  const bool shown = editor != nullptr && editor->object() == widget_;
+
+  const host::MemoryPropertyBag saved = widget_->savedProperties();
+  // The design-time properties are the stored ones the widget class adds.
+  const QMetaObject* meta = widget_->metaObject();
+  for (int i = QWidget::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+    const QMetaProperty property = meta->property(i);
+    if (!property.isStored()) continue;
+    const int index = sheet->indexOf(QString::fromLatin1(property.name()));
+    if (index < 0) continue;
+    const bool differs = saved.values().count(property.name()) != 0;
+    if (sheet->isChanged(index) != differs) sheet->setChanged(index, differs);
+    // Also shows a value the control clamped, rather than the one typed.
+    if (shown)
+      editor->setPropertyValue(sheet->propertyName(index), sheet->property(index), differs);
+  }
+}
+
+}  // namespace morvane::designer

@@ -1,0 +1,579 @@
+#include "qt/morvane_widget.h"
+
+#include <qdrawutil.h>
+#include <QApplication>
+#include <QFile>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "qt/surface_image.h"
+#include "qt/virtual_keys.h"
+
+using morvane::host::Variant;
+namespace qt = morvane::qt;
+
+namespace {
+
+QString IdOf(const std::shared_ptr<morvane::cImage>& img) {
+  return img != nullptr ? QString::fromStdString(img->ID()) : QString();
+}
+
+}  // namespace
+
+// The container side of the control: everything it asks of the widget.
+class MorvaneWidget::Site final : public morvane::host::ContainerSite {
+ public:
+  explicit Site(MorvaneWidget* widget) : widget_(widget), handle_(++last_handle_) {}
+  void Detach() { widget_ = nullptr; }
+
+  bool AmbientUserMode() override { return widget_ == nullptr || widget_->user_mode_; }
+  // The face Qt actually found for the widget's font, which the control's font lookup knows
+  // by that name.
+  std::string AmbientFontName() override {
+    return widget_ != nullptr ? QFontInfo(widget_->font()).family().toStdString() : std::string();
+  }
+  void PropertyChanged(std::string_view name) override {
+    if (widget_ != nullptr) {
+      widget_->OnPropertyChanged(
+          QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    }
+  }
+  void Refresh() override {
+    if (widget_ != nullptr) widget_->repaint();
+  }
+  void RequestWidth(std::int32_t pixels) override {
+    if (widget_ == nullptr) return;
+    // The control only ever asks to be wider: a minimum width widens the widget now and keeps a
+    // layout from narrowing it again. A hidden widget hears of no resize until it is shown, so
+    // the control is told here.
+    widget_->setMinimumWidth(pixels);
+    widget_->DeliverSize();
+  }
+  void Yield() override {
+    if (widget_ != nullptr) widget_->update();
+    QCoreApplication::processEvents();
+  }
+  void ShowAboutBox() override {
+    QMessageBox::about(widget_, QStringLiteral("About Morvane"),
+                       QStringLiteral("<b>Morvane %1</b><p>Icon and cursor list control.</p>")
+                           .arg(QStringLiteral(MORVANE_VERSION)));
+  }
+  std::int32_t WindowHandle() override { return handle_; }
+  void ShowMessageBox(const morvane::host::MessageBox& box) override {
+    QMessageBox::critical(widget_, QString::fromStdString(box.title),
+                          QString::fromStdString(box.text));
+  }
+
+ private:
+  static inline std::int32_t last_handle_ = 0;
+  MorvaneWidget* widget_;
+  const std::int32_t handle_;
+};
+
+// The control's events, as the widget's signals.
+class MorvaneWidget::Events final : public morvane::EventSink {
+ public:
+  explicit Events(MorvaneWidget* widget) : widget_(widget) {}
+  void Detach() { widget_ = nullptr; }
+
+  void KeyDown(std::int16_t KeyCode, std::int16_t Shift) override {
+    if (widget_ != nullptr) emit widget_->keyDown(KeyCode, Shift);
+  }
+  void KeyUp(std::int16_t KeyCode, std::int16_t Shift) override {
+    if (widget_ != nullptr) emit widget_->keyUp(KeyCode, Shift);
+  }
+  void MouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) override {
+    if (widget_ != nullptr) emit widget_->mouseMove(Button, Shift, X, Y);
+  }
+  void MouseDown(std::shared_ptr<morvane::cImage>& Img, std::int16_t Button, std::int16_t Shift,
+                 float X, float Y) override {
+    if (widget_ != nullptr) emit widget_->mouseDown(IdOf(Img), Button, Shift, X, Y);
+  }
+  void MouseUp(std::shared_ptr<morvane::cImage>& Img, std::int16_t Button, std::int16_t Shift,
+               float X, float Y) override {
+    if (widget_ != nullptr) emit widget_->mouseUp(IdOf(Img), Button, Shift, X, Y);
+  }
+  void Click(std::shared_ptr<morvane::cImage>& Img) override {
+    if (widget_ != nullptr) emit widget_->click(IdOf(Img));
+  }
+  void DblClick(std::shared_ptr<morvane::cImage>& Img) override {
+    if (widget_ != nullptr) emit widget_->dblClick(IdOf(Img));
+  }
+  void HitTest(std::shared_ptr<morvane::cImage>& Img) override {
+    if (widget_ != nullptr) emit widget_->hitTest(IdOf(Img));
+  }
+  void SelChanged(std::shared_ptr<morvane::cImage>& Img) override {
+    if (widget_ != nullptr) emit widget_->selChanged(IdOf(Img));
+  }
+
+ private:
+  MorvaneWidget* widget_;
+};
+
+MorvaneWidget::MorvaneWidget(QWidget* parent)
+    : QWidget(parent),
+      site_(std::make_shared<Site>(this)),
+      events_(std::make_shared<Events>(this)),
+      control_(std::make_unique<morvane::Morvane>(site_)) {
+  const morvane::Morvane& fresh = *control_;
+  defaults_ = {fresh.BackColor(),        fresh.BorderStyle(),      fresh.Enabled(),
+               fresh.ThumbBorderStyle(), fresh.LabelBorderStyle(), fresh.ThumbSpace(),
+               fresh.ThumbSize(),        fresh.Quality()};
+  control_->setEventSink(events_);
+
+  scroll_bar_ = new QScrollBar(Qt::Vertical, this);
+  // The keys belong to the control, never to its scroll bar.
+  scroll_bar_->setFocusPolicy(Qt::NoFocus);
+  scroll_bar_->hide();
+  connect(scroll_bar_, &QScrollBar::sliderMoved, this, [this](int value) {
+    control_->ScrollBar().UserScroll(value);
+    update();
+  });
+  connect(scroll_bar_, &QScrollBar::sliderReleased, this, [this] {
+    control_->ScrollBar().UserEndDrag();
+    update();
+  });
+  connect(scroll_bar_, &QScrollBar::actionTriggered, this, &MorvaneWidget::ScrollBarAction);
+  control_->ScrollBar().on_configured = [this] { MirrorScrollBar(); };
+
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+MorvaneWidget::~MorvaneWidget() {
+  control_->ScrollBar().on_configured = nullptr;
+  control_.reset();
+  site_->Detach();
+  events_->Detach();
+}
+
+morvane::Morvane& MorvaneWidget::control() {
+  Start();
+  return *control_;
+}
+
+void MorvaneWidget::Start() {
+  if (started_) return;
+  started_ = true;
+  if (pending_.values().empty()) {
+    control_->InitProperties();
+  } else {
+    morvane::host::MemoryPropertyBag bag = std::move(pending_);
+    pending_ = {};
+    control_->ReadProperties(bag);
+  }
+  ApplyEnabled();
+  DeliverSize();
+  update();
+  emit started();
+}
+
+morvane::host::MemoryPropertyBag MorvaneWidget::savedProperties() {
+  morvane::host::MemoryPropertyBag bag;
+  control().WriteProperties(bag);
+  return bag;
+}
+
+QString MorvaneWidget::selectedId() const {
+  return IdOf(control_->SelectedItem());
+}
+
+QImage MorvaneWidget::surfaceImage() const {
+  const morvane::host::UserControl& surface = control_->Surface();
+  return qt::ImageFromBottomUp(surface.Pixels(), static_cast<int>(surface.ScaleWidth()),
+                               static_cast<int>(surface.ScaleHeight()), surface.Stride());
+}
+
+// Design-time properties. Before the start a write is kept for the read notification, so a form
+// restores the control as a saved bag would; after it the control's setter runs.
+
+void MorvaneWidget::Write(const char* name, const Variant& value,
+                          const std::function<void(morvane::Morvane&)>& set) {
+  if (!started_) {
+    pending_.Set(name, value);
+    return;
+  }
+  set(*control_);
+  update();
+}
+
+void MorvaneWidget::Reset(const char* name, const Variant& value,
+                          const std::function<void(morvane::Morvane&)>& set) {
+  if (!started_) {
+    // The bag drops a value equal to its default.
+    pending_.WriteProperty(name, value, value);
+    return;
+  }
+  set(*control_);
+  update();
+}
+
+std::optional<std::int32_t> MorvaneWidget::PendingLong(const char* name) const {
+  const auto it = pending_.values().find(name);
+  return it != pending_.values().end() ? it->second.ToLong() : std::nullopt;
+}
+
+std::uint32_t MorvaneWidget::BackColor() const {
+  if (const auto v = PendingLong("BackColor")) return static_cast<std::uint32_t>(*v);
+  return control_->BackColor();
+}
+void MorvaneWidget::setBackColor(std::uint32_t value) {
+  Write("BackColor", static_cast<std::int32_t>(value), [value](auto& c) { c.setBackColor(value); });
+}
+void MorvaneWidget::resetBackColor() {
+  const std::uint32_t value = defaults_.back_color;
+  Reset("BackColor", static_cast<std::int32_t>(value), [value](auto& c) { c.setBackColor(value); });
+}
+
+MorvaneWidget::emvBorderStyles MorvaneWidget::BorderStyle() const {
+  return static_cast<emvBorderStyles>(PendingLong("BorderStyle").value_or(control_->BorderStyle()));
+}
+void MorvaneWidget::setBorderStyle(emvBorderStyles value) {
+  const std::int32_t v = value;
+  Write("BorderStyle", v, [v](auto& c) { c.setBorderStyle(v); });
+}
+void MorvaneWidget::resetBorderStyle() {
+  const std::int32_t v = defaults_.border_style;
+  Reset("BorderStyle", v, [v](auto& c) { c.setBorderStyle(v); });
+}
+
+bool MorvaneWidget::controlEnabled() const {
+  const auto it = pending_.values().find("Enabled");
+  if (it != pending_.values().end()) {
+    if (const auto v = it->second.ToBoolean()) return *v;
+  }
+  return control_->Enabled();
+}
+void MorvaneWidget::setControlEnabled(bool value) {
+  Write("Enabled", value, [value](auto& c) { c.setEnabled(value); });
+  ApplyEnabled();
+}
+void MorvaneWidget::resetControlEnabled() {
+  const bool value = defaults_.enabled;
+  Reset("Enabled", value, [value](auto& c) { c.setEnabled(value); });
+  ApplyEnabled();
+}
+
+MorvaneWidget::emvBorder MorvaneWidget::ThumbBorderStyle() const {
+  return static_cast<emvBorder>(
+      PendingLong("ThumbBorderStyle").value_or(control_->ThumbBorderStyle()));
+}
+void MorvaneWidget::setThumbBorderStyle(emvBorder value) {
+  const std::int32_t v = value;
+  Write("ThumbBorderStyle", v, [v](auto& c) { c.setThumbBorderStyle(v); });
+}
+void MorvaneWidget::resetThumbBorderStyle() {
+  const std::int32_t v = defaults_.thumb_border_style;
+  Reset("ThumbBorderStyle", v, [v](auto& c) { c.setThumbBorderStyle(v); });
+}
+
+MorvaneWidget::emvBorder MorvaneWidget::LabelBorderStyle() const {
+  return static_cast<emvBorder>(
+      PendingLong("LabelBorderStyle").value_or(control_->LabelBorderStyle()));
+}
+void MorvaneWidget::setLabelBorderStyle(emvBorder value) {
+  const std::int32_t v = value;
+  Write("LabelBorderStyle", v, [v](auto& c) { c.setLabelBorderStyle(v); });
+}
+void MorvaneWidget::resetLabelBorderStyle() {
+  const std::int32_t v = defaults_.label_border_style;
+  Reset("LabelBorderStyle", v, [v](auto& c) { c.setLabelBorderStyle(v); });
+}
+
+int MorvaneWidget::ThumbSpace() const {
+  return PendingLong("ThumbSpace").value_or(control_->ThumbSpace());
+}
+void MorvaneWidget::setThumbSpace(int value) {
+  Write("ThumbSpace", std::int32_t{value}, [value](auto& c) { c.setThumbSpace(value); });
+}
+void MorvaneWidget::resetThumbSpace() {
+  const std::int32_t v = defaults_.thumb_space;
+  Reset("ThumbSpace", v, [v](auto& c) { c.setThumbSpace(v); });
+}
+
+int MorvaneWidget::ThumbSize() const {
+  return PendingLong("ThumbSize").value_or(control_->ThumbSize());
+}
+void MorvaneWidget::setThumbSize(int value) {
+  Write("ThumbSize", std::int32_t{value}, [value](auto& c) { c.setThumbSize(value); });
+}
+void MorvaneWidget::resetThumbSize() {
+  const std::int32_t v = defaults_.thumb_size;
+  Reset("ThumbSize", v, [v](auto& c) { c.setThumbSize(v); });
+}
+
+MorvaneWidget::emvQualities MorvaneWidget::Quality() const {
+  return static_cast<emvQualities>(PendingLong("Quality").value_or(control_->Quality()));
+}
+void MorvaneWidget::setQuality(emvQualities value) {
+  const std::int32_t v = value;
+  Write("Quality", v, [v](auto& c) { c.setQuality(v); });
+}
+void MorvaneWidget::resetQuality() {
+  const std::int32_t v = defaults_.quality;
+  Reset("Quality", v, [v](auto& c) { c.setQuality(v); });
+}
+
+QString MorvaneWidget::Filename() const {
+  return QFile::decodeName(QByteArray::fromStdString(control_->Filename()));
+}
+void MorvaneWidget::setFilename(const QString& path) {
+  control().setFilename(QFile::encodeName(path).toStdString());
+  update();
+}
+
+void MorvaneWidget::clear() {
+  control().Clear();
+  update();
+}
+
+void MorvaneWidget::redraw() {
+  control().Redraw();
+  update();
+}
+
+void MorvaneWidget::showAboutBox() {
+  control().ShowAboutBox();
+}
+
+QSize MorvaneWidget::sizeHint() const {
+  // One column of three rows, with the scroll bar beside it.
+  const int border = 2 * morvane::host::kBorderPixels * (BorderStyle() == mvsFixedSingle ? 1 : 0);
+  const int space = ThumbSpace();
+  const int row = ThumbSize() + 1 + fontMetrics().height() + 5 + space;
+  return {2 * space + ThumbSize() + control_->ScrollBar().Width() + border,
+          space + 3 * row + border};
+}
+
+void MorvaneWidget::OnPropertyChanged(const QString& name) {
+  emit propertyChanged(name);
+  const int index = metaObject()->indexOfProperty(name.toLatin1().constData());
+  if (index >= 0) {
+    const QMetaProperty property = metaObject()->property(index);
+    if (property.hasNotifySignal()) property.notifySignal().invoke(this);
+  }
+  // A new border changes the client area under the same outer size: the control hears of it
+  // as a resize, which also puts its scroll bar back inside the border.
+  if (name == QLatin1String("BorderStyle")) {
+    delivered_size_ = {-1, -1};
+    DeliverSize();
+  }
+  update();
+}
+
+int MorvaneWidget::BorderPixels() const {
+  return control_->Surface().BorderStyle() == morvane::mvsFixedSingle ? morvane::host::kBorderPixels
+                                                                      : 0;
+}
+
+void MorvaneWidget::DeliverSize() {
+  if (!started_ || size() == delivered_size_) return;
+  delivered_size_ = size();
+  control_->Resize(width(), height());
+  update();
+}
+
+void MorvaneWidget::MirrorScrollBar() {
+  const morvane::host::VScroll& bar = control_->ScrollBar();
+  // Programmatic changes must not come back to the control as a user's scroll.
+  const QSignalBlocker blocker(scroll_bar_);
+  scroll_bar_->setRange(0, bar.Max());
+  scroll_bar_->setPageStep(bar.LargeChange());
+  scroll_bar_->setSingleStep(1);
+  scroll_bar_->setValue(bar.Value());
+  const int border = BorderPixels();
+  scroll_bar_->setGeometry(bar.Left() + border, bar.Top() + border, bar.Width(), bar.Height());
+  scroll_bar_->setEnabled(bar.Enabled());
+  scroll_bar_->setVisible(bar.Visible() && bar.Width() > 0 && bar.Height() > 0);
+}
+
+void MorvaneWidget::ScrollBarAction(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+    case QAbstractSlider::SliderSingleStepSub:
+    case QAbstractSlider::SliderPageStepAdd:
+    case QAbstractSlider::SliderPageStepSub:
+    case QAbstractSlider::SliderToMinimum:
+    case QAbstractSlider::SliderToMaximum:
+      break;
+    case QAbstractSlider::SliderMove:
+      // A drag arrives through sliderMoved; a move without the box held is the wheel.
+      if (scroll_bar_->isSliderDown()) return;
+      break;
+    default:
+      return;
+  }
+  // The slider has moved to where the action lands; its value follows after this returns.
+  control_->ScrollBar().UserChange(scroll_bar_->sliderPosition());
+  update();
+}
+
+void MorvaneWidget::ApplyEnabled() {
+  if (started_) setFocusPolicy(control_->Enabled() ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+bool MorvaneWidget::TakesInput() const {
+  return started_ && user_mode_ && control_->Enabled();
+}
+
+// A control pixel covers one device-independent pixel, so a position anywhere inside it, on a
+// screen of any pixel ratio, names that pixel.
+QPointF MorvaneWidget::ClientPosition(const QPointF& position) const {
+  const int border = BorderPixels();
+  return {std::floor(position.x()) - border, std::floor(position.y()) - border};
+}
+
+void MorvaneWidget::MoveTo(const QPointF& client, std::int16_t buttons, std::int16_t shift) {
+  // The control hit-tests on moves only, so it must have seen the pointer where it presses.
+  if (client == last_move_) return;
+  last_move_ = client;
+  control_->OnMouseMove(buttons, shift, static_cast<float>(client.x()),
+                        static_cast<float>(client.y()));
+}
+
+bool MorvaneWidget::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Polish:
+      Start();
+      break;
+    case QEvent::ShortcutOverride: {
+      // The navigation keys move the selection even where a window binds them to a shortcut.
+      auto* key = static_cast<QKeyEvent*>(event);
+      const auto code = qt::VirtualKeyCode(key->key());
+      if (TakesInput() && code && qt::IsNavigationKey(*code) &&
+          !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        event->accept();
+        return true;
+      }
+      break;
+    }
+    case QEvent::KeyPress: {
+      // Tab is a key the control sees, and then moves the focus on as everywhere else.
+      auto* key = static_cast<QKeyEvent*>(event);
+      const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+      if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (TakesInput()) {
+          control_->OnKeyDown(9, qt::ShiftMask(key->modifiers()));
+          update();
+        }
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        focusNextPrevChild(forward);
+        return true;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return QWidget::event(event);
+}
+
+void MorvaneWidget::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  // Each control pixel becomes a whole block of device pixels, never a blend of its neighbours.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  const int border = BorderPixels();
+  const QRect client = rect().adjusted(border, border, -border, -border);
+  const QImage image = surfaceImage();
+  painter.fillRect(client, palette().window());
+  if (!image.isNull()) painter.drawImage(client.topLeft(), image);
+  if (border > 0) qDrawWinPanel(&painter, rect(), palette(), true);
+}
+
+void MorvaneWidget::resizeEvent(QResizeEvent* /*event*/) {
+  DeliverSize();
+}
+
+void MorvaneWidget::mousePressEvent(QMouseEvent* event) {
+  const std::int16_t button = qt::ButtonCode(event->button());
+  if (!TakesInput() || button == 0) return;
+  const QPointF at = ClientPosition(event->position());
+  const std::int16_t shift = qt::ShiftMask(event->modifiers());
+  MoveTo(at, qt::ButtonMask(event->buttons() & ~event->button()), shift);
+  control_->OnMouseDown(button, shift, static_cast<float>(at.x()), static_cast<float>(at.y()));
+  update();
+}
+
+void MorvaneWidget::mouseReleaseEvent(QMouseEvent* event) {
+  const std::int16_t button = qt::ButtonCode(event->button());
+  if (!TakesInput() || button == 0) return;
+  const QPointF at = ClientPosition(event->position());
+  const std::int16_t shift = qt::ShiftMask(event->modifiers());
+  MoveTo(at, qt::ButtonMask(event->buttons() | event->button()), shift);
+  control_->OnMouseUp(button, shift, static_cast<float>(at.x()), static_cast<float>(at.y()));
+  update();
+}
+
+// Qt reports the second press of a double click as the double click itself, which is what the
+// control expects: press, release, double click, release. Only the left button double-clicks;
+// a quick second press of another button is a press.
+void MorvaneWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    mousePressEvent(event);
+    return;
+  }
+  if (!TakesInput()) return;
+  control_->OnDblClick();
+  update();
+}
+
+void MorvaneWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (!TakesInput()) return;
+  const QPointF at = ClientPosition(event->position());
+  last_move_ = at;
+  control_->OnMouseMove(qt::ButtonMask(event->buttons()), qt::ShiftMask(event->modifiers()),
+                        static_cast<float>(at.x()), static_cast<float>(at.y()));
+  update();
+}
+
+void MorvaneWidget::keyPressEvent(QKeyEvent* event) {
+  const auto code = qt::VirtualKeyCode(event->key());
+  if (!TakesInput() || !code) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  // A held key repeats its press without releases, as the control counts repeats.
+  control_->OnKeyDown(*code, qt::ShiftMask(event->modifiers()));
+  update();
+}
+
+void MorvaneWidget::keyReleaseEvent(QKeyEvent* event) {
+  const auto code = qt::VirtualKeyCode(event->key());
+  if (!TakesInput() || !code) {
+    QWidget::keyReleaseEvent(event);
+    return;
+  }
+  if (event->isAutoRepeat()) return;
+  control_->OnKeyUp(*code, qt::ShiftMask(event->modifiers()));
+  update();
+}
+
+// The wheel scrolls by rows: Qt's lines per notch, at most a page, as Qt's own scroll bars do.
+void MorvaneWidget::wheelEvent(QWheelEvent* event) {
+  morvane::host::VScroll& bar = control_->ScrollBar();
+  if (!TakesInput() || !bar.Visible() || !bar.Enabled()) {
+    event->ignore();
+    return;
+  }
+  wheel_remainder_ += event->angleDelta().y();
+  const int notches = wheel_remainder_ / QWheelEvent::DefaultDeltasPerStep;
+  wheel_remainder_ -= notches * QWheelEvent::DefaultDeltasPerStep;
+  if (notches != 0) {
+    const int page = std::max<int>(bar.LargeChange(), 1);
+    const int rows = std::clamp(notches * QApplication::wheelScrollLines(), -page, page);
+    bar.UserChange(bar.Value() - rows);
+    update();
+  }
+  event->accept();
+}

@@ -1,0 +1,217 @@
+// MorvaneWidget: the list control in a Qt widget. The widget is the control's container: it
+// answers the ambient properties, shows the control's kept image with the border the control
+// asks for, mirrors its scroll bar in a QScrollBar, and passes the pointer, the keys and the
+// wheel on as the control expects them. The control's events and property changes come out as
+// Qt signals, its design-time properties as Qt properties.
+//
+// The class lives in the global namespace: forms name it by its class name.
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "control/host/property_bag.h"
+#include "control/morvane.h"
+
+#if defined(MORVANE_QT_LIBRARY)
+#define MORVANE_QT_EXPORT Q_DECL_EXPORT
+#else
+#define MORVANE_QT_EXPORT Q_DECL_IMPORT
+#endif
+
+class QScrollBar;
+
+class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(uint BackColor READ BackColor WRITE setBackColor RESET resetBackColor NOTIFY
+                 backColorChanged DESIGNABLE true)
+  Q_PROPERTY(emvBorderStyles BorderStyle READ BorderStyle WRITE setBorderStyle RESET
+                 resetBorderStyle NOTIFY borderStyleChanged DESIGNABLE true)
+  // Named as the control names it; its accessors are named apart from QWidget's own enabled.
+  Q_PROPERTY(bool Enabled READ controlEnabled WRITE setControlEnabled RESET resetControlEnabled
+                 NOTIFY enabledChanged DESIGNABLE true)
+  Q_PROPERTY(emvBorder ThumbBorderStyle READ ThumbBorderStyle WRITE setThumbBorderStyle RESET
+                 resetThumbBorderStyle NOTIFY thumbBorderStyleChanged DESIGNABLE true)
+  Q_PROPERTY(emvBorder LabelBorderStyle READ LabelBorderStyle WRITE setLabelBorderStyle RESET
+                 resetLabelBorderStyle NOTIFY labelBorderStyleChanged DESIGNABLE true)
+  Q_PROPERTY(int ThumbSpace READ ThumbSpace WRITE setThumbSpace RESET resetThumbSpace NOTIFY
+                 thumbSpaceChanged DESIGNABLE true)
+  Q_PROPERTY(int ThumbSize READ ThumbSize WRITE setThumbSize RESET resetThumbSize NOTIFY
+                 thumbSizeChanged DESIGNABLE true)
+  Q_PROPERTY(emvQualities Quality READ Quality WRITE setQuality RESET resetQuality NOTIFY
+                 qualityChanged DESIGNABLE true)
+  // The file is chosen at run time and never saved with a form.
+  Q_PROPERTY(QString Filename READ Filename WRITE setFilename NOTIFY filenameChanged
+                 STORED false DESIGNABLE false)
+
+ public:
+  // The control's enumerations, for the property editor and for forms.
+  enum emvBorderStyles { mvsNone = morvane::mvsNone, mvsFixedSingle = morvane::mvsFixedSingle };
+  Q_ENUM(emvBorderStyles)
+  enum emvBorder {
+    mvoThinRaisedLight = morvane::mvoThinRaisedLight,
+    mvoThinRaisedDark = morvane::mvoThinRaisedDark,
+    mvoThinSunkenLight = morvane::mvoThinSunkenLight,
+    mvoThinSunkenDark = morvane::mvoThinSunkenDark,
+    mvoRaised = morvane::mvoRaised,
+    mvoSunken = morvane::mvoSunken,
+    mvoEtched = morvane::mvoEtched,
+    mvoBump = morvane::mvoBump,
+  };
+  Q_ENUM(emvBorder)
+  enum emvQualities {
+    mvqLow = morvane::mvqLow,
+    mvqMedium = morvane::mvqMedium,
+    mvqHigh = morvane::mvqHigh
+  };
+  Q_ENUM(emvQualities)
+
+  explicit MorvaneWidget(QWidget* parent = nullptr);
+  ~MorvaneWidget() override;
+
+  // The ambient user mode: false while the widget sits on a form in a designer, where the
+  // control paints no list. Set it before the widget is shown.
+  bool userMode() const { return user_mode_; }
+  void setUserMode(bool on) { user_mode_ = on; }
+
+  // The control, started with the properties written so far (see started()).
+  morvane::Morvane& control();
+  // Whether the control has been sent its initialise or read notification.
+  bool isStarted() const { return started_; }
+  // The design-time settings as the control saves them: only values that differ from their
+  // defaults.
+  morvane::host::MemoryPropertyBag savedProperties();
+  // The ID of the selected image; empty when there is none.
+  QString selectedId() const;
+  // The control's client area as it is shown, one control pixel a device-independent pixel.
+  QImage surfaceImage() const;
+
+  std::uint32_t BackColor() const;
+  void setBackColor(std::uint32_t value);
+  void resetBackColor();
+  emvBorderStyles BorderStyle() const;
+  void setBorderStyle(emvBorderStyles value);
+  void resetBorderStyle();
+  bool controlEnabled() const;
+  void setControlEnabled(bool value);
+  void resetControlEnabled();
+  emvBorder ThumbBorderStyle() const;
+  void setThumbBorderStyle(emvBorder value);
+  void resetThumbBorderStyle();
+  emvBorder LabelBorderStyle() const;
+  void setLabelBorderStyle(emvBorder value);
+  void resetLabelBorderStyle();
+  int ThumbSpace() const;
+  void setThumbSpace(int value);
+  void resetThumbSpace();
+  int ThumbSize() const;
+  void setThumbSize(int value);
+  void resetThumbSize();
+  emvQualities Quality() const;
+  void setQuality(emvQualities value);
+  void resetQuality();
+  QString Filename() const;
+  void setFilename(const QString& path);
+
+  QSize sizeHint() const override;
+
+ public slots:
+  void clear();
+  void redraw();
+  void showAboutBox();
+
+ signals:
+  // The control's events. An image is named by its ID, empty for none.
+  void keyDown(int keyCode, int shift);
+  void keyUp(int keyCode, int shift);
+  void mouseMove(int button, int shift, float x, float y);
+  void mouseDown(const QString& id, int button, int shift, float x, float y);
+  void mouseUp(const QString& id, int button, int shift, float x, float y);
+  void click(const QString& id);
+  void dblClick(const QString& id);
+  void hitTest(const QString& id);
+  void selChanged(const QString& id);
+
+  // The control said that a property changed (the design-time ones, Filename, SelectedItem).
+  void propertyChanged(const QString& name);
+  // The control was sent its initialise or read notification.
+  void started();
+
+  void backColorChanged();
+  void borderStyleChanged();
+  void enabledChanged();
+  void thumbBorderStyleChanged();
+  void labelBorderStyleChanged();
+  void thumbSpaceChanged();
+  void thumbSizeChanged();
+  void qualityChanged();
+  void filenameChanged();
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  class Site;
+  class Events;
+  struct Defaults {
+    std::uint32_t back_color;
+    std::int32_t border_style;
+    bool enabled;
+    std::int32_t thumb_border_style;
+    std::int32_t label_border_style;
+    std::int32_t thumb_space;
+    std::int32_t thumb_size;
+    std::int32_t quality;
+  };
+
+  void Start();
+  // A design-time property: before the start it is kept for the read notification, after it
+  // goes through the control's setter.
+  void Write(const char* name, const morvane::host::Variant& value,
+             const std::function<void(morvane::Morvane&)>& set);
+  // Back to the default: the kept value is dropped, or the setter runs with the default.
+  void Reset(const char* name, const morvane::host::Variant& value,
+             const std::function<void(morvane::Morvane&)>& set);
+  // The value written before the start, as a Long; none when there is none.
+  std::optional<std::int32_t> PendingLong(const char* name) const;
+
+  void DeliverSize();
+  void MirrorScrollBar();
+  void ScrollBarAction(int action);
+  void ApplyEnabled();
+  bool TakesInput() const;
+  QPointF ClientPosition(const QPointF& position) const;
+  void MoveTo(const QPointF& client, std::int16_t buttons, std::int16_t shift);
+  int BorderPixels() const;
+  // The control says a property changed.
+  void OnPropertyChanged(const QString& name);
+
+  std::shared_ptr<Site> site_;
+  std::shared_ptr<Events> events_;
+  std::unique_ptr<morvane::Morvane> control_;
+  Defaults defaults_{};
+  morvane::host::MemoryPropertyBag pending_;
+  QScrollBar* scroll_bar_ = nullptr;
+  bool user_mode_ = true;
+  bool started_ = false;
+  QSize delivered_size_{-1, -1};
+  // The last pointer position the control was told about, in client pixels.
+  QPointF last_move_{-1e9, -1e9};
+  // Wheel rotation not yet turned into whole rows, in eighths of a degree.
+  int wheel_remainder_ = 0;
+};

@@ -1,0 +1,125 @@
+// The resampler's innermost loops for processors with AVX2: the baseline loops' arithmetic on
+// twice as many pixels at a time. This file is compiled with -mavx2, so it uses no inline
+// function or template it could share with code built for the baseline.
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "raster/platform/resample_kernels_p.h"
+
+namespace morvane::platform::kernels::avx2 {
+namespace {
+
+__m256i BroadcastAlpha(__m256i v) {
+  const __m256i alpha_words =
+      _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
+                       7, 14, 15, 14, 15, 14, 15, 14, 15);
+  return _mm256_shuffle_epi8(v, alpha_words);
+}
+
+__m256i AlphaLanes() {
+  return _mm256_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255);
+}
+
+__m128i Gather4(const std::uint8_t* row, const std::int32_t* columns) {
+  std::int32_t p[4];
+  for (int k = 0; k < 4; ++k) std::memcpy(&p[k], row + 4 * columns[k], 4);
+  return _mm_insert_epi32(
+      _mm_insert_epi32(_mm_insert_epi32(_mm_cvtsi32_si128(p[0]), p[1], 1), p[2], 2), p[3], 3);
+}
+
+// As the baseline: (s * a + d * (255 - a) + 128) * 257 >> 16, with 255 for s in alpha lanes.
+__m256i OverStraight(__m256i s, __m256i d) {
+  const __m256i alpha = BroadcastAlpha(s);
+  const __m256i sum =
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_or_si256(s, AlphaLanes()), alpha),
+                       _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)));
+  return _mm256_mulhi_epu16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+// As the baseline: s * 4 + d * 256 - d * 257 * (alpha * 4) / 2^16, rounded to bytes.
+__m256i OverPremultiplied(__m256i s, __m256i d) {
+  const __m256i alpha = _mm256_slli_epi16(BroadcastAlpha(s), 2);
+  const __m256i covered = _mm256_mulhi_epu16(_mm256_mullo_epi16(d, _mm256_set1_epi16(257)), alpha);
+  const __m256i kept = _mm256_sub_epi16(_mm256_slli_epi16(d, 8), covered);
+  const __m256i sum = _mm256_add_epi16(_mm256_slli_epi16(s, 2), kept);
+  return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+}
+
+}  // namespace
+
+void OverNearestRow(const std::uint8_t* src_row, const std::int32_t* columns, std::int32_t n,
+                    std::uint8_t* dest) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  std::int32_t x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i s = _mm256_inserti128_si256(_mm256_castsi128_si256(Gather4(src_row, columns + x)),
+                                              Gather4(src_row, columns + x + 4), 1);
+    auto* d = reinterpret_cast<__m256i*>(dest + 4 * x);
+    const __m256i alpha = _mm256_and_si256(s, alpha_bytes);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alpha_bytes)) == -1) {
+      _mm256_storeu_si256(d, s);
+      continue;
+    }
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
+    const __m256i under = _mm256_loadu_si256(d);
+    _mm256_storeu_si256(
+        d, _mm256_packus_epi16(
+               OverStraight(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(under, zero)),
+               OverStraight(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(under, zero))));
+  }
+  if (x < n) sse2::OverNearestRow(src_row, columns + x, n - x, dest + 4 * x);
+}
+
+void FilterRowTwoTaps(const std::uint8_t* row, const std::int32_t* starts,
+                      const std::int16_t* first, const std::int16_t* second, std::int32_t x0,
+                      std::int32_t x1, std::int16_t* out) {
+  const __m256i zero = _mm256_setzero_si256();
+  std::int32_t x = x0;
+  for (; x + 4 <= x1; x += 4, out += 16) {
+    const auto taps = [&](std::int32_t i) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * starts[i]));
+    };
+    // Lanes: the taps of x and x + 1, then of x + 2 and x + 3.
+    const __m256i pixels =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(taps(x), taps(x + 1))),
+                                _mm_unpacklo_epi64(taps(x + 2), taps(x + 3)), 1);
+    const __m256i a = _mm256_unpacklo_epi8(pixels, zero);  // taps of x, x + 2
+    const __m256i b = _mm256_unpackhi_epi8(pixels, zero);  // taps of x + 1, x + 3
+    const __m256i pa = _mm256_mullo_epi16(_mm256_or_si256(a, AlphaLanes()), BroadcastAlpha(a));
+    const __m256i pb = _mm256_mullo_epi16(_mm256_or_si256(b, AlphaLanes()), BroadcastAlpha(b));
+    const __m256i w_first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + 4 * x));
+    const __m256i w_second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + 4 * x));
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(out),
+        _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi64(pa, pb), w_first),
+                         _mm256_mulhi_epu16(_mm256_unpackhi_epi64(pa, pb), w_second)));
+  }
+  if (x < x1) sse2::FilterRowTwoTaps(row, starts, first, second, x, x1, out);
+}
+
+void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* bottom,
+                              std::uint16_t w_top, std::uint16_t w_bottom, std::int32_t n,
+                              std::uint8_t* dest) {
+  const __m256i wt = _mm256_set1_epi16(static_cast<std::int16_t>(w_top));
+  const __m256i wb = _mm256_set1_epi16(static_cast<std::int16_t>(w_bottom));
+  std::int32_t x = 0;
+  for (; x + 4 <= n; x += 4) {
+    const __m256i s = _mm256_add_epi16(
+        _mm256_mulhi_epu16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + 4 * x)), wt),
+        _mm256_mulhi_epu16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + 4 * x)),
+                           wb));
+    auto* d = reinterpret_cast<__m128i*>(dest + 4 * x);
+    const __m256i out = OverPremultiplied(s, _mm256_cvtepu8_epi16(_mm_loadu_si128(d)));
+    // Packing works within 128-bit lanes; the low quarter of each lane holds two pixels.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08);
+    _mm_storeu_si128(d, _mm256_castsi256_si128(packed));
+  }
+  if (x < n) {
+    sse2::FilterColumnsTwoTapsOver(top + 4 * x, bottom + 4 * x, w_top, w_bottom, n - x,
+                                   dest + 4 * x);
+  }
+}
+
+}  // namespace morvane::platform::kernels::avx2

@@ -1,0 +1,151 @@
+#include "cli/script.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "automation/scratch.h"
+#include "support/icon_file_builder.h"
+
+namespace morvane::cli {
+namespace {
+
+using automation::testing_files::Scratch;
+using automation::testing_files::TenId;
+using automation::testing_files::TenImages;
+using test_support::IconFileBuilder;
+
+struct Transcript {
+  std::string out, err;
+  int status;
+};
+
+// Scripts name the test's files as {ten}, {pair}, {twins} and {bag}.
+class ScriptTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    paths_ = {
+        {"{ten}", files_.Write("ten.ico", TenImages())},
+        {"{pair}",
+         files_.Write("pair.ico", IconFileBuilder().Image(32, 32, 8).Image(16, 16, 8).Build())},
+        {"{twins}",
+         files_.Write("twins.ico", IconFileBuilder().Image(32, 32, 8).Image(32, 32, 8).Build())},
+        {"{bag}", files_.Path("saved.bag")},
+    };
+  }
+
+  Transcript Run(std::string script, bool strict = false) {
+    for (const auto& [name, path] : paths_) {
+      for (std::size_t at; (at = script.find(name)) != std::string::npos;) {
+        script.replace(at, name.size(), path);
+      }
+    }
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    const int status = ExecuteScript(in, out, err, {.strict = strict});
+    return {out.str(), err.str(), status};
+  }
+
+  Scratch files_;
+  std::vector<std::pair<std::string, std::string>> paths_;
+};
+
+TEST_F(ScriptTest, Transcripts) {
+  const struct {
+    const char* name;
+    std::string script, out, err;
+  } cases[] = {
+      {"the images of a 32 and 16 file by their display index",
+       "Filename = \"{pair}\"\n"
+       "? ItemsCount\n"
+       "? GetItemIndex(\"01601608\")\n"
+       "? GetItemIndex(\"03203208\")\n"
+       "? getitemindex(\"3203208\")\n",
+       "2\n1\n2\n0\n", ""},
+      {"an index of 2.5 selects display index 3",
+       "Filename = \"{ten}\"\nSelectedItem = 2.5\n? SelectedItem.ID\n? "
+       "GetItemIndex(SelectedItem.ID)\n? Images(GetItemIndex(SelectedItem.ID)).Selected\n",
+       TenId(3) + "\n3\nTrue\n", ""},
+      {"the first row of the ten images at the end of the list",
+       "Filename = \"{ten}\"\n!scroll 7\n? VisibleFirst\n? Thumbnails(1).ThumbTop\n"
+       "? Thumbnails(1)\n? Thumbnails(Thumbnails.Count).LabelBottom\n",
+       "7\n-48\n" + TenId(7) + "\n290\n", ""},
+      {"a drag of the scroll box", "Filename = \"{ten}\"\n!drag 3\n? VisibleFirst\n? VisibleLast\n",
+       "4\n7\n", ""},
+      {"a saved bag holds only what differs from the defaults",
+       "ThumbSize = 48\n!bag write\n!bag write {bag}\nThumbSize = 60\n? ThumbSize\n!bag read "
+       "{bag}\n? ThumbSize\n",
+       "ThumbSize=Integer:48\n60\n48\n", ""},
+      {"by name and by reference",
+       "Filename = \"{ten}\"\nSet SelectedItem = Images(4)\n? SelectedItem.Width\n"
+       "EnsureVisible \"" +
+           TenId(9) +
+           "\"\n? VisibleLast\nImages(1).Text = \"first\"\n"
+           "? Images(\"" +
+           TenId(1) + "\").Text\n",
+       "23\n10\nfirst\n", ""},
+      {"literals",
+       "? \"say \"\"hi\"\"\"  ' a comment\n? &HFF\n? -2.5\n? -ThumbSize\n? 1E3\n? True\n"
+       "? Nothing\n? Null\n? SelectedItem\n",
+       "say \"hi\"\n255\n-2.5\n-60\n1000\nTrue\nNothing\nNull\nNothing\n", ""},
+      {"errors name their line, and the script goes on",
+       "? Foo\nThumbSize = \"big\"\nThumbSize = 70000\nItemsCount = 3\n? SelectedItem.ID\n"
+       "? GetItemIndex()\n? Images(1, 2)\n!wave\n!size 10\n? ThumbSize & 1\n? ThumbSize\n",
+       "60\n",
+       "line 1: unknown name 'Foo'\nline 2: type mismatch\nline 3: overflow\n"
+       "line 4: member not found\nline 5: object required\nline 6: argument not optional\n"
+       "line 7: wrong number of arguments\nline 8: unknown directive '!wave'\n"
+       "line 9: usage: !size W H\nline 10: syntax error: unexpected '&'\n"},
+      {"events by name with their arguments",
+       "Filename = \"{ten}\"\n!events on\n!mouse move 0 0 40 127\n!mouse down 1 0 40 127\n"
+       "!mouse up 1 0 40 127\n!key down 40 0\n!events off\n!key down 40 0\n? SelectedItem.ID\n",
+       "event MouseMove Button=0 Shift=0 X=40 Y=127\nevent HitTest Img=" + TenId(2) +
+           "\nevent MouseDown Img=" + TenId(2) +
+           " Button=1 Shift=0 X=40 Y=127\n"
+           "event SelChanged Img=" +
+           TenId(2) + "\nevent MouseUp Img=" + TenId(2) +
+           " Button=1 Shift=0 X=40 Y=127\nevent Click Img=" + TenId(2) + "\nevent SelChanged Img=" +
+           TenId(3) + "\nevent KeyDown KeyCode=40 Shift=0\n" + TenId(4) + "\n",
+       ""},
+      {"message boxes: the second image of an ID, loaded and then painted",
+       "Filename = \"{twins}\"\n? Images.Count\n",
+       "msgbox Error: 457: IDs must be unique in the collection.\n"
+       "msgbox Error: 457: IDs must be unique in the collection.\n1\n",
+       ""},
+      {"a statement queued for the paint of a selection",
+       "Filename = \"{ten}\"\n!queue ? SelectedItem.ID\n!queue ? SelectedItem.Selected\n"
+       "SelectedItem = 2\n? \"after\"\n",
+       TenId(2) + "\nTrue\nafter\n", ""},
+      {"design mode ignores the puts of SelectedItem",
+       "Filename = \"{ten}\"\n!usermode off\nSelectedItem = 2\n? SelectedItem\n", "Nothing\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Transcript t = Run(c.script);
+    EXPECT_EQ(t.out, c.out);
+    EXPECT_EQ(t.err, c.err);
+    EXPECT_EQ(t.status, 0);
+  }
+}
+
+TEST_F(ScriptTest, AStrictScriptStopsAtItsFirstError) {
+  const Transcript t = Run("? ThumbSize\n? Foo\n? ThumbSpace\n", true);
+  EXPECT_EQ(t.out, "60\n");
+  EXPECT_EQ(t.err, "line 2: unknown name 'Foo'\n");
+  EXPECT_EQ(t.status, 1);
+  EXPECT_EQ(Run("? ThumbSize\n? ThumbSpace\n", true).status, 0);
+}
+
+TEST_F(ScriptTest, APngOfTheSurface) {
+  const std::string png = files_.Path("list.png");
+  const Transcript t = Run("Filename = \"{ten}\"\n!png " + png + "\n!png /nonexistent/dir/x.png\n");
+  EXPECT_EQ(t.err, "line 3: cannot write /nonexistent/dir/x.png\n");
+  std::ifstream file(png, std::ios::binary);
+  char signature[8] = {};
+  file.read(signature, 8);
+  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+}
+
+}  // namespace
+}  // namespace morvane::cli

@@ -1,0 +1,524 @@
+// MorvaneWidget on the offscreen platform: Qt's input, as QTest delivers it to the window,
+// reaching the control in the order and with the values it expects, and the control's pixels
+// reaching the screen.
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QtTest>
+#include <fstream>
+
+#include "event_lines.h"
+#include "qt/morvane_widget.h"
+#include "support/icon_file_builder.h"
+
+using morvane::test_support::IconFileBuilder;
+
+namespace {
+
+// Ten images, 20 x 20 to 29 x 29 at 4 bpp: the display index of each is its file position.
+QString Id(int index) {
+  return QString::fromStdString(morvane::IconDocument::MakeImageID(19 + index, 19 + index, 4));
+}
+
+QString Write(const QTemporaryDir& dir, const QString& name,
+              const std::vector<std::uint8_t>& bytes) {
+  const QString path = dir.filePath(name);
+  std::ofstream(path.toStdString(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+// A client area of 120 x 300 inside the 2-pixel border: three whole rows of 87 and a part one.
+constexpr int kBorder = 2;
+const QSize kOuter(124, 304);
+
+}  // namespace
+
+class WidgetTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    IconFileBuilder ten;
+    for (int i = 0; i < 10; ++i) ten.Image(20 + i, 20 + i, 4);
+    ten_ = Write(dir_, "ten.ico", ten.Build());
+    two_ = Write(dir_, "two.ico", IconFileBuilder().Image(16, 16, 4).Image(32, 32, 4).Build());
+    twins_ = Write(dir_, "twins.ico", IconFileBuilder().Image(16, 16, 4).Image(16, 16, 4).Build());
+  }
+
+  void init() {
+    widget_ = new MorvaneWidget;
+    widget_->resize(kOuter);
+    widget_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget_));
+    widget_->setFilename(ten_);
+    QCOMPARE(widget_->control().ItemsCount(), 10);
+  }
+
+  void cleanup() { delete widget_; }
+
+  void clickSelectsAndRaisesTheClick() {
+    EventLines events(widget_);
+    const QPoint at = Row(2);
+    QTest::mouseClick(window(), Qt::LeftButton, {}, at);
+    QCOMPARE(events.WithoutMoves(),
+             QStringList({Pointer("MouseDown", Id(2), 1, 0, at), "SelChanged " + Id(2),
+                          Pointer("MouseUp", Id(2), 1, 0, at), "Click " + Id(2)}));
+    // The control hit-tests on moves, so the press came after a move over the item.
+    const qsizetype hit = events.lines.indexOf("HitTest " + Id(2));
+    QVERIFY(hit >= 0 && hit < events.lines.indexOf(Pointer("MouseDown", Id(2), 1, 0, at)));
+    QCOMPARE(widget_->selectedId(), Id(2));
+  }
+
+  void doubleClickReachesTheControlInItsOrder() {
+    QList<QEvent::Type> qt_order;
+    EventTypes filter(&qt_order);
+    widget_->installEventFilter(&filter);
+    EventLines events(widget_);
+    const QPoint at = Row(3);
+    QTest::mouseDClick(window(), Qt::LeftButton, {}, at);
+    QCOMPARE(qt_order,
+             QList<QEvent::Type>({QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                  QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}));
+    // One click, then the double click; the release that ends it raises nothing.
+    QCOMPARE(
+        events.WithoutMoves(),
+        QStringList({Pointer("MouseDown", Id(3), 1, 0, at), "SelChanged " + Id(3),
+                     Pointer("MouseUp", Id(3), 1, 0, at), "Click " + Id(3), "DblClick " + Id(3)}));
+  }
+
+  void buttonsAndModifiers_data() {
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("code");  // 0: the control hears nothing
+    QTest::addColumn<int>("shift");
+    QTest::newRow("left") << Qt::LeftButton << Qt::KeyboardModifiers{} << 1 << 0;
+    QTest::newRow("right") << Qt::RightButton << Qt::KeyboardModifiers{} << 2 << 0;
+    QTest::newRow("middle") << Qt::MiddleButton << Qt::KeyboardModifiers{} << 4 << 0;
+    QTest::newRow("shift+ctrl") << Qt::LeftButton << (Qt::ShiftModifier | Qt::ControlModifier) << 1
+                                << 3;
+    QTest::newRow("alt right") << Qt::RightButton << Qt::KeyboardModifiers(Qt::AltModifier) << 2
+                               << 4;
+    QTest::newRow("back") << Qt::BackButton << Qt::KeyboardModifiers{} << 0 << 0;
+  }
+  void buttonsAndModifiers() {
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, code);
+    QFETCH(int, shift);
+    EventLines events(widget_);
+    const QPoint at = Row(2);
+    QTest::mouseClick(window(), button, modifiers, at);
+    // The control ignores the middle button itself; a button it has no code for never reaches it.
+    const bool selects = code == 1 || code == 2;
+    const QStringList expected =
+        selects ? QStringList({Pointer("MouseDown", Id(2), code, shift, at), "SelChanged " + Id(2),
+                               Pointer("MouseUp", Id(2), code, shift, at), "Click " + Id(2)})
+                : QStringList();
+    QCOMPARE(events.WithoutMoves(), expected);
+    QCOMPARE(widget_->selectedId(), selects ? Id(2) : QString());
+  }
+
+  void dragFromOneItemToAnother() {
+    EventLines events(widget_);
+    const QPoint from = Row(1), to = Row(2);
+    QTest::mousePress(window(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(window(), (from + to) / 2);
+    QTest::mouseMove(window(), to);
+    QTest::mouseRelease(window(), Qt::LeftButton, {}, to);
+    QCOMPARE(events.WithoutMoves(),
+             QStringList({Pointer("MouseDown", Id(1), 1, 0, from), "SelChanged " + Id(1),
+                          Pointer("MouseUp", Id(2), 1, 0, to), "Click " + Id(2)}));
+    // Moves with the button held carry it.
+    QVERIFY(events.lines.contains(Pointer("MouseMove", {}, 1, 0, to)));
+    QCOMPARE(widget_->selectedId(), Id(1));
+  }
+
+  // Input that reaches the widget without the window system, so without a move before it.
+  void pressWithoutAMoveStillHits() {
+    EventLines events(widget_);
+    QTest::mouseClick(widget_, Qt::LeftButton, {}, Row(2));
+    QCOMPARE(widget_->selectedId(), Id(2));
+    QCOMPARE(events.lines.first(), Pointer("MouseMove", {}, 0, 0, Row(2)));
+  }
+
+  void navigationKeys_data() {
+    QTest::addColumn<int>("selected");  // display index before the key; 0 for none
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<QStringList>("events");
+    const auto moved = [](int to, int code) {
+      return QStringList({"SelChanged " + Id(to), QString("KeyDown %1 0").arg(code),
+                          QString("KeyUp %1 0").arg(code)});
+    };
+    const auto stopped = [](int code) { return QStringList({QString("KeyUp %1 0").arg(code)}); };
+    QTest::newRow("none, Down") << 0 << int(Qt::Key_Down) << 1
+                                << QStringList({"SelChanged " + Id(1), "KeyUp 40 0"});
+    QTest::newRow("none, End") << 0 << int(Qt::Key_End) << 1
+                               << QStringList({"SelChanged " + Id(1), "KeyUp 35 0"});
+    QTest::newRow("Down") << 1 << int(Qt::Key_Down) << 2 << moved(2, 40);
+    QTest::newRow("Right") << 2 << int(Qt::Key_Right) << 3 << moved(3, 39);
+    QTest::newRow("Up") << 2 << int(Qt::Key_Up) << 1 << moved(1, 38);
+    QTest::newRow("Left") << 3 << int(Qt::Key_Left) << 2 << moved(2, 37);
+    QTest::newRow("Up at the top") << 1 << int(Qt::Key_Up) << 1 << stopped(38);
+    QTest::newRow("Down at the bottom") << 10 << int(Qt::Key_Down) << 10 << stopped(40);
+    // Four rows are at least partly on screen: a page is three images.
+    QTest::newRow("PageDown") << 4 << int(Qt::Key_PageDown) << 7 << moved(7, 34);
+    QTest::newRow("PageUp") << 7 << int(Qt::Key_PageUp) << 4 << moved(4, 33);
+    QTest::newRow("PageUp near the top") << 2 << int(Qt::Key_PageUp) << 1 << moved(1, 33);
+    QTest::newRow("End") << 3 << int(Qt::Key_End) << 10 << moved(10, 35);
+    QTest::newRow("Home") << 10 << int(Qt::Key_Home) << 1 << moved(1, 36);
+  }
+  void navigationKeys() {
+    QFETCH(int, selected);
+    QFETCH(int, key);
+    QFETCH(int, after);
+    QFETCH(QStringList, events);
+    if (selected != 0) widget_->control().letSelectedItem(std::int32_t{selected});
+    EventLines recorded(widget_);
+    QTest::keyClick(widget_, static_cast<Qt::Key>(key));
+    QCOMPARE(recorded.lines, events);
+    QCOMPARE(widget_->selectedId(), Id(after));
+    // The scroll bar follows the control's scrolling.
+    QCOMPARE(widget_->findChild<QScrollBar*>()->value(), widget_->control().ScrollBar().Value());
+  }
+
+  void keyCodes_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QStringList>("events");
+    const Qt::KeyboardModifiers none;
+    const auto key = [](int code) {
+      return QStringList({QString("KeyDown %1 0").arg(code), QString("KeyUp %1 0").arg(code)});
+    };
+    QTest::newRow("A") << int(Qt::Key_A) << none << key(65);
+    QTest::newRow("Z") << int(Qt::Key_Z) << none << key(90);
+    QTest::newRow("0") << int(Qt::Key_0) << none << key(48);
+    QTest::newRow("9") << int(Qt::Key_9) << none << key(57);
+    QTest::newRow("Return") << int(Qt::Key_Return) << none << key(13);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                  << key(13);
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << none << key(27);
+    QTest::newRow("Space") << int(Qt::Key_Space) << none << key(32);
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << none << key(8);
+    QTest::newRow("Insert") << int(Qt::Key_Insert) << none << key(45);
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << none << key(46);
+    QTest::newRow("F1") << int(Qt::Key_F1) << none << key(112);
+    QTest::newRow("F12") << int(Qt::Key_F12) << none << key(123);
+    // The modifier keys are keys too, pressed before and released after.
+    QTest::newRow("Shift+Ctrl+B") << int(Qt::Key_B) << (Qt::ShiftModifier | Qt::ControlModifier)
+                                  << QStringList({"KeyDown 16 1", "KeyDown 17 3", "KeyDown 66 3",
+                                                  "KeyUp 66 3", "KeyUp 17 1", "KeyUp 16 0"});
+    QTest::newRow("Alt+C") << int(Qt::Key_C) << Qt::KeyboardModifiers(Qt::AltModifier)
+                           << QStringList(
+                                  {"KeyDown 18 4", "KeyDown 67 4", "KeyUp 67 4", "KeyUp 18 0"});
+    QTest::newRow("comma") << int(Qt::Key_Comma) << none << QStringList();
+  }
+  void keyCodes() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QStringList, events);
+    widget_->control().letSelectedItem(std::int32_t{5});
+    EventLines recorded(widget_);
+    QTest::keyClick(widget_, static_cast<Qt::Key>(key), modifiers);
+    QCOMPARE(recorded.lines, events);
+    QCOMPARE(widget_->selectedId(), Id(5));
+  }
+
+  // A held key: Qt repeats press and release, the control hears repeated presses and one release.
+  void heldKeyRepeatsItsPress() {
+    widget_->control().letSelectedItem(std::int32_t{1});
+    EventLines events(widget_);
+    for (const auto& [type, repeat] : {std::pair{QEvent::KeyPress, false},
+                                       {QEvent::KeyRelease, true},
+                                       {QEvent::KeyPress, true},
+                                       {QEvent::KeyRelease, true},
+                                       {QEvent::KeyPress, true},
+                                       {QEvent::KeyRelease, false}}) {
+      QKeyEvent key(type, Qt::Key_Down, Qt::NoModifier, QString(), repeat);
+      QApplication::sendEvent(widget_, &key);
+    }
+    QCOMPARE(events.lines.filter("Key"),
+             QStringList({"KeyDown 40 0", "KeyDown 40 0", "KeyDown 40 0", "KeyUp 40 0"}));
+    QCOMPARE(widget_->selectedId(), Id(4));
+  }
+
+  void clickFocusesNavigationStaysAndTabMovesOn() {
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* list = new MorvaneWidget;
+    list->setMinimumSize(kOuter);
+    auto* edit = new QLineEdit;
+    layout->addWidget(list);
+    layout->addWidget(edit);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    list->setFilename(ten_);
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, list->mapTo(&window, Row(1)));
+    QVERIFY(list->hasFocus());
+    EventLines events(list);
+    // The navigation keys are the control's even where the window binds them.
+    QAction shortcut(QStringLiteral("Down"), &window);
+    shortcut.setShortcut(Qt::Key_Down);
+    window.addAction(&shortcut);
+    QSignalSpy triggered(&shortcut, &QAction::triggered);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Down);
+    QCOMPARE(triggered.count(), 0);
+    QCOMPARE(list->selectedId(), Id(2));
+    events.lines.clear();
+
+    // Through the window, so the release goes where the focus went.
+    QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+    QCOMPARE(events.lines, QStringList({"KeyDown 9 0"}));
+    QVERIFY(edit->hasFocus());
+  }
+
+  void wheelScrollsByRows() {
+    const morvane::host::VScroll& bar = widget_->control().ScrollBar();
+    QCOMPARE(bar.LargeChange(), 3);
+    QCOMPARE(QApplication::wheelScrollLines(), 3);
+    struct Step {
+      int delta;
+      int value;
+    };
+    // One notch is three rows, at most a page; half notches add up; up comes back.
+    for (const Step step : {Step{-120, 3}, Step{-60, 3}, Step{-60, 6}, Step{-360, 7}, Step{240, 4},
+                            Step{120, 1}, Step{120, 0}}) {
+      Wheel(step.delta);
+      QCOMPARE(bar.Value(), step.value);
+      QCOMPARE(widget_->findChild<QScrollBar*>()->value(), step.value);
+    }
+    Wheel(-120);
+    QCOMPARE(widget_->control().VisibleFirst(), 4);
+  }
+
+  void scrollBarMirrorsBothWays() {
+    auto* bar = widget_->findChild<QScrollBar*>();
+    QVERIFY(bar->isVisible());
+    // Over the right edge of the client area, inside the border: 120 - 17 = 103.
+    QCOMPARE(bar->geometry(), QRect(103 + kBorder, kBorder, 17, 300));
+    QCOMPARE(bar->maximum(), 7);
+    QCOMPARE(bar->pageStep(), 3);
+
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(widget_->control().ScrollBar().Value(), 1);
+    QCOMPARE(widget_->control().VisibleFirst(), 2);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(widget_->control().VisibleFirst(), 5);
+
+    // A drag scrolls while the box moves and ends with the box let go.
+    bar->setSliderDown(true);
+    bar->setSliderPosition(6);
+    QCOMPARE(widget_->control().ScrollBar().Value(), 6);
+    QCOMPARE(widget_->control().VisibleFirst(), 7);
+    bar->setSliderDown(false);
+    QCOMPARE(bar->value(), 6);
+
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    QCOMPARE(widget_->control().VisibleFirst(), 1);
+
+    widget_->control().letSelectedItem(std::int32_t{10});
+    QCOMPARE(bar->value(), bar->maximum());
+
+    widget_->setFilename(two_);
+    QVERIFY(!bar->isVisible());
+  }
+
+  // Every control pixel covers exactly one device-independent pixel: a whole block of device
+  // pixels of one colour at any pixel ratio (the suite runs this again at twice the ratio).
+  void grabShowsTheControlPixelsCrisp() {
+    widget_->control().letSelectedItem(std::int32_t{2});
+    const QImage surface = widget_->surfaceImage();
+    QCOMPARE(surface.size(), QSize(120, 300));
+    const QImage shown = widget_->grab().toImage();
+    const int ratio = qRound(widget_->devicePixelRatioF());
+    QCOMPARE(shown.size(), kOuter * ratio);
+
+    const int bar_left = widget_->findChild<QScrollBar*>()->x() - kBorder;
+    int differing = 0;
+    for (int y = 0; y < surface.height(); ++y) {
+      for (int x = 0; x < bar_left; ++x) {
+        for (int d = 0; d < ratio * ratio; ++d) {
+          const QPoint device((x + kBorder) * ratio + d % ratio, (y + kBorder) * ratio + d / ratio);
+          differing += shown.pixel(device) != surface.pixel(x, y);
+        }
+      }
+    }
+    QCOMPARE(differing, 0);
+
+    const auto at = [&](QPoint p) { return QColor(shown.pixel(p * ratio)); };
+    const morvane::cThumbnail& first = Thumbnail(1);
+    const morvane::cThumbnail& second = Thumbnail(2);
+    const QPoint border(kBorder, kBorder);
+    const QColor workspace(171, 171, 171), face(240, 240, 240), highlight(0, 120, 215);
+    QCOMPARE(at(QPoint(5, 5) + border), workspace);
+    QCOMPARE(at(QPoint(first.ThumbLeft() + 3, first.ThumbTop() + 3) + border), face);
+    QCOMPARE(at(QPoint(second.ThumbLeft() + 3, second.ThumbTop() + 3) + border), highlight);
+    QCOMPARE(at(QPoint(first.ThumbLeft() + 3, first.LabelTop() + 3) + border), QColor(Qt::white));
+    QCOMPARE(at(QPoint(second.ThumbLeft() + 3, second.LabelTop() + 3) + border), highlight);
+    // The two pixels of the border are the container's, not the control's.
+    QVERIFY(at(QPoint(0, 150)) != workspace && at(QPoint(1, 150)) != workspace);
+  }
+
+  void borderStyleNoneGivesTheControlTheWholeWidget() {
+    widget_->setBorderStyle(MorvaneWidget::mvsNone);
+    QCOMPARE(widget_->surfaceImage().size(), kOuter);
+    QCOMPARE(widget_->findChild<QScrollBar*>()->geometry(), QRect(124 - 17, 0, 17, 304));
+    QCOMPARE(QColor(widget_->grab().toImage().pixel(0, 150)), QColor(171, 171, 171));
+  }
+
+  void disabledControlTakesNoInput() {
+    widget_->setControlEnabled(false);
+    EventLines events(widget_);
+    QTest::mouseClick(window(), Qt::LeftButton, {}, Row(2));
+    QTest::keyClick(widget_, Qt::Key_Down);
+    Wheel(-120);
+    QCOMPARE(events.lines, QStringList());
+    QCOMPARE(widget_->selectedId(), QString());
+    QVERIFY(!widget_->findChild<QScrollBar*>()->isEnabled());
+    QCOMPARE(widget_->control().ScrollBar().Value(), 0);
+
+    widget_->setControlEnabled(true);
+    QTest::mouseClick(window(), Qt::LeftButton, {}, Row(2));
+    QCOMPARE(widget_->selectedId(), Id(2));
+  }
+
+  void narrowerThanTheScrollBarIsWidened() {
+    widget_->resize(10, kOuter.height());
+    // The scroll bar's width and the border.
+    QCOMPARE(widget_->width(), 17 + 2 * kBorder);
+    QCOMPARE(widget_->minimumWidth(), 17 + 2 * kBorder);
+    QCOMPARE(widget_->control().Surface().OuterWidth(), 17 + 2 * kBorder);
+
+    // Before it is shown, where Qt holds resize events back, the widening is just as immediate.
+    MorvaneWidget hidden;
+    hidden.resize(10, kOuter.height());
+    hidden.setFilename(ten_);
+    QCOMPARE(hidden.control().Surface().OuterWidth(), 17 + 2 * kBorder);
+    QCOMPARE(hidden.width(), 17 + 2 * kBorder);
+  }
+
+  void messageBoxesAreModalAndCritical() {
+    // The duplicate ID is refused twice: by the image collection and by the painted rows'.
+    QStringList seen;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&seen] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        seen.append(box->windowTitle() + ": " + box->text() +
+                    (box->icon() == QMessageBox::Critical ? " (critical)" : ""));
+        box->accept();
+      }
+    });
+    closer.start(10);
+    widget_->setFilename(twins_);
+    const QString box("Error: 457: IDs must be unique in the collection. (critical)");
+    QCOMPARE(seen, QStringList({box, box}));
+  }
+
+  void aboutBoxIsAModalDialog() {
+    QString seen;
+    QTimer::singleShot(0, this, [&seen] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        seen = box->windowTitle() + ": " + box->text();
+        box->accept();
+      }
+    });
+    widget_->showAboutBox();
+    QVERIFY2(seen.startsWith("About Morvane: ") && seen.contains(MORVANE_VERSION),
+             qPrintable(seen));
+  }
+
+  void ambientPropertiesComeFromTheWidget() {
+    MorvaneWidget other;
+    other.setFont(QFont("DejaVu Sans Mono"));
+    QVERIFY(other.userMode());
+    QCOMPARE(other.control().Surface().FontName(), std::string("DejaVu Sans Mono"));
+    // A window handle of its own, the same each time it is asked for.
+    const std::int32_t handle = other.control().hWnd();
+    QVERIFY(handle != 0);
+    QCOMPARE(other.control().hWnd(), handle);
+    QVERIFY(widget_->control().hWnd() != handle);
+  }
+
+  void propertyChangesAreSignals() {
+    QSignalSpy changed(widget_, &MorvaneWidget::propertyChanged);
+    QSignalSpy size(widget_, &MorvaneWidget::thumbSizeChanged);
+    widget_->setThumbSize(48);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().toString(), QString("ThumbSize"));
+    QCOMPARE(size.count(), 1);
+    QCOMPARE(widget_->property("ThumbSize").toInt(), 48);
+  }
+
+ private:
+  QWindow* window() const { return widget_->windowHandle(); }
+
+  const morvane::cThumbnail& Thumbnail(int index) {
+    const auto row = widget_->control().Thumbnails()->ItemByKey(Id(index).toStdString());
+    Q_ASSERT(row != nullptr);
+    return *row;
+  }
+  // The centre of the thumbnail box of a row on screen, in widget coordinates.
+  QPoint Row(int index) {
+    const morvane::cThumbnail& row = Thumbnail(index);
+    return {kBorder + (row.ThumbLeft() + row.ThumbRight()) / 2,
+            kBorder + (row.ThumbTop() + row.ThumbBottom()) / 2};
+  }
+  // An event line with the position in client pixels.
+  static QString Pointer(const QString& name, const QString& id, int button, int shift,
+                         QPoint widget_position) {
+    const QPoint client = widget_position - QPoint(kBorder, kBorder);
+    return QString("%1%2 %3 %4 %5 %6")
+        .arg(name, id.isNull() ? QString() : " " + (id.isEmpty() ? QString("Nothing") : id))
+        .arg(button)
+        .arg(shift)
+        .arg(client.x())
+        .arg(client.y());
+  }
+  void Wheel(int delta) {
+    const QPointF at(30, 30);
+    QWheelEvent event(at, widget_->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget_, &event);
+  }
+
+  // Records the types of the mouse events a widget receives.
+  class EventTypes : public QObject {
+   public:
+    explicit EventTypes(QList<QEvent::Type>* types) : types_(types) {}
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+      switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+          types_->append(event->type());
+          break;
+        default:
+          break;
+      }
+      return false;
+    }
+
+   private:
+    QList<QEvent::Type>* types_;
+  };
+
+  QTemporaryDir dir_;
+  QString ten_, two_, twins_;
+  MorvaneWidget* widget_ = nullptr;
+};
+
+QTEST_MAIN(WidgetTest)
+#include "widget_test.moc"

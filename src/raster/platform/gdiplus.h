@@ -171,6 +171,7 @@ Status GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, std::uint32_t fl
 // still needs out of the buffer before it returns). Drawing gives exactly what a copy would give.
 Status GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* data);
 
+// Destroys the image, locked or not.
 Status GdipDisposeImage(GpImage* image);
 
 // A graphics that draws into whatever bitmap hdc holds when it draws. hdc must be a device
@@ -190,6 +191,7 @@ Status GdipGetPixelOffsetMode(GpGraphics* graphics, std::int32_t* mode);
 // only from the part of the source rectangle inside the image, its edge pixels repeated outward;
 // a source rectangle wholly outside the image draws nothing (Ok). Any extents, INT32_MIN and
 // INT32_MAX included, are safe: the cost is bounded by the drawn pixels and the image's size.
+// The image's pixels must not be the destination bitmap's memory.
 //
 // srcUnit must be UnitPixel, imageAttributes and callback null (callbackData is ignored):
 // else InvalidParameter. The device context deleted, or holding a bitmap that is not 24 or

@@ -210,13 +210,12 @@ void MorvaneWidget::Write(const char* name, const Variant& value,
 
 void MorvaneWidget::Reset(const char* name, const Variant& value,
                           const std::function<void(morvane::Morvane&)>& set) {
-  if (!started_) {
-    // The bag drops a value equal to its default.
-    pending_.WriteProperty(name, value, value);
+  if (started_) {
+    Write(name, value, set);
     return;
   }
-  set(*control_);
-  update();
+  // The bag drops a value equal to its default.
+  pending_.WriteProperty(name, value, value);
 }
 
 std::optional<std::int32_t> MorvaneWidget::PendingLong(const char* name) const {
@@ -348,12 +347,13 @@ void MorvaneWidget::showAboutBox() {
 }
 
 QSize MorvaneWidget::sizeHint() const {
-  // One column of three rows, with the scroll bar beside it.
-  const int border = 2 * morvane::host::kBorderPixels * (BorderStyle() == mvsFixedSingle ? 1 : 0);
-  const int space = ThumbSpace();
-  const int row = ThumbSize() + 1 + fontMetrics().height() + 5 + space;
-  return {2 * space + ThumbSize() + control_->ScrollBar().Width() + border,
-          space + 3 * row + border};
+  // One column of three rows beside the scroll bar; rows as high as the control makes them once
+  // it has worked that out, until then a thumbnail with a caption of about two text lines.
+  const int border = BorderStyle() == mvsFixedSingle ? 2 * morvane::host::kBorderPixels : 0;
+  const int space = ThumbSpace(), size = ThumbSize();
+  const std::int32_t item_height = control_->Metrics().m_ItemHeight;
+  const int row = item_height > 0 ? item_height : size + 2 * fontMetrics().height() + space;
+  return {2 * space + size + control_->ScrollBar().Width() + border, space + 3 * row + border};
 }
 
 void MorvaneWidget::OnPropertyChanged(const QString& name) {
@@ -543,7 +543,6 @@ void MorvaneWidget::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
     return;
   }
-  // A held key repeats its press without releases, as the control counts repeats.
   control_->OnKeyDown(*code, qt::ShiftMask(event->modifiers()));
   update();
 }
@@ -554,6 +553,8 @@ void MorvaneWidget::keyReleaseEvent(QKeyEvent* event) {
     QWidget::keyReleaseEvent(event);
     return;
   }
+  // Qt pairs each repeated press of a held key with a release; the control hears the repeated
+  // presses and only the release that ends them.
   if (event->isAutoRepeat()) return;
   control_->OnKeyUp(*code, qt::ShiftMask(event->modifiers()));
   update();

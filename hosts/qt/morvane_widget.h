@@ -4,6 +4,11 @@
 // wheel on as the control expects them. The control's events and property changes come out as
 // Qt signals, its design-time properties as Qt properties.
 //
+// The control starts when the widget is first polished, just before it is first shown, or when
+// code first asks for control(). Design-time properties written before that, as a form loader
+// writes a form's, reach the control together as saved properties (its read notification);
+// with none written it is initialised as a control newly placed on a form.
+//
 // The class lives in the global namespace: forms name it by its class name.
 #pragma once
 
@@ -127,7 +132,8 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   void showAboutBox();
 
  signals:
-  // The control's events. An image is named by its ID, empty for none.
+  // The control's events, emitted while it handles the input. An image is named by its ID,
+  // empty for none; a slot cannot hand the control another image, as an event sink can.
   void keyDown(int keyCode, int shift);
   void keyUp(int keyCode, int shift);
   void mouseMove(int button, int shift, float x, float y);

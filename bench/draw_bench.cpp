@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "document/image.h"
 #include "raster/platform/gdi.h"
 #include "raster/platform/gdiplus.h"
 #include "raster/platform/resample_p.h"
@@ -190,6 +191,29 @@ BENCHMARK_CAPTURE(Pixman, nearest, kNearest)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Pixman, bilinear, kBilinear)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Pixman, separable_linear_box, kSeparableLinear)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Pixman, separable_cubic_box, kSeparableCubic)->Unit(benchmark::kMicrosecond);
+
+// The mask path of cImage::Render: a 32 x 32 image at 4 bpp into the 58 x 58 box, as two
+// stretched blits (the mask with AND, the colour with OR).
+void RenderMaskPath(benchmark::State& state) {
+  morvane::cImage image;
+  image.setWidth(32);
+  image.setHeight(32);
+  image.setBPP(4);
+  image.ColorDIB()->Create(32, 32, 4);
+  image.MaskDIB()->Create(32, 32, 1);
+  std::mt19937 random(5);
+  for (std::int32_t i = 0; i < image.ColorDIB()->Size(); ++i) {
+    image.ColorDIB()->lpBits()[i] = static_cast<std::uint8_t>(random());
+  }
+  for (std::int32_t i = 0; i < image.MaskDIB()->Size(); ++i) {
+    image.MaskDIB()->lpBits()[i] = static_cast<std::uint8_t>(random());
+  }
+  Surface destination(60, 60);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(image.Render(destination.dc, 1, 1, kBox, kBox));
+  }
+}
+BENCHMARK(RenderMaskPath)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

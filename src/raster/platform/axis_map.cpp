@@ -5,12 +5,41 @@
 namespace morvane::platform {
 namespace {
 
-__extension__ typedef __int128 Wide;  // 2 n (i + 1) can exceed 64 bits
+__extension__ typedef __int128 Wide;  // 2 n (i + 1) can exceed 64 bits for hostile extents
 
-Wide FloorDiv(Wide a, Wide b) {
-  const Wide q = a / b;
+template <class Int>
+Int FloorDiv(Int a, Int b) {
+  const Int q = a / b;
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
+
+// floor(v / d) for a numerator v that moves by a fixed delta at each step, without a division
+// per step: v = quotient * d + rest with 0 <= rest < d. Both 2n and 2m fit 33 bits, so the
+// quotient and the rest fit 64 bits whatever the extents; only the start needs 128.
+class FloorStepper {
+ public:
+  // v starts at p * q + r and moves by delta; d > 0.
+  FloorStepper(std::int64_t p, std::int64_t q, std::int64_t r, std::int64_t delta, std::int64_t d)
+      : d_(d) {
+    const Wide v = Wide{p} * q + r;
+    quotient_ = static_cast<std::int64_t>(FloorDiv(v, Wide{d}));
+    rest_ = static_cast<std::int64_t>(v - Wide{quotient_} * d);
+    step_quotient_ = FloorDiv(delta, d);
+    step_rest_ = delta - step_quotient_ * d;
+  }
+  std::int64_t value() const { return quotient_; }
+  void Step() {
+    quotient_ += step_quotient_;
+    rest_ += step_rest_;
+    if (rest_ >= d_) {
+      rest_ -= d_;
+      ++quotient_;
+    }
+  }
+
+ private:
+  std::int64_t d_, quotient_, rest_, step_quotient_, step_rest_;
+};
 
 }  // namespace
 
@@ -46,22 +75,28 @@ void MapAxis(const AxisBlit& blit, AxisMap& map) {
 
   const bool single_column =
       blit.single_column_rule && m == 1 && n >= 2 && step_src > 0 && step_dest > 0;
-  for (std::int64_t c = low; c <= high; ++c) {
-    const std::int64_t i = step_dest * (c - blit.origin_dest);
+  // Destination step i = step_dest * (c - origin) moves by step_dest as c moves by one.
+  const std::int64_t i0 = step_dest * (low - blit.origin_dest);
+  const std::int64_t delta = 2 * n * step_dest;
+  // Enlarging: the source pixel that holds the destination pixel's centre, the lower one on a
+  // boundary: floor(((2i + 1) n - 1) / 2m). Shrinking: source step u lands on
+  // ceil((2u + 1) m / 2n) - 1, so those landing on i run from floor((2ni - m) / 2m) + 1 to
+  // floor((2n(i + 1) - m) / 2m).
+  FloorStepper centre(2 * i0 + 1, n, -1, delta, 2 * m);
+  FloorStepper first_landing(2 * n, i0, -m, delta, 2 * m);
+  FloorStepper last_landing(2 * n, i0 + 1, -m, delta, 2 * m);
+  for (std::int64_t c = low; c <= high;
+       ++c, centre.Step(), first_landing.Step(), last_landing.Step()) {
     std::int64_t u;
     if (single_column) {
       u = n - 2;
       if (u < inside_lo || u > inside_hi) continue;
     } else if (m >= n) {
-      // The source pixel that holds the destination pixel's centre; the lower one on a boundary.
-      u = static_cast<std::int64_t>(FloorDiv(Wide{2 * i + 1} * n - 1, Wide{2} * m));
+      u = centre.value();
       if (u < inside_lo || u > inside_hi) continue;
     } else {
-      // Source step u lands on ceil((2u + 1) m / 2n) - 1; those landing on i form lo .. hi.
-      const auto lo = static_cast<std::int64_t>(FloorDiv(Wide{2} * n * i - m, Wide{2} * m) + 1);
-      const auto hi = static_cast<std::int64_t>(FloorDiv(Wide{2} * n * (i + 1) - m, Wide{2} * m));
-      const std::int64_t a = std::max(lo, inside_lo);
-      const std::int64_t b = std::min(hi, inside_hi);
+      const std::int64_t a = std::max(first_landing.value() + 1, inside_lo);
+      const std::int64_t b = std::min(last_landing.value(), inside_hi);
       if (a > b) continue;
       u = blit.keep_last ? b : a;
     }

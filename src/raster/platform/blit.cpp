@@ -70,43 +70,94 @@ std::uint32_t Combine(std::uint32_t d, std::uint32_t s) {
   return d ^ s;
 }
 
+// Combines count fetched source pixels into a 32-bpp destination row; the two never overlap,
+// which lets the loop run on vectors.
+template <Rop kRop>
+void CombineRow32(std::uint8_t* __restrict dest, const std::uint32_t* __restrict src,
+                  std::int32_t count) {
+  for (std::int32_t j = 0; j < count; ++j) {
+    std::uint32_t d;
+    std::memcpy(&d, dest + 4 * j, 4);
+    d = Combine<kRop>(d, src[j]);
+    std::memcpy(dest + 4 * j, &d, 4);
+  }
+}
+
+// Runs of destination columns that take a source column: first .. last - 1 of the map.
+struct ColumnRun {
+  std::int32_t first;
+  std::int32_t last;
+};
+
+// Memory kept between blits, so that drawing allocates only when a blit is larger than any
+// before it: the two axis maps, the runs of mapped columns, one source row fetched into
+// destination order (reused by every destination row that repeats that source row), and a
+// copy of the source for a blit within one bitmap.
+struct Scratch {
+  AxisMap columns, rows;
+  std::vector<ColumnRun> runs;
+  std::vector<std::uint32_t> fetched;
+  std::vector<std::byte> copy;
+};
+
 struct Plan {
+  Scratch* scratch;
   const std::byte* src_bits;  // bottom-up rows of src_stride bytes
   std::int32_t src_stride;
   std::int32_t src_height;
   Bitmap* dest;
-  const AxisMap* columns;
-  const AxisMap* rows;
   const std::uint32_t* table;
 };
 
 template <int kSrcBpp, int kDestBpp, Rop kRop>
 void Run(const Plan& plan) {
-  const std::int32_t* column = plan.columns->source.data();
-  const auto width = static_cast<std::int32_t>(plan.columns->source.size());
-  for (std::size_t k = 0; k < plan.rows->source.size(); ++k) {
-    const std::int32_t y_src = plan.rows->source[k];
+  const AxisMap& columns = plan.scratch->columns;
+  const AxisMap& rows = plan.scratch->rows;
+  const std::vector<std::int32_t>& column = columns.source;
+  const auto width = static_cast<std::int32_t>(column.size());
+  std::vector<ColumnRun>& runs = plan.scratch->runs;
+  std::vector<std::uint32_t>& fetched = plan.scratch->fetched;
+  runs.clear();
+  for (std::int32_t j = 0; j < width;) {
+    if (column[j] < 0) {
+      ++j;
+      continue;
+    }
+    const std::int32_t start = j;
+    while (j < width && column[j] >= 0) ++j;
+    runs.push_back({start, j});
+  }
+  fetched.resize(column.size());
+  std::int32_t fetched_row = -1;
+  for (std::size_t k = 0; k < rows.source.size(); ++k) {
+    const std::int32_t y_src = rows.source[k];
     if (y_src < 0) continue;
-    const std::byte* src_row =
-        plan.src_bits + static_cast<std::ptrdiff_t>(plan.src_height - 1 - y_src) * plan.src_stride;
-    auto* dest = reinterpret_cast<std::uint8_t*>(
-        plan.dest->Row(plan.rows->first + static_cast<std::int32_t>(k)));
-    for (std::int32_t j = 0; j < width; ++j) {
-      if (column[j] < 0) continue;
-      const std::uint32_t s = Fetch<kSrcBpp>(src_row, column[j], plan.table);
-      const std::int32_t x = plan.columns->first + j;
+    if (y_src != fetched_row) {
+      const std::byte* src_row =
+          plan.src_bits +
+          static_cast<std::ptrdiff_t>(plan.src_height - 1 - y_src) * plan.src_stride;
+      for (const ColumnRun& run : runs) {
+        for (std::int32_t j = run.first; j < run.last; ++j) {
+          fetched[static_cast<std::size_t>(j)] = Fetch<kSrcBpp>(src_row, column[j], plan.table);
+        }
+      }
+      fetched_row = y_src;
+    }
+    auto* dest =
+        reinterpret_cast<std::uint8_t*>(plan.dest->Row(rows.first + static_cast<std::int32_t>(k))) +
+        static_cast<std::ptrdiff_t>(columns.first) * (kDestBpp / 8);
+    for (const ColumnRun& run : runs) {
       if constexpr (kDestBpp == 32) {
-        std::uint32_t d;
-        std::memcpy(&d, dest + 4 * x, 4);
-        d = Combine<kRop>(d, s);
-        std::memcpy(dest + 4 * x, &d, 4);
+        CombineRow32<kRop>(dest + 4 * run.first, fetched.data() + run.first, run.last - run.first);
       } else {
-        std::uint8_t* p = dest + 3 * x;
-        const std::uint32_t d = p[0] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
-        const std::uint32_t r = Combine<kRop>(d, s);
-        p[0] = static_cast<std::uint8_t>(r);
-        p[1] = static_cast<std::uint8_t>(r >> 8);
-        p[2] = static_cast<std::uint8_t>(r >> 16);
+        for (std::int32_t j = run.first; j < run.last; ++j) {
+          std::uint8_t* p = dest + 3 * j;
+          const std::uint32_t d = p[0] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
+          const std::uint32_t r = Combine<kRop>(d, fetched[static_cast<std::size_t>(j)]);
+          p[0] = static_cast<std::uint8_t>(r);
+          p[1] = static_cast<std::uint8_t>(r >> 8);
+          p[2] = static_cast<std::uint8_t>(r >> 16);
+        }
       }
     }
   }
@@ -174,25 +225,26 @@ BOOL StretchBlt(HDC hdc_dest, std::int32_t x_dest, std::int32_t y_dest, std::int
     return kFalse;
   }
 
-  // Scratch that survives between blits, so drawing allocates only when a blit is larger than
-  // any before it.
-  thread_local AxisMap columns, rows;
-  MapAxis({x_src, width_src, x_dest, width_dest, src->width, dest->width, true, true}, columns);
-  MapAxis({y_src, height_src, y_dest, height_dest, src->height, dest->height, false, false}, rows);
-  if (columns.source.empty() || rows.source.empty()) return kTrue;
+  // A thread-local of a shared library costs a call at each access: looked up once here.
+  thread_local Scratch scratch_of_thread;
+  Scratch& scratch = scratch_of_thread;
+  MapAxis({x_src, width_src, x_dest, width_dest, src->width, dest->width, true, true},
+          scratch.columns);
+  MapAxis({y_src, height_src, y_dest, height_dest, src->height, dest->height, false, false},
+          scratch.rows);
+  if (scratch.columns.source.empty() || scratch.rows.source.empty()) return kTrue;
 
   std::uint32_t table[256] = {};
   for (std::size_t i = 0; i < src->colors.size(); ++i) table[i] = Pack(src->colors[i]);
 
   // A blit within one bitmap reads from a copy, so no source pixel is overwritten before use.
   const std::byte* src_bits = src->pixels.data();
-  thread_local std::vector<std::byte> copy;
   if (src == dest) {
-    copy.assign(src_bits, src_bits + src->pixels.size());
-    src_bits = copy.data();
+    scratch.copy.assign(src_bits, src_bits + src->pixels.size());
+    src_bits = scratch.copy.data();
   }
 
-  const Plan plan{src_bits, src->stride, src->height, dest, &columns, &rows, table};
+  const Plan plan{&scratch, src_bits, src->stride, src->height, dest, table};
   if (dest->bits_per_pixel == 32) {
     RunDepth<32>(src->bits_per_pixel, op, plan);
   } else {

@@ -3,7 +3,10 @@
 // back into the control and input that arrives during its yields, and checks after every step
 // what the control promises about its visible range, scroll bar, selection, row records and
 // surface.
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -49,14 +52,13 @@ void Require(bool condition, const char* what) {
   std::abort();
 }
 
-// The files programs load, written once per process into a directory removed at exit.
+// The files programs load, written once per process into a directory of the temporary one.
 class Files {
  public:
-  Files() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "morvane_control_fuzzer.XXXXXX").string();
-    Require(mkdtemp(pattern.data()) != nullptr, "cannot make the directory of the icon files");
-    dir_ = pattern;
+  Files() : dir_(std::filesystem::temp_directory_path() / "morvane_control_fuzzer") {
+    std::error_code error;
+    std::filesystem::create_directories(dir_, error);
+    Require(!error, "cannot make the directory of the icon files");
 
     IconFileBuilder ten;
     for (int i = 0; i < 10; ++i) ten.Image(kTenSides[i], kTenSides[i], kTenDepths[i]);
@@ -67,46 +69,49 @@ class Files {
     for (std::uint32_t k = 0; k < 32 * 32 * 4; ++k) {
       picture.samples.push_back(static_cast<std::uint16_t>(k * 37 % 256));
     }
-    paths_ = {
-        Write("ten.ico", ten.Build()),
+    paths_[fuzz::kTenFile] = Write("ten.ico", ten.Build());
+    paths_[fuzz::kDuplicatesFile] =
         Write("duplicates.ico",
-              IconFileBuilder().Image(16, 16, 4).Image(16, 16, 4).Image(16, 16, 4).Build()),
+              IconFileBuilder().Image(16, 16, 4).Image(16, 16, 4).Image(16, 16, 4).Build());
+    paths_[fuzz::kPngCursorFile] =
         Write("png.cur", IconFileBuilder()
                              .Cursor()
                              .PngImage(morvane::test_support::EncodePng(picture))
                              .HotSpot(3, 5)
                              .Image(16, 16, 1)
-                             .Build()),
-        Write("one.ico", IconFileBuilder().Image(32, 32, 8).Build()),
-        // The second image has a depth no bitmap has: the load fails after reading the first.
-        Write("bad.ico",
-              IconFileBuilder().Image(16, 16, 4).Image(24, 24, 4).HeaderBitCount(3).Build()),
-        Write("many.ico", many.Build()),
-    };
+                             .Build());
+    paths_[fuzz::kOneFile] = Write("one.ico", IconFileBuilder().Image(32, 32, 8).Build());
+    // The second image has a depth no bitmap has: the load fails after reading the first.
+    paths_[fuzz::kBadFile] = Write(
+        "bad.ico", IconFileBuilder().Image(16, 16, 4).Image(24, 24, 4).HeaderBitCount(3).Build());
+    paths_[fuzz::kManyFile] = Write("many.ico", many.Build());
     odd_ = {(dir_ / "missing.ico").string(), "", dir_.string()};
   }
-  ~Files() {
-    std::error_code error;
-    std::filesystem::remove_all(dir_, error);
-  }
-  Files(const Files&) = delete;
-  Files& operator=(const Files&) = delete;
 
   const std::string& Path(std::uint32_t n) const { return paths_[n % paths_.size()]; }
   const std::string& Odd(std::uint32_t n) const { return odd_[n % odd_.size()]; }
 
  private:
+  // The processes of a run (fork mode, parallel jobs) share the directory and write the same
+  // bytes: each writes a copy of its own and renames it over the file, so that no load ever
+  // sees one half written, and a killed process leaves nothing behind but the files.
   std::string Write(const char* name, const std::vector<std::uint8_t>& bytes) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    Require(out.good(), "cannot write an icon file");
-    return path;
+    const std::filesystem::path path = dir_ / name;
+    const std::filesystem::path copy = dir_ / (name + ("." + std::to_string(getpid())));
+    {
+      std::ofstream out(copy, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
+      Require(out.good(), "cannot write an icon file");
+    }
+    std::error_code error;
+    std::filesystem::rename(copy, path, error);
+    Require(!error, "cannot write an icon file");
+    return path.string();
   }
 
   std::filesystem::path dir_;
-  std::vector<std::string> paths_;
+  std::array<std::string, fuzz::kFiles> paths_;
   std::vector<std::string> odd_;
 };
 

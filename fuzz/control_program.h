@@ -33,7 +33,7 @@ enum Event : std::uint8_t {
 // What a handler does. Storing applies to the events that carry an Img.
 enum Action : std::uint8_t {
   kNothing,
-  kReload,        // setFilename(file argument % file count)
+  kReload,        // setFilename(File argument % kFiles)
   kClearAction,   // Clear()
   kSelectAction,  // letSelectedItem(argument % 12)
   kDeselect,      // setSelectedItem(Nothing)
@@ -44,6 +44,17 @@ enum Action : std::uint8_t {
   kStoreImage,    // Img = Images() at position argument % Count + 1
   kStoreForeign,  // Img = foreign image argument % 3
   kActions
+};
+
+// The files the fuzzer writes, by the index a load names (mod kFiles).
+enum File : std::uint8_t {
+  kTenFile,         // ten images of distinct sizes and depths
+  kDuplicatesFile,  // three images with one ID
+  kPngCursorFile,   // a cursor with a PNG-stored image
+  kOneFile,         // one image
+  kBadFile,         // fails to load at its second image
+  kManyFile,        // forty small images
+  kFiles
 };
 
 enum Op : std::uint8_t {

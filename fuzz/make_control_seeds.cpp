@@ -58,8 +58,10 @@ class Program {
   std::vector<std::uint8_t> bytes_;
 };
 
-// Files by their place in the fuzzer's list.
-constexpr std::uint8_t kTen = 0, kDuplicates = 1, kPngCursor = 2, kOne = 3, kBad = 4, kMany = 5;
+constexpr std::uint8_t kTen = fuzz::kTenFile, kDuplicates = fuzz::kDuplicatesFile,
+                       kPngCursor = fuzz::kPngCursorFile, kOne = fuzz::kOneFile,
+                       kBad = fuzz::kBadFile, kMany = fuzz::kManyFile;
+
 std::vector<std::pair<const char*, Program>> Seeds() {
   std::vector<std::pair<const char*, Program>> seeds;
 

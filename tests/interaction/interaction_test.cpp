@@ -446,5 +446,49 @@ TEST_F(InteractionTest, AQueuedLoadDuringAPaintLeavesAConsistentView) {
   EXPECT_EQ(control().Thumbnails()->Count(), 2);
 }
 
+// The view stays consistent when the layout changes under it.
+class LayoutTest : public InteractionTest {
+ protected:
+  void ExpectConsistent() {
+    Morvane& c = control();
+    if (c.ItemsCount() > 0 && c.VisibleFirst() != 0) {
+      EXPECT_LE(1, c.VisibleFirst());
+      EXPECT_LE(c.VisibleFirst(), c.VisibleLast());
+      EXPECT_LE(c.VisibleLast(), c.ItemsCount());
+    }
+    EXPECT_LE(c.ScrollBar().Value(), c.ScrollBar().Max());
+  }
+};
+
+TEST_F(LayoutTest, AReloadDuringTheScrollBarsLayout) {
+  site().SetClientSize(100, 100);  // Max 9
+  control().ScrollBar().setValue(8);
+  // Lowering Max to 7 moves Value and repaints; that paint's yield loads a one-image file.
+  site().Queue([&] { control().setFilename(Write("one.ico", Images(1))); });
+  site().SetClientSize(100, 300);
+  EXPECT_EQ(control().ItemsCount(), 1);
+  EXPECT_FALSE(control().ScrollBar().Visible());
+  EXPECT_EQ(control().VisibleLast(), 1);
+  ExpectConsistent();
+}
+
+TEST_F(LayoutTest, ANewBorderLaysTheViewOutAgain) {
+  site().SetClientSize(120, 93);
+  control().setBorderStyle(mvsNone);  // the client area grows by the border
+  control().ScrollBar().UserChange(10);
+  ExpectConsistent();
+  EXPECT_EQ(control().VisibleLast(), 10);
+}
+
+TEST_F(LayoutTest, ScrollingInDesignModePaintsNothing) {
+  site().SetClientSize(120, 60);
+  site().user_mode = false;
+  site().SetClientSize(120, 97);
+  const int yields = site().yields();
+  control().ScrollBar().UserChange(10);
+  EXPECT_EQ(site().yields(), yields);
+  ExpectConsistent();
+}
+
 }  // namespace
 }  // namespace morvane

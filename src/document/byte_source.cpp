@@ -60,7 +60,7 @@ bool FileSource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
   if (offset >= 0 && offset < size_) {
     const std::size_t wanted = static_cast<std::size_t>(
         std::min<std::int64_t>(static_cast<std::int64_t>(out.size()), size_ - offset));
-    const std::int64_t window_end = window_offset_ + static_cast<std::int64_t>(window_.size());
+    const std::int64_t window_end = window_offset_ + static_cast<std::int64_t>(window_size_);
     if (offset >= window_offset_ && offset + static_cast<std::int64_t>(wanted) <= window_end) {
       std::memcpy(out.data(), window_.data() + (offset - window_offset_), wanted);
       copied = wanted;
@@ -68,14 +68,13 @@ bool FileSource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
       if (!ReadFully(offset, out.data(), wanted, copied)) return false;
     } else {
       window_.resize(kWindowBytes);
-      std::size_t got = 0;
-      if (!ReadFully(offset, window_.data(), kWindowBytes, got)) {
-        window_.clear();
+      window_size_ = 0;
+      if (!ReadFully(offset, window_.data(), kWindowBytes, window_size_)) {
+        window_size_ = 0;
         return false;
       }
-      window_.resize(got);
       window_offset_ = offset;
-      copied = std::min(wanted, got);
+      copied = std::min(wanted, window_size_);
       std::memcpy(out.data(), window_.data(), copied);
     }
   }

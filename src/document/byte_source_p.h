@@ -49,7 +49,8 @@ class FileSource final : public ByteSource {
   static constexpr std::size_t kWindowBytes = 64 << 10;
   int fd_;
   std::int64_t size_;
-  std::vector<std::uint8_t> window_;
+  std::vector<std::uint8_t> window_;  // kWindowBytes once first used
+  std::size_t window_size_ = 0;       // of which this many hold the file from window_offset_
   std::int64_t window_offset_ = 0;
 };
 

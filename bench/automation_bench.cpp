@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -12,6 +11,7 @@
 #include "control/automation/control_object.h"
 #include "control/automation/dispatch.h"
 #include "headless/headless_container.h"
+#include "support/file_bytes.h"
 #include "support/icon_file_builder.h"
 
 namespace {
@@ -33,9 +33,7 @@ const std::string& TenImages() {
     const std::vector<std::uint8_t> bytes = builder.Build();
     const std::string file =
         (std::filesystem::temp_directory_path() / "morvane_bench_ten.ico").string();
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    morvane::test_support::WriteFileBytes(file, bytes);
     return file;
   }();
   return path;

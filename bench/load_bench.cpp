@@ -4,12 +4,12 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "document/icon_document.h"
 #include "headless/recording_message_boxes.h"
+#include "support/file_bytes.h"
 #include "support/icon_file_builder.h"
 
 namespace {
@@ -26,9 +26,7 @@ struct BenchFile {
 BenchFile MakeFile(const std::string& name, const IconFileBuilder& builder) {
   const std::string path = (std::filesystem::temp_directory_path() / name).string();
   const std::vector<std::uint8_t> bytes = builder.Build();
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+  morvane::test_support::WriteFileBytes(path, bytes);
   return {path, bytes.size()};
 }
 

@@ -3,12 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "control/morvane.h"
 #include "headless/headless_container.h"
 #include "interaction/navigation.h"
+#include "support/file_bytes.h"
 #include "support/icon_file_builder.h"
 
 namespace {
@@ -19,10 +19,7 @@ using morvane::test_support::IconFileBuilder;
 
 std::string WriteFile(const std::string& name, const IconFileBuilder& builder) {
   const std::string path = (std::filesystem::temp_directory_path() / name).string();
-  const std::vector<std::uint8_t> bytes = builder.Build();
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+  morvane::test_support::WriteFileBytes(path, builder.Build());
   return path;
 }
 

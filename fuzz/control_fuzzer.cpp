@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -23,6 +22,7 @@
 #include "control/morvane.h"
 #include "control_program.h"
 #include "headless/headless_container.h"
+#include "support/file_bytes.h"
 #include "support/icon_file_builder.h"
 #include "support/png_encoder.h"
 
@@ -98,12 +98,8 @@ class Files {
   std::string Write(const char* name, const std::vector<std::uint8_t>& bytes) {
     const std::filesystem::path path = dir_ / name;
     const std::filesystem::path copy = dir_ / (name + ("." + std::to_string(getpid())));
-    {
-      std::ofstream out(copy, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(bytes.data()),
-                static_cast<std::streamsize>(bytes.size()));
-      Require(out.good(), "cannot write an icon file");
-    }
+    Require(morvane::test_support::WriteFileBytes(copy.string(), bytes),
+            "cannot write an icon file");
     std::error_code error;
     std::filesystem::rename(copy, path, error);
     Require(!error, "cannot write an icon file");

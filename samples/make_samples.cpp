@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "support/icon_file_builder.h"
 #include "support/png_encoder.h"
 
@@ -142,13 +142,6 @@ std::vector<std::uint8_t> PngOf(const Picture& picture, int size) {
   return morvane::test_support::EncodePng(png);
 }
 
-bool Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,8 +170,8 @@ int main(int argc, char** argv) {
   AddBitmap(pointer, Arrow, 48, 32);
   pointer.HotSpot(2, 2);
 
-  const bool ok =
-      Write(dir + "/app.ico", app.Build()) && Write(dir + "/pointer.cur", pointer.Build());
+  const bool ok = morvane::test_support::WriteFileBytes(dir + "/app.ico", app.Build()) &&
+                  morvane::test_support::WriteFileBytes(dir + "/pointer.cur", pointer.Build());
   if (!ok) std::cerr << "make_samples: cannot write into " << dir << '\n';
   return ok ? 0 : 1;
 }

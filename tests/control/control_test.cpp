@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "headless/headless_container.h"
 #include "raster/platform/gdiplus.h"
 #include "raster/platform/system.h"
 #include "support/icon_file_builder.h"
+#include "support/scratch_dir.h"
 
 namespace morvane {
 namespace {
@@ -20,20 +19,8 @@ using test_support::IconFileBuilder;
 // Files written into a scratch folder that lives as long as the fixture.
 class ControlTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        std::filesystem::path(testing::TempDir()) /
-        ("control_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return path;
+    return files_.Write(name, bytes);
   }
 
   // Ten 32 x 32 images of distinct depths and sizes: IDs sort in file order.
@@ -43,7 +30,7 @@ class ControlTest : public testing::Test {
     return Write("ten.ico", file.Build());
   }
 
-  std::filesystem::path dir_;
+  test_support::ScratchDir files_;
 };
 
 // The pixel at picture (x, y) of the control's surface, as 0x00RRGGBB.
@@ -117,7 +104,7 @@ TEST_F(ControlTest, DocumentStates) {
   c.Clear();
   EXPECT_EQ(c.ResourceType(), mvtIcon);
 
-  const std::string missing = (dir_ / "missing.ico").string();
+  const std::string missing = files_.Path("missing.ico");
   c.setFilename(missing);
   EXPECT_EQ(c.Filename(), missing);
   EXPECT_EQ(c.ItemsCount(), 0);

@@ -1,13 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 
 #include "control/morvane.h"
 #include "headless/headless_container.h"
 #include "interaction/navigation.h"
 #include "support/icon_file_builder.h"
+#include "support/scratch_dir.h"
 
 namespace morvane {
 namespace {
@@ -33,20 +32,13 @@ std::string Id(int index) {
 class InteractionTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(testing::TempDir()) /
-           ("interaction_" +
-            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(dir_);
     ten_ = Write("ten.ico", Images(10));
     other_ = Write("other.ico", IconFileBuilder().Image(48, 48, 8).Image(16, 16, 8).Build());
     host_ = std::make_unique<HeadlessHost>(120, 300, nullptr);
     control().setFilename(ten_);
     events().clear();
   }
-  void TearDown() override {
-    host_.reset();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { host_.reset(); }
 
   static std::vector<std::uint8_t> Images(int count) {
     IconFileBuilder file;
@@ -54,11 +46,7 @@ class InteractionTest : public testing::Test {
     return file.Build();
   }
   std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return path;
+    return files_.Write(name, bytes);
   }
 
   Morvane& control() { return *host_->control; }
@@ -88,7 +76,7 @@ class InteractionTest : public testing::Test {
     return out;
   }
 
-  std::filesystem::path dir_;
+  test_support::ScratchDir files_;
   std::string ten_, other_;
   std::unique_ptr<HeadlessHost> host_;
 };

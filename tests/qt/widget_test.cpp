@@ -12,10 +12,10 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtTest>
-#include <fstream>
 
 #include "event_lines.h"
 #include "qt/morvane_widget.h"
+#include "support/file_bytes.h"
 #include "support/icon_file_builder.h"
 
 using morvane::test_support::IconFileBuilder;
@@ -30,9 +30,7 @@ QString Id(int index) {
 QString Write(const QTemporaryDir& dir, const QString& name,
               const std::vector<std::uint8_t>& bytes) {
   const QString path = dir.filePath(name);
-  std::ofstream(path.toStdString(), std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+  morvane::test_support::WriteFileBytes(path.toStdString(), bytes);
   return path;
 }
 

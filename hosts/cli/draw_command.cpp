@@ -4,7 +4,6 @@
 
 #include "cli/commands.h"
 #include "cli/options.h"
-#include "document/functions.h"
 #include "headless/headless_container.h"
 #include "headless/png_writer.h"
 #include "raster/dib.h"
@@ -91,16 +90,7 @@ int RunDraw(const std::vector<std::string>& args) {
 
   headless::HeadlessHost host(120, 300, &std::cerr);
   Morvane& control = *host.control;
-  if (!mFunctions::FileExists(file)) {
-    std::cerr << "morvane draw: " << file << ": no such file\n";
-    return kExitFailed;
-  }
-  control.setFilename(file);
-  if (control.ItemsCount() == 0) {
-    std::cerr << "morvane draw: " << file << ": " << control.Document().LastFailure().detail
-              << '\n';
-    return kExitFailed;
-  }
+  if (!LoadFile("draw", control, file)) return kExitFailed;
   const std::vector<std::string>& ids = control.Document().IDs();
   if (index && static_cast<std::size_t>(*index) > ids.size()) {
     std::cerr << "morvane draw: " << file << " has " << ids.size() << " images, no image " << *index

@@ -6,7 +6,6 @@
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/options.h"
-#include "document/functions.h"
 #include "headless/headless_container.h"
 
 namespace morvane::cli {
@@ -133,16 +132,7 @@ int RunRender(const std::vector<std::string>& args) {
   if (bag) control.ReadProperties(*bag);
   appearance.ApplyTo(control);
   host.site->SetClientSize(size.first, size.second);  // the border may have changed
-  if (!mFunctions::FileExists(file)) {
-    std::cerr << "morvane render: " << file << ": no such file\n";
-    return kExitFailed;
-  }
-  control.setFilename(file);
-  if (control.ItemsCount() == 0) {
-    std::cerr << "morvane render: " << file << ": " << control.Document().LastFailure().detail
-              << '\n';
-    return kExitFailed;
-  }
+  if (!LoadFile("render", control, file)) return kExitFailed;
   // As a user's scroll: the bar takes the value (within its range) and raises Change.
   if (value) control.ScrollBar().UserChange(static_cast<std::int32_t>(*value));
   // As a host's put of a display index: selects it and scrolls it into view.

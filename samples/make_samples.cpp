@@ -1,5 +1,7 @@
 // Draws the bundled sample files: an icon with one picture at every depth the control reads
-// (1, 4, 8, 16, 24 and 32 bpp, and a PNG-stored 256-pixel image), and a cursor with hot spots.
+// (1, 4, 8, 16, 24 and 32 bpp, and a PNG-stored 256-pixel image), a cursor with hot spots, and
+// an icon that holds one size and depth three times in different colours, as icons taken from
+// programs often do.
 // Usage: make_samples DIRECTORY
 #include <algorithm>
 #include <cmath>
@@ -38,6 +40,17 @@ Rgba Arrow(double x, double y) {
   const bool inside = x >= 0.03 && y >= 0.03 && y <= 0.85 && x <= y * 0.62 + 0.03;
   const bool border = inside && (x < 0.09 || x > y * 0.62 - 0.05 || y > 0.78);
   return inside ? (border ? Rgba{0, 0, 0, 1} : Rgba{1, 1, 1, 1}) : Rgba{0, 0, 0, 0};
+}
+
+// The sun in other colours: red and blue exchanged, and grey.
+Rgba BlueSun(double x, double y) {
+  const Rgba c = Sun(x, y);
+  return {c.b, c.g, c.r, c.a};
+}
+Rgba GreySun(double x, double y) {
+  const Rgba c = Sun(x, y);
+  const double v = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+  return {v, v, v, c.a};
 }
 
 // A crosshair centred in the picture.
@@ -170,8 +183,16 @@ int main(int argc, char** argv) {
   AddBitmap(pointer, Arrow, 48, 32);
   pointer.HotSpot(2, 2);
 
+  IconFileBuilder palettes;
+  palettes.Icon();
+  AddBitmap(palettes, Sun, 16, 8);
+  AddBitmap(palettes, Sun, 32, 32);
+  AddBitmap(palettes, BlueSun, 16, 8);
+  AddBitmap(palettes, GreySun, 16, 8);
+
   const bool ok = morvane::test_support::WriteFileBytes(dir + "/app.ico", app.Build()) &&
-                  morvane::test_support::WriteFileBytes(dir + "/pointer.cur", pointer.Build());
+                  morvane::test_support::WriteFileBytes(dir + "/pointer.cur", pointer.Build()) &&
+                  morvane::test_support::WriteFileBytes(dir + "/palettes.ico", palettes.Build());
   if (!ok) std::cerr << "make_samples: cannot write into " << dir << '\n';
   return ok ? 0 : 1;
 }

@@ -134,7 +134,16 @@ int RunRender(const std::vector<std::string>& args) {
   host.site->SetClientSize(size.first, size.second);  // the border may have changed
   if (!LoadFile("render", control, file)) return kExitFailed;
   // As a user's scroll: the bar takes the value (within its range) and raises Change.
-  if (value) control.ScrollBar().UserChange(static_cast<std::int32_t>(*value));
+  if (value && !host.site->ScrollTo(static_cast<std::int32_t>(*value))) {
+    if (control.Enabled()) {
+      std::cerr << "morvane render: --value: nothing to scroll, the list fits in " << size.first
+                << " x " << size.second << " pixels\n";
+    } else {
+      std::cerr << "morvane render: --value: the control is disabled, its scroll bar does not "
+                   "move\n";
+    }
+    return kExitFailed;
+  }
   // As a host's put of a display index: selects it and scrolls it into view.
   if (select) control.letSelectedItem(host::Variant(static_cast<std::int32_t>(*select)));
   if (!host.site->SavePng(out)) {

@@ -55,6 +55,8 @@ Host directives:
   !key down|up KEYCODE SHIFT    a key, as a virtual-key code (38 Up, 40 Down, 36 Home, 35 End)
   !scroll VALUE                 the user scrolls to VALUE with an arrow or a page click
   !drag VALUE                   the user drags the scroll box to VALUE and lets go
+                                (input goes nowhere while Enabled is False, as on a screen,
+                                and a hidden or disabled scroll bar does not move)
   !events on|off                print each event as "event NAME ARG=VALUE ...", an image by its
                                 ID or Nothing
   !usermode on|off              run mode, or design mode
@@ -530,36 +532,35 @@ void Interpreter::Directive(std::string_view text, int number) {
     const auto x = Number<float>(words[3], kUsage);
     const auto y = Number<float>(words[4], kUsage);
     if (words[0] == "move") {
-      control_.OnMouseMove(button, shift, x, y);
+      host_.site->MouseMove(button, shift, x, y);
     } else if (words[0] == "down") {
-      control_.OnMouseDown(button, shift, x, y);
+      host_.site->MouseDown(button, shift, x, y);
     } else if (words[0] == "up") {
-      control_.OnMouseUp(button, shift, x, y);
+      host_.site->MouseUp(button, shift, x, y);
     } else {
       Fail("usage: " + std::string(kUsage));
     }
   } else if (name == "dblclick") {
     want(0, "!dblclick");
-    control_.OnDblClick();
+    host_.site->DblClick();
   } else if (name == "key") {
     constexpr std::string_view kUsage = "!key down|up KEYCODE SHIFT";
     want(3, kUsage);
     const auto key_code = Number<std::int16_t>(words[1], kUsage);
     const auto shift = Number<std::int16_t>(words[2], kUsage);
     if (words[0] == "down") {
-      control_.OnKeyDown(key_code, shift);
+      host_.site->KeyDown(key_code, shift);
     } else if (words[0] == "up") {
-      control_.OnKeyUp(key_code, shift);
+      host_.site->KeyUp(key_code, shift);
     } else {
       Fail("usage: " + std::string(kUsage));
     }
   } else if (name == "scroll") {
     want(1, "!scroll VALUE");
-    control_.ScrollBar().UserChange(Number<std::int32_t>(words[0], "!scroll VALUE"));
+    host_.site->ScrollTo(Number<std::int32_t>(words[0], "!scroll VALUE"));
   } else if (name == "drag") {
     want(1, "!drag VALUE");
-    control_.ScrollBar().UserScroll(Number<std::int32_t>(words[0], "!drag VALUE"));
-    control_.ScrollBar().UserEndDrag();
+    host_.site->DragTo(Number<std::int32_t>(words[0], "!drag VALUE"));
   } else if (name == "events") {
     print_events_ = OnOff(words, "!events on|off");
   } else if (name == "usermode") {

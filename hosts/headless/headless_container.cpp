@@ -29,6 +29,65 @@ void HeadlessContainer::RequestWidth(std::int32_t pixels) {
   SetSize(pixels, height_);
 }
 
+bool HeadlessContainer::TakesInput() const {
+  return control_ != nullptr && control_->Enabled();
+}
+
+bool HeadlessContainer::ScrollBarTakesInput() const {
+  if (!TakesInput()) return false;
+  const host::VScroll& bar = control_->ScrollBar();
+  return bar.Visible() && bar.Enabled() && bar.Width() > 0 && bar.Height() > 0;
+}
+
+bool HeadlessContainer::MouseMove(std::int16_t button, std::int16_t shift, float x, float y) {
+  if (!TakesInput()) return false;
+  control_->OnMouseMove(button, shift, x, y);
+  return true;
+}
+
+bool HeadlessContainer::MouseDown(std::int16_t button, std::int16_t shift, float x, float y) {
+  if (!TakesInput()) return false;
+  control_->OnMouseDown(button, shift, x, y);
+  return true;
+}
+
+bool HeadlessContainer::MouseUp(std::int16_t button, std::int16_t shift, float x, float y) {
+  if (!TakesInput()) return false;
+  control_->OnMouseUp(button, shift, x, y);
+  return true;
+}
+
+bool HeadlessContainer::DblClick() {
+  if (!TakesInput()) return false;
+  control_->OnDblClick();
+  return true;
+}
+
+bool HeadlessContainer::KeyDown(std::int16_t key_code, std::int16_t shift) {
+  if (!TakesInput()) return false;
+  control_->OnKeyDown(key_code, shift);
+  return true;
+}
+
+bool HeadlessContainer::KeyUp(std::int16_t key_code, std::int16_t shift) {
+  if (!TakesInput()) return false;
+  control_->OnKeyUp(key_code, shift);
+  return true;
+}
+
+bool HeadlessContainer::ScrollTo(std::int32_t value) {
+  if (!ScrollBarTakesInput()) return false;
+  control_->ScrollBar().UserChange(value);
+  return true;
+}
+
+bool HeadlessContainer::DragTo(std::int32_t value) {
+  if (!ScrollBarTakesInput()) return false;
+  control_->ScrollBar().UserScroll(value);
+  control_->ScrollBar().UserEndDrag();
+  return true;
+}
+
 void HeadlessContainer::Yield() {
   ++yields_;
   std::deque<std::function<void()>> due;

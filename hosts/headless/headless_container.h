@@ -40,6 +40,21 @@ class HeadlessContainer final : public host::ContainerSite {
   std::int32_t width() const { return width_; }
   std::int32_t height() const { return height_; }
 
+  // The user's input, delivered as a platform delivers it: a disabled control gets none, and a
+  // hidden or disabled scroll bar cannot be moved. Each is false when nothing was delivered.
+  bool MouseMove(std::int16_t button, std::int16_t shift, float x, float y);
+  bool MouseDown(std::int16_t button, std::int16_t shift, float x, float y);
+  bool MouseUp(std::int16_t button, std::int16_t shift, float x, float y);
+  bool DblClick();
+  bool KeyDown(std::int16_t key_code, std::int16_t shift);
+  bool KeyUp(std::int16_t key_code, std::int16_t shift);
+  // An arrow or page click of the scroll bar that lands on value.
+  bool ScrollTo(std::int32_t value);
+  // A drag of the scroll box to value, then letting go.
+  bool DragTo(std::int32_t value);
+  bool TakesInput() const;
+  bool ScrollBarTakesInput() const;
+
   // Runs input during the next yield of the control, in the order queued. Input queued while
   // a yield delivers waits for the one after.
   void Queue(std::function<void()> input) { queue_.push_back(std::move(input)); }

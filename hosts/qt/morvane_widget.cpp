@@ -10,6 +10,7 @@
 #include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QWheelEvent>
@@ -70,8 +71,14 @@ class MorvaneWidget::Site final : public morvane::host::ContainerSite {
   }
   std::int32_t WindowHandle() override { return handle_; }
   void ShowMessageBox(const morvane::host::MessageBox& box) override {
-    QMessageBox::critical(widget_, QString::fromStdString(box.title),
-                          QString::fromStdString(box.text));
+    const QPointer<MorvaneWidget> widget(widget_);
+    const QString title = QString::fromStdString(box.title);
+    const QString text = QString::fromStdString(box.text);
+    if (widget != nullptr) emit widget->messageShown(title, text);
+    // A slot may have deleted the widget; the box then has no parent.
+    if (widget == nullptr || widget->shows_message_boxes_) {
+      QMessageBox::critical(widget, title, text);
+    }
   }
 
  private:
@@ -492,7 +499,22 @@ void MorvaneWidget::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void MorvaneWidget::resizeEvent(QResizeEvent* /*event*/) {
-  DeliverSize();
+  DeliverSizeLater();
+}
+
+// Qt resizes a widget from inside its layouts and geometry animations, which are not re-entrant,
+// and the control's paint can run a nested event loop (its yield, a modal message box) in which
+// the window is resized again. So the control hears of a new size from the event loop itself.
+void MorvaneWidget::DeliverSizeLater() {
+  if (size_delivery_queued_) return;
+  size_delivery_queued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        size_delivery_queued_ = false;
+        DeliverSize();
+      },
+      Qt::QueuedConnection);
 }
 
 void MorvaneWidget::mousePressEvent(QMouseEvent* event) {

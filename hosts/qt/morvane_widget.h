@@ -80,6 +80,11 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   explicit MorvaneWidget(QWidget* parent = nullptr);
   ~MorvaneWidget() override;
 
+  // Whether a message of the control comes up as a modal message box (the default). Either way
+  // it is emitted as messageShown, and the control goes on as when the user pressed OK.
+  bool showsMessageBoxes() const { return shows_message_boxes_; }
+  void setShowsMessageBoxes(bool on) { shows_message_boxes_ = on; }
+
   // The ambient user mode: false while the widget sits on a form in a designer, where the
   // control paints no list. Set it before the widget is shown.
   bool userMode() const { return user_mode_; }
@@ -144,6 +149,8 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   void hitTest(const QString& id);
   void selChanged(const QString& id);
 
+  // The control showed a message, before its box (if any) comes up.
+  void messageShown(const QString& title, const QString& text);
   // The control said that a property changed (the design-time ones, Filename, SelectedItem).
   void propertyChanged(const QString& name);
   // The control was sent its initialise or read notification.
@@ -197,6 +204,8 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   std::optional<std::int32_t> PendingLong(const char* name) const;
 
   void DeliverSize();
+  // Delivers the size once Qt's own resizing is done.
+  void DeliverSizeLater();
   void MirrorScrollBar();
   void ScrollBarAction(int action);
   void ApplyEnabled();
@@ -214,7 +223,9 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   morvane::host::MemoryPropertyBag pending_;
   QScrollBar* scroll_bar_ = nullptr;
   bool user_mode_ = true;
+  bool shows_message_boxes_ = true;
   bool started_ = false;
+  bool size_delivery_queued_ = false;
   QSize delivered_size_{-1, -1};
   // The last pointer position the control was told about, in client pixels.
   QPointF last_move_{-1e9, -1e9};

@@ -30,8 +30,10 @@ emvBorderStyles Morvane::BorderStyle() const {
 void Morvane::setBorderStyle(std::int32_t New_BorderStyle) {
   m_BorderStyle = New_BorderStyle;
   // A new border changes the client area under an unchanged outer size, and no container reports
-  // that: the scroll bar and the visible range are laid out again here.
-  if (m_UserControl.setBorderStyle(New_BorderStyle)) {
+  // that: the scroll bar and the visible range are laid out again here. The style it already
+  // has changes nothing.
+  const std::int16_t previous = m_UserControl.BorderStyle();
+  if (m_UserControl.setBorderStyle(New_BorderStyle) && previous != New_BorderStyle) {
     Resize(m_UserControl.OuterWidth(), m_UserControl.OuterHeight());
   }
   m_UserControl.PropertyChanged("BorderStyle");

@@ -79,6 +79,10 @@ std::string IconDocument::MakeImageID(std::int32_t iWidth, std::int32_t iHeight,
   return ZeroPadded(iWidth, 3) + ZeroPadded(iHeight, 3) + ZeroPadded(iBPP, 2);
 }
 
+std::string IconDocument::MakeUniqueImageID(const std::string& sID, std::int32_t occurrence) {
+  return occurrence <= 1 ? sID : sID + "-" + std::to_string(occurrence);
+}
+
 std::string IconDocument::MakeImageText(std::int32_t iWidth, std::int32_t iHeight,
                                         std::int32_t iBPP) {
   return std::to_string(iWidth) + "x" + std::to_string(iHeight) + " " + DepthWord(iBPP);
@@ -140,11 +144,14 @@ bool IconDocument::Load(ByteSource& file) {
                 "not an icon or cursor file: its directory lists " + std::to_string(m_ItemsCount) +
                     " images");
   }
-  // The load works on its own references: a message box shown for a duplicate ID lets the host
-  // call back, and even a Clear or another load then cannot pull the lists from under it.
-  const FileShape shape{
-      m_ResourceType, m_ItemsCount,
-      std::make_shared<std::vector<std::string>>(static_cast<std::size_t>(m_ItemsCount)), Images()};
+  // The load works on its own references, so that nothing a host does while it runs, not even a
+  // Clear or another load, can pull the lists from under it.
+  FileShape shape{
+      m_ResourceType,
+      m_ItemsCount,
+      std::make_shared<std::vector<std::string>>(static_cast<std::size_t>(m_ItemsCount)),
+      Images(),
+      {}};
   m_IDs = shape.ids;
   std::vector<std::uint8_t> directory(static_cast<std::size_t>(shape.count) * 16);
   if (!file.ReadAt(6, directory)) return Fail(LoadError::ReadFailed, -1, "the file cannot be read");
@@ -155,7 +162,7 @@ bool IconDocument::Load(ByteSource& file) {
   return true;
 }
 
-bool IconDocument::LoadImage(ByteSource& file, const FileShape& shape, std::int32_t index,
+bool IconDocument::LoadImage(ByteSource& file, FileShape& shape, std::int32_t index,
                              std::span<const std::uint8_t, 16> entry,
                              const platform::SurfaceLoadScope& surfaces) {
   // Named only when something is wrong with it.
@@ -189,7 +196,10 @@ bool IconDocument::LoadImage(ByteSource& file, const FileShape& shape, std::int3
   }
 
   const auto image = std::make_shared<cImage>();
-  image->setID(MakeImageID(width, height, bpp));
+  // Images of one size and depth (two palettes of one 16 x 16 icon, say) each get an ID of
+  // their own, so that each has its own record, row and selection.
+  const std::string id = MakeImageID(width, height, bpp);
+  image->setID(MakeUniqueImageID(id, ++shape.occurrences[id]));
   image->setWidth(width);
   image->setHeight(height);
   image->setBPP(bpp);

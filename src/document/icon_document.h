@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "control/host/message_box.h"
@@ -70,6 +71,10 @@ class IconDocument {
   static std::string MakeImageText(std::int32_t iWidth, std::int32_t iHeight, std::int32_t iBPP);
   // "01601604": width and height with at least three digits, the depth with at least two.
   static std::string MakeImageID(std::int32_t iWidth, std::int32_t iHeight, std::int32_t iBPP);
+  // The ID of the occurrence-th image of a file (counted from 1, in file order) whose
+  // MakeImageID is sID: the first keeps sID, each further one gets "-2", "-3", ... after it, so
+  // that every image of a file has an ID of its own ("01601608-2") and sorts right after it.
+  static std::string MakeUniqueImageID(const std::string& sID, std::int32_t occurrence);
 
  private:
   // What a load fills, held by the load itself.
@@ -78,10 +83,12 @@ class IconDocument {
     std::int32_t count;
     std::shared_ptr<std::vector<std::string>> ids;
     std::shared_ptr<cImages> images;
+    // How many images so far had each ID of MakeImageID.
+    std::unordered_map<std::string, std::int32_t> occurrences;
   };
 
   bool Load(ByteSource& file);
-  bool LoadImage(ByteSource& file, const FileShape& shape, std::int32_t index,
+  bool LoadImage(ByteSource& file, FileShape& shape, std::int32_t index,
                  std::span<const std::uint8_t, 16> entry,
                  const platform::SurfaceLoadScope& surfaces);
   bool Fail(LoadError error, std::int32_t image, std::string detail);

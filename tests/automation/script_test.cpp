@@ -108,10 +108,11 @@ TEST_F(ScriptTest, Transcripts) {
            " Button=1 Shift=0 X=40 Y=127\nevent Click Img=" + TenId(2) + "\nevent SelChanged Img=" +
            TenId(3) + "\nevent KeyDown KeyCode=40 Shift=0\n" + TenId(4) + "\n",
        ""},
-      {"message boxes: the second image of an ID, loaded and then painted",
-       "Filename = \"{twins}\"\n? Images.Count\n",
-       "msgbox Error: 457: IDs must be unique in the collection.\n"
-       "msgbox Error: 457: IDs must be unique in the collection.\n1\n",
+      {"two images of one size and depth: a row, a record and a selection each, no message",
+       "Filename = \"{twins}\"\n? Images.Count\n? Images(2).ID\n!events on\nSelectedItem = 1\n"
+       "!key down 40 0\n!events off\n? SelectedItem.ID\n? SelectedItem.Text\n",
+       "2\n03203208-2\nevent SelChanged Img=03203208\nevent SelChanged Img=03203208-2\n"
+       "event KeyDown KeyCode=40 Shift=0\n03203208-2\n32x32 256 colors\n",
        ""},
       {"a statement queued for the paint of a selection",
        "Filename = \"{ten}\"\n!queue ? SelectedItem.ID\n!queue ? SelectedItem.Selected\n"

@@ -92,5 +92,23 @@ expect_out "script help" 'Set NAME = EXPR'
 check "script of a missing file" 1 "$morvane" script "$scratch/none.txt"
 expect_err_line "script of a missing file" 'cannot be read'
 
+# Images of one size and depth: every one listed, drawn and shown, and no message.
+check "shared size and depth" 0 "$morvane" info --json "$samples/palettes.ico"
+expect_out "shared size and depth" '"IDs": \["01601608", "01601608-2", "01601608-3", "03203232"\]'
+expect_out "shared size and depth records" '"ID": "01601608-2".*"ID": "01601608-3"'
+[ ! -s "$scratch/err" ] && passes=$((passes + 1)) || { echo "FAIL shared size and depth: $(cat "$scratch/err")"; failures=$((failures + 1)); }
+for id in 01601608 01601608-2 01601608-3; do
+  check "draw $id" 0 "$morvane" draw "$samples/palettes.ico" --id "$id" -o "$scratch/$id.png"
+done
+check "draw by index 2" 0 "$morvane" draw "$samples/palettes.ico" --index 2 -o "$scratch/index2.png"
+if cmp -s "$scratch/01601608-2.png" "$scratch/index2.png" && ! cmp -s "$scratch/01601608.png" "$scratch/01601608-2.png" &&
+  ! cmp -s "$scratch/01601608-2.png" "$scratch/01601608-3.png"; then passes=$((passes + 1)); else
+  echo "FAIL draw: images that share a size and depth do not each draw their own picture"; failures=$((failures + 1)); fi
+check "render shared size and depth" 0 "$morvane" render "$samples/palettes.ico" -o "$scratch/pal.png" --size 120x400 --json
+expect_out "render shared size and depth" '"ID": "01601608-3"'
+[ ! -s "$scratch/err" ] && passes=$((passes + 1)) || { echo "FAIL render shared: $(cat "$scratch/err")"; failures=$((failures + 1)); }
+check "render value with nothing to scroll" 1 "$morvane" render "$samples/palettes.ico" -o "$scratch/pal.png" --size 120x400 --value 2
+expect_err_line "render value with nothing to scroll" 'nothing to scroll'
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -203,20 +203,38 @@ TEST_F(ControlTest, FillsAndSelectionColours) {
   EXPECT_EQ(PixelAt(c, 12, 99), face);  // the second row stays as it was
 }
 
-TEST_F(ControlTest, DuplicateIdsShowOneRecordAndComplainAtEveryPaint) {
+TEST_F(ControlTest, ImagesOfOneSizeAndDepthEachHaveARowOfTheirOwn) {
   HeadlessHost host(120, 300, nullptr);
   Morvane& c = *host.control;
-  c.setFilename(Write("twins.ico", IconFileBuilder().Image(32, 32, 8).Image(32, 32, 8).Build()));
+  // One all black, one all white.
+  c.setFilename(Write("twins.ico", IconFileBuilder()
+                                       .Image(32, 32, 8)
+                                       .ColorTable(std::vector<std::uint8_t>(1024, 0))
+                                       .Image(32, 32, 8)
+                                       .ColorTable(std::vector<std::uint8_t>(1024, 255))
+                                       .Build()));
   ASSERT_EQ(c.ItemsCount(), 2);
-  // Once while loading, once in the paint that shows both rows.
-  ASSERT_EQ(host.site->message_boxes().size(), 2u);
-  EXPECT_EQ(host.site->message_boxes()[1].title, "Error: 457");
-  EXPECT_EQ(host.site->message_boxes()[1].text, "IDs must be unique in the collection.");
-  EXPECT_EQ(c.Images()->Count(), 1);
-  EXPECT_EQ(c.Thumbnails()->Count(), 1);
-  EXPECT_EQ(c.Thumbnails()->ItemAt(1)->ThumbTop(), 10);  // the first row's rectangles
+  EXPECT_TRUE(host.site->message_boxes().empty());
+  EXPECT_EQ(c.Images()->Count(), 2);
+  ASSERT_EQ(c.Thumbnails()->Count(), 2);
+  EXPECT_EQ(c.Thumbnails()->ItemAt(1)->ThumbTop(), 10);
+  EXPECT_EQ(c.Thumbnails()->ItemAt(2)->ThumbTop(), 97);
+  // Each row shows its own image: the 32 x 32 picture centred in each 60-pixel box.
+  const auto picture = [&](std::int32_t top) {
+    std::vector<std::uint32_t> pixels;
+    for (std::int32_t y = top + 14; y < top + 46; ++y) {
+      for (std::int32_t x = 24; x < 56; ++x) pixels.push_back(PixelAt(c, x, y));
+    }
+    return pixels;
+  };
+  EXPECT_NE(picture(10), picture(97));
+  // Selecting one highlights that one only.
+  c.letSelectedItem(host::Variant(std::int32_t{2}));
+  EXPECT_EQ(c.SelectedItem()->ID(), "03203208-2");
+  EXPECT_EQ(PixelAt(c, 12, 12), SystemColor(platform::COLOR_BTNFACE));
+  EXPECT_EQ(PixelAt(c, 12, 99), SystemColor(platform::COLOR_HIGHLIGHT));
   c.Redraw();
-  EXPECT_EQ(host.site->message_boxes().size(), 3u);
+  EXPECT_TRUE(host.site->message_boxes().empty());
 }
 
 TEST_F(ControlTest, DesignModeDrawsNothing) {

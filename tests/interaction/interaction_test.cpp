@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-
 #include "control/morvane.h"
 #include "headless/headless_container.h"
 #include "interaction/navigation.h"
@@ -466,6 +465,52 @@ TEST_F(LayoutTest, ANewBorderLaysTheViewOutAgain) {
   control().ScrollBar().UserChange(10);
   ExpectConsistent();
   EXPECT_EQ(control().VisibleLast(), 10);
+}
+
+TEST_F(LayoutTest, TheBorderItAlreadyHasChangesNothing) {
+  const int yields = site().yields();
+  control().setBorderStyle(mvsFixedSingle);
+  EXPECT_EQ(site().yields(), yields);  // no layout, no paint
+  EXPECT_EQ(site().property_changes().back(), "BorderStyle");
+  control().setBorderStyle(mvsNone);
+  EXPECT_GT(site().yields(), yields);
+}
+
+TEST_F(LayoutTest, TheContainerGivesInputOnlyWhereAUserCouldGiveIt) {
+  // A disabled control gets no pointer or key input, and its scroll bar does not move.
+  site().SetClientSize(120, 100);
+  ASSERT_TRUE(control().ScrollBar().Visible());
+  control().setEnabled(false);
+  const float y = RowY(1);
+  EXPECT_FALSE(site().MouseMove(0, 0, 40, y));
+  EXPECT_FALSE(site().MouseDown(1, 0, 40, y));
+  EXPECT_FALSE(site().MouseUp(1, 0, 40, y));
+  EXPECT_FALSE(site().DblClick());
+  EXPECT_FALSE(site().KeyDown(VK_DOWN, 0));
+  EXPECT_FALSE(site().KeyUp(VK_DOWN, 0));
+  EXPECT_FALSE(site().ScrollTo(3));
+  EXPECT_FALSE(site().DragTo(3));
+  EXPECT_THAT(events().events(), ElementsAre());
+  EXPECT_EQ(Selected(), "Nothing");
+  EXPECT_EQ(control().ScrollBar().Value(), 0);
+
+  control().setEnabled(true);
+  EXPECT_TRUE(site().MouseMove(0, 0, 40, y));
+  EXPECT_TRUE(site().MouseDown(1, 0, 40, y));
+  EXPECT_EQ(Selected(), Id(1));
+  EXPECT_TRUE(site().ScrollTo(3));
+  EXPECT_EQ(control().ScrollBar().Value(), 3);
+  EXPECT_TRUE(site().DragTo(5));
+  EXPECT_EQ(control().ScrollBar().Value(), 5);
+
+  // A list that fits has a hidden scroll bar, which no one can move.
+  site().SetClientSize(120, 2000);
+  ASSERT_FALSE(control().ScrollBar().Visible());
+  EXPECT_FALSE(site().ScrollTo(5));
+  EXPECT_FALSE(site().DragTo(5));
+  EXPECT_EQ(control().ScrollBar().Value(), 0);
+  EXPECT_TRUE(site().KeyDown(VK_DOWN, 0));
+  EXPECT_EQ(Selected(), Id(2));
 }
 
 TEST_F(LayoutTest, ScrollingInDesignModePaintsNothing) {

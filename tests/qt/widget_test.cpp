@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
@@ -395,8 +397,8 @@ class WidgetTest : public QObject {
 
   void narrowerThanTheScrollBarIsWidened() {
     widget_->resize(10, kOuter.height());
-    // The scroll bar's width and the border.
-    QCOMPARE(widget_->width(), 17 + 2 * kBorder);
+    // The scroll bar's width and the border, as soon as Qt has finished resizing.
+    QTRY_COMPARE(widget_->width(), 17 + 2 * kBorder);
     QCOMPARE(widget_->minimumWidth(), 17 + 2 * kBorder);
     QCOMPARE(widget_->control().Surface().OuterWidth(), 17 + 2 * kBorder);
 
@@ -408,8 +410,9 @@ class WidgetTest : public QObject {
     QCOMPARE(hidden.width(), 17 + 2 * kBorder);
   }
 
-  void messageBoxesAreModalAndCritical() {
-    // The duplicate ID is refused twice: by the image collection and by the painted rows'.
+  void messagesAreModalCriticalBoxesAndSignals() {
+    // Images of one size and depth each have an ID of their own: nothing to complain about.
+    QSignalSpy messages(widget_, &MorvaneWidget::messageShown);
     QStringList seen;
     QTimer closer;
     connect(&closer, &QTimer::timeout, this, [&seen] {
@@ -421,8 +424,82 @@ class WidgetTest : public QObject {
     });
     closer.start(10);
     widget_->setFilename(twins_);
-    const QString box("Error: 457: IDs must be unique in the collection. (critical)");
-    QCOMPARE(seen, QStringList({box, box}));
+    QCOMPARE(widget_->control().Images()->Count(), 2);
+    QCOMPARE(messages.count(), 0);
+
+    // A host that adds a key twice is told so.
+    const auto add_twice = [this] {
+      morvane::Morvane& control = widget_->control();
+      control.Images()->Add(control.Images()->ItemAt(1), control.Images()->ItemAt(2)->ID());
+    };
+    add_twice();
+    QCOMPARE(seen, QStringList({"Error: 457: IDs must be unique in the collection. (critical)"}));
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.at(0), QVariantList({"Error: 457", "IDs must be unique in the collection."}));
+
+    // Without boxes the message is only a signal, and the control goes on at once.
+    widget_->setShowsMessageBoxes(false);
+    add_twice();
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(messages.count(), 2);
+  }
+
+  void messageBoxDuringAResizeWaitsForQtToFinishResizing() {
+    // A main window whose layout sizes the list, as an application lays it out. Each paint of the
+    // list ends in a yield to the event loop, where a host handler makes the control complain.
+    // Qt's layouts and geometry animations are not re-entrant: the box, with its nested event
+    // loop in which the user resizes the window again, must not come up inside Qt's resizing.
+    class CountingWidget : public MorvaneWidget {
+     public:
+      using MorvaneWidget::MorvaneWidget;
+      int resizing = 0;
+
+     protected:
+      void resizeEvent(QResizeEvent* event) override {
+        ++resizing;
+        MorvaneWidget::resizeEvent(event);
+        --resizing;
+      }
+    };
+    QMainWindow window;
+    auto* central = new QWidget(&window);
+    auto* row = new QHBoxLayout(central);
+    auto* list = new CountingWidget(central);
+    list->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    row->addWidget(list);
+    row->addWidget(new QLineEdit(central), 1);
+    window.setCentralWidget(central);
+    window.statusBar()->showMessage("ready");
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    list->setFilename(ten_);
+
+    int boxes = 0, inside_a_resize = 0;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        if (list->resizing > 0) ++inside_a_resize;
+        // The user enlarges the window while the box is up, then dismisses it.
+        window.resize(window.width() + 40, window.height() + 40);
+        QApplication::processEvents();
+        box->accept();
+        ++boxes;
+      }
+    });
+    closer.start(5);
+    for (int i = 0; i < 4; ++i) {
+      QTimer::singleShot(0, list, [list] {
+        morvane::Morvane& control = list->control();
+        control.Images()->Add(control.Images()->ItemAt(1), control.Images()->ItemAt(1)->ID());
+      });
+      window.resize(window.width() + 20, window.height() + 10);
+      QTRY_VERIFY(boxes > i);
+    }
+    QCOMPARE(inside_a_resize, 0);
+    // The list ends up at the window's height, its rows laid out for it.
+    QTRY_COMPARE(list->control().Surface().OuterHeight(), list->height());
+    QCOMPARE(list->control().ItemsCount(), 10);
   }
 
   void aboutBoxIsAModalDialog() {

@@ -53,6 +53,12 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(central);
 
   connect(list_, &MorvaneWidget::selChanged, this, &ViewerWindow::ShowSelected);
+  // The control's messages go to the status bar rather than into modal boxes over the list.
+  list_->setShowsMessageBoxes(false);
+  connect(list_, &MorvaneWidget::messageShown, this,
+          [this](const QString& title, const QString& text) {
+            statusBar()->showMessage(QStringLiteral("%1: %2").arg(title, text));
+          });
   BuildMenus();
   list_->setFocus();
   statusBar()->showMessage(QStringLiteral("Open an icon or cursor file, or drop one here."));

@@ -19,8 +19,8 @@
 #include "control/automation/control_object.h"
 #include "control/automation/dispatch.h"
 #include "control/automation/events.h"
-#include "control/host/numeric.h"
 #include "headless/headless_container.h"
+#include "host/numeric.h"
 
 namespace morvane::cli {
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "control/host/container_site.h"
 #include "control/morvane.h"
 #include "headless/event_recorder.h"
 #include "headless/recording_message_boxes.h"
+#include "host/container_site.h"
 
 namespace morvane::headless {
 

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "control/events.h"
-#include "control/host/container_site.h"
-#include "control/host/property_bag.h"
-#include "control/host/scroll_bar.h"
-#include "control/host/user_control.h"
-#include "control/host/variant.h"
 #include "document/icon_document.h"
+#include "host/container_site.h"
+#include "host/property_bag.h"
+#include "host/scroll_bar.h"
+#include "host/user_control.h"
+#include "host/variant.h"
 #include "view/metrics.h"
 #include "view/thumbnails.h"
 

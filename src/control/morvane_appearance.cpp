@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "control/host/numeric.h"
+#include "host/numeric.h"
 
 namespace morvane {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "control/host/numeric.h"
+#include "host/numeric.h"
 #include "interaction/hit_test.h"
 #include "interaction/navigation.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "control/host/message_box.h"
 #include "document/image.h"
+#include "host/message_box.h"
 
 namespace morvane {
 

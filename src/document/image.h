@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "control/host/object.h"
-#include "document/keyed_collection.h"
+#include "host/keyed_collection.h"
+#include "host/object.h"
 #include "raster/dib.h"
 
 namespace morvane {

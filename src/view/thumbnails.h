@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "control/host/object.h"
-#include "document/keyed_collection.h"
+#include "host/keyed_collection.h"
+#include "host/object.h"
 
 namespace morvane {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "control/automation/types.h"
-#include "control/host/container_site.h"
-#include "control/host/variant.h"
+#include "host/container_site.h"
+#include "host/variant.h"
 
 namespace morvane::automation {
 

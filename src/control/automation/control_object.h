@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "control/automation/base_interfaces.h"
-#include "control/host/object.h"
 #include "control/morvane.h"
+#include "host/object.h"
 
 namespace morvane::automation {
 

@@ -10,7 +10,7 @@
 
 #include "control/automation/types.h"
 #include "control/events.h"
-#include "control/host/variant.h"
+#include "host/variant.h"
 
 namespace morvane::automation {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "control/automation/types.h"
-#include "control/host/object.h"
-#include "control/host/variant.h"
+#include "host/object.h"
+#include "host/variant.h"
 
 namespace morvane::automation {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/host/variant.h"
+#include "host/variant.h"
 
 namespace morvane::host {
 

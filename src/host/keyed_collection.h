@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "control/host/message_box.h"
-#include "control/host/object.h"
-#include "control/host/variant.h"
+#include "host/message_box.h"
+#include "host/object.h"
+#include "host/variant.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "control/host/user_control.h"
+#include "host/user_control.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/host/container_site.h"
+#include "host/container_site.h"
 #include "raster/platform/gdi_types.h"
 
 namespace morvane::host {

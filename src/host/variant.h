@@ -12,7 +12,7 @@
 #include <utility>
 #include <variant>
 
-#include "control/host/object.h"
+#include "host/object.h"
 
 namespace morvane::host {
 

@@ -1,0 +1,50 @@
+#include "interaction/selection.h"
+
+#include "host/numeric.h"
+#include "interaction/navigation.h"
+
+namespace morvane::interaction {
+
+PressDecision DecidePress(const PressFacts& facts) {
+  PressDecision decision;
+  if (!facts.on_row) {
+    decision.next = PressDecision::Selection::Clear;
+    decision.unmark_old = facts.has_selection;
+    decision.redraw = facts.has_selection;
+    return decision;
+  }
+  if (!facts.row_has_image || facts.image_selected) return decision;
+  decision.next = PressDecision::Selection::Pressed;
+  decision.unmark_old = facts.has_selection && !facts.selection_is_row;
+  decision.redraw = true;
+  decision.sel_changed = true;
+  return decision;
+}
+
+KeyDecision DecideKey(std::int16_t key_code, std::int64_t items_count,
+                      std::optional<std::int64_t> selected_pos, std::int64_t rows_visible) {
+  if (items_count == 0) return {};
+  if (!IsNavigationKey(key_code)) return {.select = std::nullopt, .key_down = true};
+  if (!selected_pos) return {.select = 0, .key_down = false};
+  if (*selected_pos < 0) return {};
+  const std::optional<std::int64_t> target =
+      NavigationTarget(key_code, *selected_pos, items_count, rows_visible);
+  if (!target) return {};
+  // A target beyond 32 bits is as far outside the list as any other: it selects nothing.
+  return {.select = host::Checked<std::int32_t>(*target).value_or(-1), .key_down = true};
+}
+
+PutDecision DecidePut(const PutFacts& facts) {
+  PutDecision decision;
+  if (facts.selected_id && !facts.value_is_nothing &&
+      (!facts.value_id || (*facts.value_id == *facts.selected_id && facts.selected_marked))) {
+    decision.ignore = true;
+    return decision;
+  }
+  decision.unmark_old = facts.selected_id.has_value();
+  decision.replace = facts.value_is_image || facts.value_is_nothing;
+  decision.sel_changed = decision.replace ? facts.value_is_image : facts.selected_id.has_value();
+  return decision;
+}
+
+}  // namespace morvane::interaction

@@ -3,10 +3,11 @@
 #include <iostream>
 #include <memory>
 
+#include <morvane/document/functions.h>
+#include <morvane/document/icon_document.h>
+
 #include "cli/commands.h"
 #include "cli/json.h"
-#include "document/functions.h"
-#include "document/icon_document.h"
 #include "headless/recording_message_boxes.h"
 
 namespace morvane::cli {

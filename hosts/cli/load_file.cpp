@@ -1,9 +1,10 @@
 // Loading a file into the control for the commands that show one.
 #include <iostream>
 
+#include <morvane/control/morvane.h>
+#include <morvane/document/functions.h>
+
 #include "cli/commands.h"
-#include "control/morvane.h"
-#include "document/functions.h"
 
 namespace morvane::cli {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "control/events.h"
+#include <morvane/control/events.h>
 
 namespace morvane::headless {
 

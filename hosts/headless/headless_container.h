@@ -14,10 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "control/morvane.h"
+#include <morvane/control/morvane.h>
+#include <morvane/host/container_site.h>
+
 #include "headless/event_recorder.h"
 #include "headless/recording_message_boxes.h"
-#include "host/container_site.h"
 
 namespace morvane::headless {
 

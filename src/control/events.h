@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "document/image.h"
+#include "morvane/document/image.h"
 
 namespace morvane {
 

@@ -7,15 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "control/events.h"
-#include "document/icon_document.h"
-#include "host/container_site.h"
-#include "host/property_bag.h"
-#include "host/scroll_bar.h"
-#include "host/user_control.h"
-#include "host/variant.h"
-#include "view/metrics.h"
-#include "view/thumbnails.h"
+#include "morvane/control/events.h"
+#include "morvane/document/icon_document.h"
+#include "morvane/host/container_site.h"
+#include "morvane/host/property_bag.h"
+#include "morvane/host/scroll_bar.h"
+#include "morvane/host/user_control.h"
+#include "morvane/host/variant.h"
+#include "morvane/view/metrics.h"
+#include "morvane/view/thumbnails.h"
 
 namespace morvane {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "document/image.h"
-#include "host/message_box.h"
+#include "morvane/document/image.h"
+#include "morvane/host/message_box.h"
 
 namespace morvane {
 

@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/message_box.h"
-#include "host/object.h"
-#include "host/variant.h"
+#include "morvane/host/message_box.h"
+#include "morvane/host/object.h"
+#include "morvane/host/variant.h"
 
 namespace morvane {
 

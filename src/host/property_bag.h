@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/variant.h"
+#include "morvane/host/variant.h"
 
 namespace morvane::host {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/container_site.h"
-#include "raster/platform/gdi_types.h"
+#include "morvane/host/container_site.h"
+#include "morvane/raster/platform/gdi_types.h"
 
 namespace morvane::host {
 

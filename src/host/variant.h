@@ -12,7 +12,7 @@
 #include <utility>
 #include <variant>
 
-#include "host/object.h"
+#include "morvane/host/object.h"
 
 namespace morvane::host {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "raster/platform/gdi_types.h"
+#include "morvane/raster/platform/gdi_types.h"
 
 namespace morvane {
 

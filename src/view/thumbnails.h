@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/keyed_collection.h"
-#include "host/object.h"
+#include "morvane/host/keyed_collection.h"
+#include "morvane/host/object.h"
 
 namespace morvane {
 

@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <morvane/raster/dib.h>
+
 #include "qt/surface_image.h"
-#include "raster/dib.h"
 
 namespace morvane::viewer {
 namespace {

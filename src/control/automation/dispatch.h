@@ -13,7 +13,7 @@
 #include <span>
 #include <string_view>
 
-#include "control/automation/type_library.h"
+#include "morvane/control/automation/type_library.h"
 
 namespace morvane::automation {
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <span>
 
-#include "control/automation/types.h"
-#include "control/events.h"
-#include "host/variant.h"
+#include "morvane/control/automation/types.h"
+#include "morvane/control/events.h"
+#include "morvane/host/variant.h"
 
 namespace morvane::automation {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "control/automation/types.h"
-#include "host/object.h"
-#include "host/variant.h"
+#include "morvane/control/automation/types.h"
+#include "morvane/host/object.h"
+#include "morvane/host/variant.h"
 
 namespace morvane::automation {
 

@@ -15,6 +15,10 @@ namespace {
 
 namespace fuzz = morvane::fuzz;
 
+std::uint8_t EventByte(fuzz::Event event) {
+  return static_cast<std::uint8_t>(event);
+}
+
 // A handler byte: the action and its argument.
 constexpr std::uint8_t Handler(fuzz::Action action, std::uint8_t argument = 0) {
   return static_cast<std::uint8_t>(action + fuzz::kActions * argument);
@@ -44,7 +48,7 @@ class Program {
  public:
   Program() : bytes_(fuzz::kEvents, Handler(fuzz::kNothing)) {}
   Program& On(fuzz::Event event, std::uint8_t handler) {
-    bytes_[event] = handler;
+    bytes_[static_cast<std::size_t>(event)] = handler;
     return *this;
   }
   Program& Op(fuzz::Op op, std::initializer_list<std::uint8_t> arguments = {}) {
@@ -101,18 +105,20 @@ std::vector<std::pair<const char*, Program>> Seeds() {
 
   // Handlers that take the selection over, reload and scroll from inside the events.
   Program handlers;
-  handlers.On(fuzz::kSelChangedEvent, Handler(fuzz::kStoreImage, 4))
-      .On(fuzz::kHitTestEvent, Handler(fuzz::kScrollTo, 3))
-      .On(fuzz::kMouseUpEvent, Handler(fuzz::kStoreForeign, 0))
-      .On(fuzz::kClickEvent, Handler(fuzz::kSelectAction, 5))
-      .On(fuzz::kKeyDownEvent, Handler(fuzz::kScrollBy, 6));
+  handlers.On(fuzz::Event::SelChanged, Handler(fuzz::kStoreImage, 4))
+      .On(fuzz::Event::HitTest, Handler(fuzz::kScrollTo, 3))
+      .On(fuzz::Event::MouseUp, Handler(fuzz::kStoreForeign, 0))
+      .On(fuzz::Event::Click, Handler(fuzz::kSelectAction, 5))
+      .On(fuzz::Event::KeyDown, Handler(fuzz::kScrollBy, 6));
   handlers.Op(fuzz::kLoad, {kTen}).Op(fuzz::kClick, {1, 0, 0, 2, 0});
   handlers.Op(fuzz::kKeyDown, {Key(40), 0}).Op(fuzz::kSelectIndex, {0, Int(2)});
-  handlers.Op(fuzz::kSetHandler, {fuzz::kMouseDownEvent, Handler(fuzz::kReload, kMany)});
+  handlers.Op(fuzz::kSetHandler,
+              {EventByte(fuzz::Event::MouseDown), Handler(fuzz::kReload, kMany)});
   handlers.Op(fuzz::kClick, {1, 2, 0, 2, 1}).Op(fuzz::kClick, {2, 1, 200, 100, 0});
-  handlers.Op(fuzz::kSetHandler, {fuzz::kSelChangedEvent, Handler(fuzz::kClearAction)});
+  handlers.Op(fuzz::kSetHandler, {EventByte(fuzz::Event::SelChanged), Handler(fuzz::kClearAction)});
   handlers.Op(fuzz::kLoad, {kTen}).Op(fuzz::kKeyDown, {Key(36), 0});
-  handlers.Op(fuzz::kSetHandler, {fuzz::kHitTestEvent, Handler(fuzz::kResizeAction, 11)});
+  handlers.Op(fuzz::kSetHandler,
+              {EventByte(fuzz::Event::HitTest), Handler(fuzz::kResizeAction, 11)});
   handlers.Op(fuzz::kMouseMove, {0, 0, 0, 0, 2});
   seeds.emplace_back("handlers", handlers);
 

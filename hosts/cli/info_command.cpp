@@ -80,12 +80,9 @@ int RunInfo(const std::vector<std::string>& args) {
   const auto messages = std::make_shared<headless::RecordingMessageBoxes>();
   IconDocument document(messages);
   document.Clear();
-  if (!mFunctions::FileExists(file)) {
-    std::cerr << "morvane info: " << file << ": no such file\n";
-    return kExitFailed;
-  }
   if (!document.LoadIconFile(file)) {
-    std::cerr << "morvane info: " << file << ": " << document.LastFailure().detail << '\n';
+    std::cerr << "morvane info: " << file << ": " << mFunctions::WhyNotLoaded(file, document)
+              << '\n';
     return kExitFailed;
   }
   document.SortIDs();

@@ -9,14 +9,10 @@
 namespace morvane::cli {
 
 bool LoadFile(const std::string& command, Morvane& control, const std::string& file) {
-  if (!mFunctions::FileExists(file)) {
-    std::cerr << "morvane " << command << ": " << file << ": no such file\n";
-    return false;
-  }
   control.setFilename(file);
   if (control.ItemsCount() == 0) {
     std::cerr << "morvane " << command << ": " << file << ": "
-              << control.Document().LastFailure().detail << '\n';
+              << mFunctions::WhyNotLoaded(file, control.Document()) << '\n';
     return false;
   }
   return true;

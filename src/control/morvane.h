@@ -34,6 +34,18 @@ enum emvBorder : std::int32_t {
 enum emvQualities : std::int32_t { mvqLow = 0, mvqMedium = 1, mvqHigh = 2 };
 enum emvTypes : std::int32_t { mvtIcon = 1, mvtCursor = 2 };
 
+// The design-time properties of a new control, which a property bag also leaves out.
+namespace design_defaults {
+inline constexpr std::uint32_t kBackColor = 0x8000000C;  // the system colour of index 12
+inline constexpr emvBorderStyles kBorderStyle = mvsFixedSingle;
+inline constexpr bool kEnabled = true;
+inline constexpr emvQualities kQuality = mvqLow;
+inline constexpr std::int16_t kThumbSize = 60;
+inline constexpr std::int16_t kThumbSpace = 10;
+inline constexpr emvBorder kThumbBorderStyle = mvoThinRaisedDark;
+inline constexpr emvBorder kLabelBorderStyle = mvoThinSunkenDark;
+}  // namespace design_defaults
+
 class Morvane {
  public:
   // Creation: starts the alpha-drawing library for this instance and sets the defaults; when it

@@ -12,14 +12,11 @@ namespace morvane::host {
 
 using namespace platform;
 
-namespace {
-
-COLORREF Translate(std::uint32_t ole_color) {
+std::optional<COLORREF> TranslateColor(std::uint32_t ole_color) {
   COLORREF rgb = 0;
-  return OleTranslateColor(ole_color, 0, &rgb) == S_OK ? rgb : 0;
+  if (OleTranslateColor(ole_color, 0, &rgb) != S_OK) return std::nullopt;
+  return rgb;
 }
-
-}  // namespace
 
 UserControl::UserControl(ContainerSite& site) : site_(site) {
   hdc_ = CreateCompatibleDC(0);
@@ -43,7 +40,7 @@ void UserControl::SetOuterSize(std::int32_t width, std::int32_t height) {
 }
 
 void UserControl::Resurface() {
-  const std::int32_t border = border_style_ == 1 ? 2 * kBorderPixels : 0;
+  const std::int32_t border = 2 * BorderPixels(border_style_);
   const std::int32_t width = std::max(outer_width_ - border, 0);
   const std::int32_t height = std::max(outer_height_ - border, 0);
   if (width == client_width_ && height == client_height_ &&
@@ -94,7 +91,7 @@ void UserControl::setWidth(std::int32_t twips) {
 
 void UserControl::Cls() {
   if (pixels_ == nullptr) return;
-  const HBRUSH brush = CreateSolidBrush(Translate(back_color_));
+  const HBRUSH brush = CreateSolidBrush(TranslateColor(back_color_).value_or(0));
   const RECT all{0, 0, client_width_, client_height_};
   FillRect(hdc_, &all, brush);
   DeleteObject(brush);
@@ -106,7 +103,7 @@ void UserControl::Refresh() {
 
 void UserControl::setForeColor(std::uint32_t New_ForeColor) {
   fore_color_ = New_ForeColor;
-  SetTextColor(hdc_, Translate(fore_color_));
+  SetTextColor(hdc_, TranslateColor(fore_color_).value_or(0));
 }
 
 void UserControl::setFontName(std::string New_FontName) {

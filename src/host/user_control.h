@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,14 @@ namespace morvane::host {
 inline constexpr std::int32_t kTwipsPerPixelX = 15;
 // A fixed single border takes this many pixels on each side of the outer size.
 inline constexpr std::int32_t kBorderPixels = 2;
+// The pixels a border style (0 none, 1 fixed single) takes on each side of the outer size.
+constexpr std::int32_t BorderPixels(std::int32_t border_style) {
+  return border_style == 1 ? kBorderPixels : 0;
+}
+
+// The RGB value of an OLE colour (an RGB value, or 0x80000000 plus a system colour index);
+// nothing when it does not translate.
+std::optional<platform::COLORREF> TranslateColor(std::uint32_t ole_color);
 
 class UserControl {
  public:

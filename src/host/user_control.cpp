@@ -1,6 +1,7 @@
 #include "host/user_control.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "raster/platform/gdi.h"
@@ -65,15 +66,17 @@ void UserControl::Resurface() {
   client_height_ = height;
   pixels_ = static_cast<std::uint8_t*>(bits);
   stride_ = bitmap != 0 ? width * 4 : 0;
+  assert((pixels_ != nullptr) == (bitmap != 0) && "a client area has pixels exactly with a bitmap");
   Cls();
   // What was drawn stays at its place, counted from the top-left corner.
   if (pixels_ != nullptr && old_pixels != nullptr) {
     const std::int32_t rows = std::min(old_height, client_height_);
     const std::int32_t bytes = std::min(old_width, client_width_) * 4;
+    const PixelView now = PixelView::BottomUp(pixels_, client_width_, client_height_, stride_, 32);
+    const ConstPixelView before =
+        ConstPixelView::BottomUp(old_pixels, old_width, old_height, old_stride, 32);
     for (std::int32_t y = 0; y < rows; ++y) {
-      std::memcpy(pixels_ + static_cast<std::ptrdiff_t>(client_height_ - 1 - y) * stride_,
-                  old_pixels + static_cast<std::ptrdiff_t>(old_height - 1 - y) * old_stride,
-                  static_cast<std::size_t>(bytes));
+      std::memcpy(now.Row(y), before.Row(y), static_cast<std::size_t>(bytes));
     }
   }
   if (bitmap_ != 0) DeleteObject(bitmap_);

@@ -11,6 +11,7 @@
 
 #include "morvane/host/container_site.h"
 #include "morvane/raster/platform/gdi_types.h"
+#include "morvane/raster/platform/pixel_view.h"
 
 namespace morvane::host {
 
@@ -25,7 +26,7 @@ constexpr std::int32_t BorderPixels(std::int32_t border_style) {
 
 // The RGB value of an OLE colour (an RGB value, or 0x80000000 plus a system colour index);
 // nothing when it does not translate.
-std::optional<platform::COLORREF> TranslateColor(std::uint32_t ole_color);
+[[nodiscard]] std::optional<platform::COLORREF> TranslateColor(std::uint32_t ole_color);
 
 class UserControl {
  public:
@@ -77,6 +78,9 @@ class UserControl {
   // bottom-up, stride bytes apart; null while the client area is empty.
   const std::uint8_t* Pixels() const { return pixels_; }
   std::int32_t Stride() const { return stride_; }
+  platform::ConstPixelView View() const {
+    return platform::ConstPixelView::BottomUp(pixels_, client_width_, client_height_, stride_, 32);
+  }
 
  private:
   void Resurface();

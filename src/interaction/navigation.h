@@ -21,7 +21,8 @@ using host::VK_UP;
 // The zero-based target of a navigation key from the selected position idx, in a list of
 // items_count with rows_visible rows on screen; nothing when the key stops at an end. A page
 // moves rows_visible - 1 items; no key wraps around.
-std::optional<std::int64_t> NavigationTarget(std::int16_t key_code, std::int64_t idx,
-                                             std::int64_t items_count, std::int64_t rows_visible);
+[[nodiscard]] std::optional<std::int64_t> NavigationTarget(std::int16_t key_code, std::int64_t idx,
+                                                           std::int64_t items_count,
+                                                           std::int64_t rows_visible);
 
 }  // namespace morvane::interaction

@@ -1,11 +1,17 @@
 #include "interaction/selection.h"
 
+#include <cassert>
+
 #include "host/numeric.h"
 #include "interaction/navigation.h"
 
 namespace morvane::interaction {
 
 PressDecision DecidePress(const PressFacts& facts) {
+  assert((facts.on_row || !facts.row_has_image) && "an image under the pointer is on a row");
+  assert((facts.row_has_image || !facts.image_selected) && "only an image is marked");
+  assert((!facts.selection_is_row || (facts.has_selection && facts.on_row)) &&
+         "the selection is the row's only when both are there");
   PressDecision decision;
   if (!facts.on_row) {
     decision.next = PressDecision::Selection::Clear;
@@ -35,6 +41,9 @@ KeyDecision DecideKey(std::int16_t key_code, std::int64_t items_count,
 }
 
 PutDecision DecidePut(const PutFacts& facts) {
+  assert(!(facts.value_is_image && facts.value_is_nothing) && "an image is not Nothing");
+  assert((!facts.value_is_image || facts.value_id) && "an image has an ID");
+  assert((facts.selected_id || !facts.selected_marked) && "only a selection is marked");
   PutDecision decision;
   if (facts.selected_id && !facts.value_is_nothing &&
       (!facts.value_id || (*facts.value_id == *facts.selected_id && facts.selected_marked))) {

@@ -26,7 +26,7 @@ struct PressDecision {
   bool redraw = false;       // the list is drawn before the events
   bool sel_changed = false;  // SelChanged follows MouseDown, with the same Img
 };
-PressDecision DecidePress(const PressFacts& facts);
+[[nodiscard]] PressDecision DecidePress(const PressFacts& facts);
 
 // A key: the position to select (zero-based; -1 for one beyond 32 bits, which selects nothing)
 // and whether KeyDown follows. selected_pos is the selection's position, negative when it is not
@@ -37,8 +37,9 @@ struct KeyDecision {
   std::optional<std::int32_t> select;
   bool key_down = false;
 };
-KeyDecision DecideKey(std::int16_t key_code, std::int64_t items_count,
-                      std::optional<std::int64_t> selected_pos, std::int64_t rows_visible);
+[[nodiscard]] KeyDecision DecideKey(std::int16_t key_code, std::int64_t items_count,
+                                    std::optional<std::int64_t> selected_pos,
+                                    std::int64_t rows_visible);
 
 // A put of SelectedItem (a value that is Nothing, an image, another object with an ID or
 // anything else).
@@ -62,6 +63,6 @@ struct PutDecision {
   bool replace = false;      // the selection becomes the value's image (or none for Nothing)
   bool sel_changed = false;  // the selection left after the put is marked, shown and announced
 };
-PutDecision DecidePut(const PutFacts& facts);
+[[nodiscard]] PutDecision DecidePut(const PutFacts& facts);
 
 }  // namespace morvane::interaction

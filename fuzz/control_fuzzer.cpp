@@ -180,14 +180,11 @@ const char* const kOpNames[] = {"Load",
                                 "Queue"};
 static_assert(std::size(kOpNames) == fuzz::kOpCount);
 
-fuzz::Event EventOf(const std::string& name) {
-  static const char* const kNames[fuzz::kEvents] = {"KeyDown",   "KeyUp",   "MouseMove",
-                                                    "MouseDown", "MouseUp", "Click",
-                                                    "DblClick",  "HitTest", "SelChanged"};
-  for (std::uint8_t e = 0; e < fuzz::kEvents; ++e) {
-    if (name == kNames[e]) return static_cast<fuzz::Event>(e);
-  }
-  return fuzz::kEvents;
+// The event the recorder names, or kEvents for none.
+std::size_t EventOf(const std::string& name) {
+  std::size_t e = 0;
+  while (e < fuzz::kEvents && morvane::kEventTable[e].name != name) ++e;
+  return e;
 }
 
 class Session {
@@ -574,9 +571,10 @@ class Session {
   }
 
   void OnEvent(const std::string& name, std::shared_ptr<cImage>* img) {
-    const fuzz::Event event = EventOf(name);
-    if (event == fuzz::kEvents || depth_ >= kMaxHandlerDepth) return;
-    const std::uint8_t code = handlers_[event];
+    const std::size_t index = EventOf(name);
+    if (index == fuzz::kEvents || depth_ >= kMaxHandlerDepth) return;
+    const auto event = static_cast<fuzz::Event>(index);
+    const std::uint8_t code = handlers_[index];
     const auto arg = static_cast<std::uint32_t>(code / fuzz::kActions);
     ++depth_;
     Morvane& c = control();
@@ -610,7 +608,7 @@ class Session {
           const auto& images = c.Images();
           *img = images->ItemAt(
               static_cast<std::int32_t>(arg % std::max<std::uint32_t>(images->Count(), 1)) + 1);
-          if (event == fuzz::kSelChangedEvent && *img != nullptr) stored_.push_back(*img);
+          if (event == fuzz::Event::SelChanged && *img != nullptr) stored_.push_back(*img);
         }
         break;
       case fuzz::kStoreForeign:

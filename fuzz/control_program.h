@@ -13,22 +13,16 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include "control/events.h"
 
 namespace morvane::fuzz {
 
-enum Event : std::uint8_t {
-  kKeyDownEvent,
-  kKeyUpEvent,
-  kMouseMoveEvent,
-  kMouseDownEvent,
-  kMouseUpEvent,
-  kClickEvent,
-  kDblClickEvent,
-  kHitTestEvent,
-  kSelChangedEvent,
-  kEvents
-};
+// The events in the order of the control's event table, one handler byte each.
+using morvane::Event;
+inline constexpr std::size_t kEvents = kEventCount;
 
 // What a handler does. Storing applies to the events that carry an Img.
 enum Action : std::uint8_t {

@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "control/host/message_box.h"
 #include "document/icon_document.h"
+#include "host/message_box.h"
 #include "raster/platform/limits.h"
 
 namespace {

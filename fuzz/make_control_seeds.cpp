@@ -10,10 +10,23 @@
 #include <vector>
 
 #include "control_program.h"
+#include "host/virtual_keys.h"
 
 namespace {
 
 namespace fuzz = morvane::fuzz;
+using morvane::host::VK_DOWN;
+using morvane::host::VK_END;
+using morvane::host::VK_HOME;
+using morvane::host::VK_LEFT;
+using morvane::host::VK_NEXT;
+using morvane::host::VK_PRIOR;
+using morvane::host::VK_RIGHT;
+using morvane::host::VK_UP;
+
+std::uint8_t EventByte(fuzz::Event event) {
+  return static_cast<std::uint8_t>(event);
+}
 
 // A handler byte: the action and its argument.
 constexpr std::uint8_t Handler(fuzz::Action action, std::uint8_t argument = 0) {
@@ -44,7 +57,7 @@ class Program {
  public:
   Program() : bytes_(fuzz::kEvents, Handler(fuzz::kNothing)) {}
   Program& On(fuzz::Event event, std::uint8_t handler) {
-    bytes_[event] = handler;
+    bytes_[static_cast<std::size_t>(event)] = handler;
     return *this;
   }
   Program& Op(fuzz::Op op, std::initializer_list<std::uint8_t> arguments = {}) {
@@ -71,7 +84,8 @@ std::vector<std::pair<const char*, Program>> Seeds() {
   for (const auto op : {fuzz::kMouseMove, fuzz::kMouseDown, fuzz::kMouseUp}) {
     browse.Op(op, {1, 0, 0, 0, 2});
   }
-  for (const int key : {40, 40, 40, 34, 35, 36, 38, 33, 39, 37}) {
+  for (const int key :
+       {VK_DOWN, VK_DOWN, VK_DOWN, VK_NEXT, VK_END, VK_HOME, VK_UP, VK_PRIOR, VK_RIGHT, VK_LEFT}) {
     browse.Op(fuzz::kKeyDown, {Key(key), 0}).Op(fuzz::kKeyUp, {Key(key), 0});
   }
   browse.Op(fuzz::kMouseMove, {0, 0, 2, 0, 2}).Op(fuzz::kMouseMove, {0, 0, 0, 7, 2});
@@ -86,7 +100,7 @@ std::vector<std::pair<const char*, Program>> Seeds() {
   scroll.Op(fuzz::kResize, {0, Size(120), Size(300)});
   scroll.Op(fuzz::kResize, {0, Size(120), Size(0)}).Op(fuzz::kResize, {1, Size(16), Size(97)});
   scroll.Op(fuzz::kResize, {2, Size(2), Size(2)}).Op(fuzz::kResize, {0, Size(120), Size(40000)});
-  scroll.Op(fuzz::kResize, {0, Size(120), Size(80)}).Op(fuzz::kKeyDown, {Key(35), 0});
+  scroll.Op(fuzz::kResize, {0, Size(120), Size(80)}).Op(fuzz::kKeyDown, {Key(VK_END), 0});
   seeds.emplace_back("scroll", scroll);
 
   Program select;
@@ -101,18 +115,20 @@ std::vector<std::pair<const char*, Program>> Seeds() {
 
   // Handlers that take the selection over, reload and scroll from inside the events.
   Program handlers;
-  handlers.On(fuzz::kSelChangedEvent, Handler(fuzz::kStoreImage, 4))
-      .On(fuzz::kHitTestEvent, Handler(fuzz::kScrollTo, 3))
-      .On(fuzz::kMouseUpEvent, Handler(fuzz::kStoreForeign, 0))
-      .On(fuzz::kClickEvent, Handler(fuzz::kSelectAction, 5))
-      .On(fuzz::kKeyDownEvent, Handler(fuzz::kScrollBy, 6));
+  handlers.On(fuzz::Event::SelChanged, Handler(fuzz::kStoreImage, 4))
+      .On(fuzz::Event::HitTest, Handler(fuzz::kScrollTo, 3))
+      .On(fuzz::Event::MouseUp, Handler(fuzz::kStoreForeign, 0))
+      .On(fuzz::Event::Click, Handler(fuzz::kSelectAction, 5))
+      .On(fuzz::Event::KeyDown, Handler(fuzz::kScrollBy, 6));
   handlers.Op(fuzz::kLoad, {kTen}).Op(fuzz::kClick, {1, 0, 0, 2, 0});
-  handlers.Op(fuzz::kKeyDown, {Key(40), 0}).Op(fuzz::kSelectIndex, {0, Int(2)});
-  handlers.Op(fuzz::kSetHandler, {fuzz::kMouseDownEvent, Handler(fuzz::kReload, kMany)});
+  handlers.Op(fuzz::kKeyDown, {Key(VK_DOWN), 0}).Op(fuzz::kSelectIndex, {0, Int(2)});
+  handlers.Op(fuzz::kSetHandler,
+              {EventByte(fuzz::Event::MouseDown), Handler(fuzz::kReload, kMany)});
   handlers.Op(fuzz::kClick, {1, 2, 0, 2, 1}).Op(fuzz::kClick, {2, 1, 200, 100, 0});
-  handlers.Op(fuzz::kSetHandler, {fuzz::kSelChangedEvent, Handler(fuzz::kClearAction)});
-  handlers.Op(fuzz::kLoad, {kTen}).Op(fuzz::kKeyDown, {Key(36), 0});
-  handlers.Op(fuzz::kSetHandler, {fuzz::kHitTestEvent, Handler(fuzz::kResizeAction, 11)});
+  handlers.Op(fuzz::kSetHandler, {EventByte(fuzz::Event::SelChanged), Handler(fuzz::kClearAction)});
+  handlers.Op(fuzz::kLoad, {kTen}).Op(fuzz::kKeyDown, {Key(VK_HOME), 0});
+  handlers.Op(fuzz::kSetHandler,
+              {EventByte(fuzz::Event::HitTest), Handler(fuzz::kResizeAction, 11)});
   handlers.Op(fuzz::kMouseMove, {0, 0, 0, 0, 2});
   seeds.emplace_back("handlers", handlers);
 
@@ -156,8 +172,8 @@ std::vector<std::pair<const char*, Program>> Seeds() {
     files.Op(fuzz::kEnsureVisible, {0, 2});
   }
   for (const std::uint8_t odd : {0, 1, 2}) files.Op(fuzz::kLoadOdd, {odd});
-  files.Op(fuzz::kLoad, {kDuplicates}).Op(fuzz::kKeyDown, {Key(35), 0}).Op(fuzz::kClear);
-  files.Op(fuzz::kEnsureVisible, {1, 0}).Op(fuzz::kKeyDown, {Key(40), 0});
+  files.Op(fuzz::kLoad, {kDuplicates}).Op(fuzz::kKeyDown, {Key(VK_END), 0}).Op(fuzz::kClear);
+  files.Op(fuzz::kEnsureVisible, {1, 0}).Op(fuzz::kKeyDown, {Key(VK_DOWN), 0});
   seeds.emplace_back("files", files);
 
   // Double clicks: press, release, double click, release, on a row and beside it.

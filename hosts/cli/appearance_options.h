@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "control/morvane.h"
+#include <morvane/control/morvane.h>
 
 namespace morvane::cli {
 

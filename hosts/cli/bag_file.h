@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "control/host/property_bag.h"
+#include <morvane/host/property_bag.h>
 
 namespace morvane::cli {
 

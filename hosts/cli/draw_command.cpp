@@ -2,13 +2,14 @@
 // draws it on a device context of its own.
 #include <iostream>
 
+#include <morvane/raster/dib.h>
+#include <morvane/raster/platform/gdi.h>
+#include <morvane/raster/platform/paint.h>
+
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "headless/headless_container.h"
 #include "headless/png_writer.h"
-#include "raster/dib.h"
-#include "raster/platform/gdi.h"
-#include "raster/platform/paint.h"
 
 namespace morvane::cli {
 namespace {

@@ -3,10 +3,11 @@
 #include <iostream>
 #include <memory>
 
+#include <morvane/document/functions.h>
+#include <morvane/document/icon_document.h>
+
 #include "cli/commands.h"
 #include "cli/json.h"
-#include "document/functions.h"
-#include "document/icon_document.h"
 #include "headless/recording_message_boxes.h"
 
 namespace morvane::cli {
@@ -79,12 +80,9 @@ int RunInfo(const std::vector<std::string>& args) {
   const auto messages = std::make_shared<headless::RecordingMessageBoxes>();
   IconDocument document(messages);
   document.Clear();
-  if (!mFunctions::FileExists(file)) {
-    std::cerr << "morvane info: " << file << ": no such file\n";
-    return kExitFailed;
-  }
   if (!document.LoadIconFile(file)) {
-    std::cerr << "morvane info: " << file << ": " << document.LastFailure().detail << '\n';
+    std::cerr << "morvane info: " << file << ": " << mFunctions::WhyNotLoaded(file, document)
+              << '\n';
     return kExitFailed;
   }
   document.SortIDs();

@@ -14,12 +14,13 @@
 #include <type_traits>
 #include <vector>
 
+#include <morvane/control/automation/control_object.h>
+#include <morvane/control/automation/dispatch.h>
+#include <morvane/control/automation/events.h>
+#include <morvane/host/numeric.h>
+
 #include "cli/bag_file.h"
 #include "cli/commands.h"
-#include "control/automation/control_object.h"
-#include "control/automation/dispatch.h"
-#include "control/automation/events.h"
-#include "control/host/numeric.h"
 #include "headless/headless_container.h"
 
 namespace morvane::cli {

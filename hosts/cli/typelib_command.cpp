@@ -1,8 +1,9 @@
 // morvane typelib: the control's type library as interface definition text.
 #include <iostream>
 
+#include <morvane/control/automation/type_library.h>
+
 #include "cli/commands.h"
-#include "control/automation/type_library.h"
 
 namespace morvane::cli {
 

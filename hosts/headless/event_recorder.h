@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "control/events.h"
+#include <morvane/control/events.h>
 
 namespace morvane::headless {
 
-class EventRecorder final : public EventSink {
+class EventRecorder final : public EventTableSink {
  public:
   // Called after each event is recorded, with the event's name and, for the events that carry
   // one, the handler's Img (which the code may assign to); null for the others.
@@ -22,20 +22,8 @@ class EventRecorder final : public EventSink {
   const std::vector<std::string>& events() const { return events_; }
   void clear() { events_.clear(); }
 
-  void KeyDown(std::int16_t KeyCode, std::int16_t Shift) override;
-  void KeyUp(std::int16_t KeyCode, std::int16_t Shift) override;
-  void MouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
-  void MouseDown(std::shared_ptr<cImage>& Img, std::int16_t Button, std::int16_t Shift, float X,
-                 float Y) override;
-  void MouseUp(std::shared_ptr<cImage>& Img, std::int16_t Button, std::int16_t Shift, float X,
-               float Y) override;
-  void Click(std::shared_ptr<cImage>& Img) override;
-  void DblClick(std::shared_ptr<cImage>& Img) override;
-  void HitTest(std::shared_ptr<cImage>& Img) override;
-  void SelChanged(std::shared_ptr<cImage>& Img) override;
-
  private:
-  void Record(const std::string& name, std::string arguments, std::shared_ptr<cImage>* img);
+  void OnEvent(const EventCall& call) override;
 
   std::vector<std::string> events_;
 };

@@ -17,7 +17,7 @@ void HeadlessContainer::SetSize(std::int32_t width, std::int32_t height) {
 
 void HeadlessContainer::SetClientSize(std::int32_t width, std::int32_t height) {
   const std::int32_t border =
-      control_ != nullptr && control_->Surface().BorderStyle() == 1 ? 2 * host::kBorderPixels : 0;
+      control_ != nullptr ? 2 * host::BorderPixels(control_->Surface().BorderStyle()) : 0;
   SetSize(width + border, height + border);
 }
 

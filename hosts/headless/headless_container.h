@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "control/host/container_site.h"
-#include "control/morvane.h"
+#include <morvane/control/morvane.h>
+#include <morvane/host/container_site.h>
+
 #include "headless/event_recorder.h"
 #include "headless/recording_message_boxes.h"
 

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <morvane/raster/platform/pixel_view.h>
+
 namespace morvane::headless {
 
 bool WriteSurfacePng(const std::string& path, const std::uint8_t* pixels, std::int32_t width,
@@ -15,8 +17,9 @@ bool WriteSurfacePng(const std::string& path, const std::uint8_t* pixels, std::i
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_BGR;
   std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * height * 3);
+  const auto surface = platform::ConstPixelView::BottomUp(pixels, width, height, stride, 32);
   for (std::int32_t y = 0; y < height; ++y) {
-    const std::uint8_t* src = pixels + static_cast<std::ptrdiff_t>(height - 1 - y) * stride;
+    const std::uint8_t* src = surface.Row(y);
     std::uint8_t* dest = rows.data() + static_cast<std::ptrdiff_t>(y) * width * 3;
     for (std::int32_t x = 0; x < width; ++x) {
       dest[3 * x] = src[4 * x];

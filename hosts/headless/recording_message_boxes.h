@@ -5,7 +5,7 @@
 #include <ostream>
 #include <vector>
 
-#include "control/host/message_box.h"
+#include <morvane/host/message_box.h>
 
 namespace morvane::headless {
 

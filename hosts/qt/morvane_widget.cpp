@@ -356,7 +356,7 @@ void MorvaneWidget::showAboutBox() {
 QSize MorvaneWidget::sizeHint() const {
   // One column of three rows beside the scroll bar; rows as high as the control makes them once
   // it has worked that out, until then a thumbnail with a caption of about two text lines.
-  const int border = BorderStyle() == mvsFixedSingle ? 2 * morvane::host::kBorderPixels : 0;
+  const int border = 2 * morvane::host::BorderPixels(BorderStyle());
   const int space = ThumbSpace(), size = ThumbSize();
   const std::int32_t item_height = control_->Metrics().m_ItemHeight;
   const int row = item_height > 0 ? item_height : size + 2 * fontMetrics().height() + space;
@@ -380,8 +380,7 @@ void MorvaneWidget::OnPropertyChanged(const QString& name) {
 }
 
 int MorvaneWidget::BorderPixels() const {
-  return control_->Surface().BorderStyle() == morvane::mvsFixedSingle ? morvane::host::kBorderPixels
-                                                                      : 0;
+  return morvane::host::BorderPixels(control_->Surface().BorderStyle());
 }
 
 void MorvaneWidget::DeliverSize() {

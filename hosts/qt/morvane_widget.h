@@ -21,8 +21,8 @@
 #include <memory>
 #include <optional>
 
-#include "control/host/property_bag.h"
-#include "control/morvane.h"
+#include <morvane/control/morvane.h>
+#include <morvane/host/property_bag.h>
 
 #if defined(MORVANE_QT_LIBRARY)
 #define MORVANE_QT_EXPORT Q_DECL_EXPORT

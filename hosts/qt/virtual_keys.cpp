@@ -8,47 +8,47 @@ std::optional<std::int16_t> VirtualKeyCode(int key) {
     return static_cast<std::int16_t>(key);
   }
   if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
-    return static_cast<std::int16_t>(112 + (key - Qt::Key_F1));
+    return static_cast<std::int16_t>(host::VK_F1 + (key - Qt::Key_F1));
   }
   switch (key) {
     case Qt::Key_Backspace:
-      return 8;
+      return host::VK_BACK;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:  // Shift+Tab, which Qt names as a key of its own
-      return 9;
+      return host::VK_TAB;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      return 13;
+      return host::VK_RETURN;
     case Qt::Key_Shift:
-      return 16;
+      return host::VK_SHIFT;
     case Qt::Key_Control:
-      return 17;
+      return host::VK_CONTROL;
     case Qt::Key_Alt:
-      return 18;
+      return host::VK_MENU;
     case Qt::Key_Escape:
-      return 27;
+      return host::VK_ESCAPE;
     case Qt::Key_Space:
-      return 32;
+      return host::VK_SPACE;
     case Qt::Key_PageUp:
-      return 33;
+      return host::VK_PRIOR;
     case Qt::Key_PageDown:
-      return 34;
+      return host::VK_NEXT;
     case Qt::Key_End:
-      return 35;
+      return host::VK_END;
     case Qt::Key_Home:
-      return 36;
+      return host::VK_HOME;
     case Qt::Key_Left:
-      return 37;
+      return host::VK_LEFT;
     case Qt::Key_Up:
-      return 38;
+      return host::VK_UP;
     case Qt::Key_Right:
-      return 39;
+      return host::VK_RIGHT;
     case Qt::Key_Down:
-      return 40;
+      return host::VK_DOWN;
     case Qt::Key_Insert:
-      return 45;
+      return host::VK_INSERT;
     case Qt::Key_Delete:
-      return 46;
+      return host::VK_DELETE;
     default:
       return std::nullopt;
   }

@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <optional>
 
+#include <morvane/host/virtual_keys.h>
+
 namespace morvane::qt {
 
 // The virtual-key code of a Qt key: letters, digits, the navigation and editing keys, Return,
 // Escape, Space, Tab, the modifier keys and F1 to F12. Other keys have none.
 std::optional<std::int16_t> VirtualKeyCode(int key);
 // Whether the code is one of the keys the control navigates with (Page Up to Down arrow).
-inline bool IsNavigationKey(std::int16_t code) {
-  return code >= 33 && code <= 40;
-}
+using host::IsNavigationKey;
 
 // 1 Shift, 2 Ctrl, 4 Alt.
 std::int16_t ShiftMask(Qt::KeyboardModifiers modifiers);

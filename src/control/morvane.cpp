@@ -1,6 +1,7 @@
 // The control's life cycle and its host-facing members.
 #include "control/morvane.h"
 
+#include "control/interpolation_p.h"
 #include "raster/platform/gdiplus.h"
 
 namespace morvane {
@@ -18,15 +19,15 @@ Morvane::Morvane(std::shared_ptr<host::ContainerSite> site)
     m_Site->ShowMessageBox({"TWMorvane could not be initialized.", "Error"});
     return;
   }
-  m_BackColor = 0x8000000C;
-  m_BorderStyle = mvsFixedSingle;
-  m_Enabled = true;
-  m_Quality = mvqLow;
-  m_Layout.m_ThumbSize = 60;
-  m_Layout.m_ThumbSpace = 10;
-  m_Layout.m_ThumbBorderStyle = mvoThinRaisedDark;
-  m_Layout.m_LabelBorderStyle = mvoThinSunkenDark;
-  m_InterpolationMode = 5;
+  m_BackColor = design_defaults::kBackColor;
+  m_BorderStyle = design_defaults::kBorderStyle;
+  m_Enabled = design_defaults::kEnabled;
+  m_Quality = design_defaults::kQuality;
+  m_Layout.m_ThumbSize = design_defaults::kThumbSize;
+  m_Layout.m_ThumbSpace = design_defaults::kThumbSpace;
+  m_Layout.m_ThumbBorderStyle = design_defaults::kThumbBorderStyle;
+  m_Layout.m_LabelBorderStyle = design_defaults::kLabelBorderStyle;
+  m_InterpolationMode = InterpolationFor(m_Quality);
 }
 
 Morvane::~Morvane() {

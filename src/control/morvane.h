@@ -7,15 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "control/events.h"
-#include "control/host/container_site.h"
-#include "control/host/property_bag.h"
-#include "control/host/scroll_bar.h"
-#include "control/host/user_control.h"
-#include "control/host/variant.h"
-#include "document/icon_document.h"
-#include "view/metrics.h"
-#include "view/thumbnails.h"
+#include "morvane/control/events.h"
+#include "morvane/document/icon_document.h"
+#include "morvane/host/container_site.h"
+#include "morvane/host/property_bag.h"
+#include "morvane/host/scroll_bar.h"
+#include "morvane/host/user_control.h"
+#include "morvane/host/variant.h"
+#include "morvane/view/metrics.h"
+#include "morvane/view/thumbnails.h"
 
 namespace morvane {
 
@@ -33,6 +33,18 @@ enum emvBorder : std::int32_t {
 };
 enum emvQualities : std::int32_t { mvqLow = 0, mvqMedium = 1, mvqHigh = 2 };
 enum emvTypes : std::int32_t { mvtIcon = 1, mvtCursor = 2 };
+
+// The design-time properties of a new control, which a property bag also leaves out.
+namespace design_defaults {
+inline constexpr std::uint32_t kBackColor = 0x8000000C;  // the system colour of index 12
+inline constexpr emvBorderStyles kBorderStyle = mvsFixedSingle;
+inline constexpr bool kEnabled = true;
+inline constexpr emvQualities kQuality = mvqLow;
+inline constexpr std::int16_t kThumbSize = 60;
+inline constexpr std::int16_t kThumbSpace = 10;
+inline constexpr emvBorder kThumbBorderStyle = mvoThinRaisedDark;
+inline constexpr emvBorder kLabelBorderStyle = mvoThinSunkenDark;
+}  // namespace design_defaults
 
 class Morvane {
  public:

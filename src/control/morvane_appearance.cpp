@@ -3,18 +3,10 @@
 
 #include <algorithm>
 
-#include "control/host/numeric.h"
+#include "control/interpolation_p.h"
+#include "host/numeric.h"
 
 namespace morvane {
-namespace {
-
-// The interpolation of 32-bpp images for a quality: nearest neighbour, high-quality bilinear,
-// high-quality bicubic.
-std::int32_t InterpolationFor(std::int32_t quality) {
-  return quality == 1 ? 6 : quality == 2 ? 7 : 5;
-}
-
-}  // namespace
 
 void Morvane::setBackColor(std::uint32_t New_BackColor) {
   m_BackColor = New_BackColor;
@@ -81,7 +73,7 @@ void Morvane::setThumbSize(std::int32_t New_ThumbSize) {
 }
 
 void Morvane::setQuality(std::int32_t New_Quality) {
-  m_Quality = New_Quality < 0 || New_Quality > 2 ? mvqLow : New_Quality;
+  m_Quality = New_Quality < mvqLow || New_Quality > mvqHigh ? mvqLow : New_Quality;
   m_InterpolationMode = InterpolationFor(m_Quality);
   m_UserControl.PropertyChanged("Quality");
 }

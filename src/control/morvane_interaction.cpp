@@ -3,9 +3,10 @@
 
 #include <cmath>
 
-#include "control/host/numeric.h"
+#include "host/numeric.h"
 #include "interaction/hit_test.h"
 #include "interaction/navigation.h"
+#include "interaction/selection.h"
 
 namespace morvane {
 namespace {
@@ -36,21 +37,21 @@ std::shared_ptr<cImage> Morvane::ImageOf(const std::shared_ptr<cThumbnail>& row)
 
 void Morvane::setSelectedItem(const host::Variant& New_SelectedItem) {
   if (!m_UserControl.AmbientUserMode()) return;
-  if (const std::shared_ptr<cImage> selected = m_SelectedItem) {
-    if (!IsNothing(New_SelectedItem)) {
-      // A value without an ID stops here, as does the image already selected.
-      const std::optional<std::string> id = IdOf(New_SelectedItem);
-      if (!id || (*id == selected->ID() && selected->Selected())) return;
-    }
-    selected->setSelected(false);
-  }
-  // Anything but an image or null leaves the selection as it is.
-  const std::shared_ptr<host::Object> object = New_SelectedItem.ToObject();
-  if (const auto image = std::dynamic_pointer_cast<cImage>(object);
-      image != nullptr || IsNothing(New_SelectedItem)) {
-    m_SelectedItem = image;
-  }
-  if (const std::shared_ptr<cImage> chosen = m_SelectedItem) {
+  const std::shared_ptr<cImage> selected = m_SelectedItem;
+  const std::shared_ptr<cImage> image =
+      std::dynamic_pointer_cast<cImage>(New_SelectedItem.ToObject());
+  const interaction::PutDecision decision = interaction::DecidePut({
+      .selected_id = selected != nullptr ? std::optional(selected->ID()) : std::nullopt,
+      .selected_marked = selected != nullptr && selected->Selected(),
+      .value_is_nothing = IsNothing(New_SelectedItem),
+      .value_is_image = image != nullptr,
+      .value_id = IdOf(New_SelectedItem),
+  });
+  if (decision.ignore) return;
+  if (decision.unmark_old) selected->setSelected(false);
+  if (decision.replace) m_SelectedItem = image;
+  if (decision.sel_changed) {
+    const std::shared_ptr<cImage> chosen = m_SelectedItem;
     chosen->setSelected(true);
     EnsureVisible(chosen->ID());
     // The handler's Img is the control's own reference: what it stores there is the selection.
@@ -109,33 +110,25 @@ void Morvane::OnMouseDown(std::int16_t Button, std::int16_t Shift, float X, floa
   m_ClickThumbnail = m_HoverThumbnail;
   const std::shared_ptr<cThumbnail> pressed = m_ClickThumbnail;
   const std::shared_ptr<cImage> old = m_SelectedItem;
-  if (pressed == nullptr) {
-    m_SelectedItem.reset();
-    if (old != nullptr) {
-      old->setSelected(false);
-      DrawList();
-    }
-    std::shared_ptr<cImage> img;
-    RaiseEvent([&](EventSink& sink) { sink.MouseDown(img, Button, Shift, X, Y); });
-    return;
-  }
+  // A row whose image is gone from the collection names nothing.
   std::shared_ptr<cImage> img = ImageOf(pressed);
-  if (img == nullptr) {
-    // The row's image is gone from the collection: the press names nothing and changes nothing.
-    RaiseEvent([&](EventSink& sink) { sink.MouseDown(img, Button, Shift, X, Y); });
-    return;
+  const interaction::PressDecision decision = interaction::DecidePress({
+      .on_row = pressed != nullptr,
+      .row_has_image = img != nullptr,
+      .image_selected = img != nullptr && img->Selected(),
+      .has_selection = old != nullptr,
+      .selection_is_row = old != nullptr && pressed != nullptr && old->ID() == pressed->ID(),
+  });
+  if (decision.next == interaction::PressDecision::Selection::Clear) m_SelectedItem.reset();
+  if (decision.unmark_old) old->setSelected(false);
+  if (decision.next == interaction::PressDecision::Selection::Pressed) {
+    img->setSelected(true);
+    m_SelectedItem = img;
   }
-  if (img->Selected()) {
-    RaiseEvent([&](EventSink& sink) { sink.MouseDown(img, Button, Shift, X, Y); });
-    return;
-  }
-  if (old != nullptr && old->ID() != pressed->ID()) old->setSelected(false);
-  img->setSelected(true);
-  m_SelectedItem = img;
-  DrawList();
+  if (decision.redraw) DrawList();
   // MouseDown and SelChanged share one Img: the second sees what a handler of the first stored.
   RaiseEvent([&](EventSink& sink) { sink.MouseDown(img, Button, Shift, X, Y); });
-  RaiseEvent([&](EventSink& sink) { sink.SelChanged(img); });
+  if (decision.sel_changed) RaiseEvent([&](EventSink& sink) { sink.SelChanged(img); });
 }
 
 void Morvane::OnMouseUp(std::int16_t Button, std::int16_t Shift, float X, float Y) {
@@ -164,22 +157,16 @@ void Morvane::OnDblClick() {
 }
 
 void Morvane::OnKeyDown(std::int16_t KeyCode, std::int16_t Shift) {
-  if (ItemsCount() == 0) return;
-  if (interaction::IsNavigationKey(KeyCode)) {
-    const std::shared_ptr<cImage> selected = m_SelectedItem;
-    if (selected == nullptr) {
-      SelectIndex(0);
-      return;
-    }
-    const std::int64_t idx = std::int64_t{GetItemIndex(selected->ID())} - 1;
-    if (idx < 0) return;
-    const std::optional<std::int64_t> target =
-        interaction::NavigationTarget(KeyCode, idx, ItemsCount(), m_Range.m_RowsVisible);
-    if (!target) return;
-    // A target beyond 32 bits is as far outside the list as any other: it selects nothing.
-    SelectIndex(host::Checked<std::int32_t>(*target).value_or(-1));
+  // Only a navigation key needs the selection's position, a search through the IDs.
+  std::optional<std::int64_t> selected_pos;
+  if (const std::shared_ptr<cImage> selected = m_SelectedItem;
+      selected != nullptr && interaction::IsNavigationKey(KeyCode)) {
+    selected_pos = std::int64_t{GetItemIndex(selected->ID())} - 1;
   }
-  RaiseEvent([&](EventSink& sink) { sink.KeyDown(KeyCode, Shift); });
+  const interaction::KeyDecision decision =
+      interaction::DecideKey(KeyCode, ItemsCount(), selected_pos, m_Range.m_RowsVisible);
+  if (decision.select) SelectIndex(*decision.select);
+  if (decision.key_down) RaiseEvent([&](EventSink& sink) { sink.KeyDown(KeyCode, Shift); });
 }
 
 void Morvane::OnKeyUp(std::int16_t KeyCode, std::int16_t Shift) {

@@ -1,18 +1,20 @@
 // Saving the design-time properties to the container's property bag and restoring them.
 #include "control/morvane.h"
 
+#include "control/interpolation_p.h"
+
 namespace morvane {
 namespace {
 
 // The defaults the bag is given, as the types they are passed in.
-const host::Variant kDefaultBackColor{static_cast<std::int32_t>(0x8000000C)};
-const host::Variant kDefaultBorderStyle{std::int16_t{mvsFixedSingle}};
-const host::Variant kDefaultEnabled{true};
-const host::Variant kDefaultQuality{std::int16_t{mvqLow}};
-const host::Variant kDefaultThumbSize{std::int16_t{60}};
-const host::Variant kDefaultThumbSpace{std::int16_t{10}};
-const host::Variant kDefaultThumbBorderStyle{std::int16_t{mvoThinRaisedDark}};
-const host::Variant kDefaultLabelBorderStyle{std::int16_t{mvoThinSunkenDark}};
+const host::Variant kDefaultBackColor{static_cast<std::int32_t>(design_defaults::kBackColor)};
+const host::Variant kDefaultBorderStyle{std::int16_t{design_defaults::kBorderStyle}};
+const host::Variant kDefaultEnabled{design_defaults::kEnabled};
+const host::Variant kDefaultQuality{std::int16_t{design_defaults::kQuality}};
+const host::Variant kDefaultThumbSize{design_defaults::kThumbSize};
+const host::Variant kDefaultThumbSpace{design_defaults::kThumbSpace};
+const host::Variant kDefaultThumbBorderStyle{std::int16_t{design_defaults::kThumbBorderStyle}};
+const host::Variant kDefaultLabelBorderStyle{std::int16_t{design_defaults::kLabelBorderStyle}};
 
 // Each read takes the value only when it converts to the field's width; otherwise the field
 // keeps what it holds.
@@ -49,7 +51,8 @@ void Morvane::ReadProperties(host::PropertyBag& PropBag) {
   m_UserControl.setBackColor(m_BackColor);
   m_UserControl.setBorderStyle(m_BorderStyle);
   // A stored quality outside the three is kept as read and leaves the interpolation as it was.
-  if (m_Quality >= mvqLow && m_Quality <= mvqHigh) m_InterpolationMode = 5 + m_Quality;
+  if (m_Quality >= mvqLow && m_Quality <= mvqHigh)
+    m_InterpolationMode = InterpolationFor(m_Quality);
   CalcMetrics();
   Redraw();
 }

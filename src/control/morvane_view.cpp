@@ -25,7 +25,7 @@ void Morvane::CalcVisibleRange() {
 
 void Morvane::Resize(std::int32_t outer_width, std::int32_t outer_height) {
   m_UserControl.SetOuterSize(outer_width, outer_height);
-  const std::int32_t frame = m_UserControl.BorderStyle() == mvsFixedSingle ? 4 : 0;
+  const std::int32_t frame = 2 * host::BorderPixels(m_UserControl.BorderStyle());
   if (m_Metrics.m_ScrollBarWidth > m_UserControl.ScaleWidth()) {
     m_UserControl.setWidth((m_Metrics.m_ScrollBarWidth + frame) * host::kTwipsPerPixelX);
   }

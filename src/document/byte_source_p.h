@@ -15,7 +15,7 @@ class ByteSource {
   virtual ~ByteSource() = default;
   // Fills out with the bytes from offset on; what lies beyond the end is zero. False only on an
   // I/O error.
-  virtual bool ReadAt(std::int64_t offset, std::span<std::uint8_t> out) = 0;
+  [[nodiscard]] virtual bool ReadAt(std::int64_t offset, std::span<std::uint8_t> out) = 0;
   virtual std::int64_t size() const = 0;
 };
 
@@ -44,7 +44,8 @@ class FileSource final : public ByteSource {
 
  private:
   FileSource(int fd, std::int64_t size) : fd_(fd), size_(size) {}
-  bool ReadFully(std::int64_t offset, std::uint8_t* out, std::size_t bytes, std::size_t& got);
+  [[nodiscard]] bool ReadFully(std::int64_t offset, std::uint8_t* out, std::size_t bytes,
+                               std::size_t& got);
 
   static constexpr std::size_t kWindowBytes = 64 << 10;
   int fd_;

@@ -1,11 +1,22 @@
-// Module functions shared by the control's code.
+// Module functions shared by the control's code and its hosts.
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "morvane/document/icon_document.h"
 
 namespace morvane::mFunctions {
 
 // True when path is not empty and names an existing file-system object (a directory counts).
+// The control reads only such paths.
 bool FileExists(const std::string& path);
+
+// What a person is told of a path that names nothing.
+inline constexpr std::string_view kNoSuchFile = "no such file";
+
+// Why a load of path gave no images: kNoSuchFile when nothing is there, else what the reader
+// said of its last failure (empty when it reported none).
+std::string WhyNotLoaded(const std::string& path, const IconDocument& document);
 
 }  // namespace morvane::mFunctions

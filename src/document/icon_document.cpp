@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "document/byte_source_p.h"
+#include "document/functions.h"
 #include "document/png_decoder_p.h"
 #include "raster/platform/gdi.h"
 #include "raster/platform/limits.h"
@@ -116,7 +117,7 @@ bool IconDocument::LoadIconFile(const std::string& sFileName) {
     case FileSource::OpenError::None:
       break;
     case FileSource::OpenError::NotFound:
-      return Fail(LoadError::NotFound, -1, "no such file");
+      return Fail(LoadError::NotFound, -1, std::string(mFunctions::kNoSuchFile));
     case FileSource::OpenError::NotRegularFile:
       return Fail(LoadError::NotRegularFile, -1, "not a regular file");
     case FileSource::OpenError::CannotOpen:

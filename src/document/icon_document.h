@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "control/host/message_box.h"
-#include "document/image.h"
+#include "morvane/document/image.h"
+#include "morvane/host/message_box.h"
 
 namespace morvane {
 
@@ -54,9 +54,9 @@ class IconDocument {
   // Reads every image of the file into the document, which must be cleared first. True when
   // all were read; on False the records read before the failure are still there, and
   // LastFailure says why. The file is closed on every path.
-  bool LoadIconFile(const std::string& sFileName);
+  [[nodiscard]] bool LoadIconFile(const std::string& sFileName);
   // The same from bytes in memory.
-  bool LoadIconData(std::span<const std::uint8_t> bytes);
+  [[nodiscard]] bool LoadIconData(std::span<const std::uint8_t> bytes);
   // Puts the IDs in display order: ascending by ordinal string comparison.
   void SortIDs();
   // Empties the document: a new collection, no IDs, an icon with no images.
@@ -87,10 +87,10 @@ class IconDocument {
     std::unordered_map<std::string, std::int32_t> occurrences;
   };
 
-  bool Load(ByteSource& file);
-  bool LoadImage(ByteSource& file, FileShape& shape, std::int32_t index,
-                 std::span<const std::uint8_t, 16> entry,
-                 const platform::SurfaceLoadScope& surfaces);
+  [[nodiscard]] bool Load(ByteSource& file);
+  [[nodiscard]] bool LoadImage(ByteSource& file, FileShape& shape, std::int32_t index,
+                               std::span<const std::uint8_t, 16> entry,
+                               const platform::SurfaceLoadScope& surfaces);
   bool Fail(LoadError error, std::int32_t image, std::string detail);
 
   std::weak_ptr<host::MessageBoxService> m_Messages;

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "control/host/object.h"
-#include "document/keyed_collection.h"
-#include "raster/dib.h"
+#include "morvane/host/keyed_collection.h"
+#include "morvane/host/object.h"
+#include "morvane/raster/dib.h"
 
 namespace morvane {
 

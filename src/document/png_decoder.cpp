@@ -6,6 +6,7 @@
 #include <csetjmp>
 
 #include "raster/platform/limits.h"
+#include "raster/platform/pixel_view.h"
 
 namespace morvane {
 namespace {
@@ -90,10 +91,9 @@ bool DecodePng(ByteSource& source, std::int64_t offset, std::int32_t width, std:
     png_error(png, "unexpected row size");
   }
   // Each pass of an interlaced image fills in more pixels of the same rows.
+  const auto rows = platform::PixelView::BottomUp(bits, width, height, stride, 32);
   for (int pass = 0; pass < passes; ++pass) {
-    for (std::int32_t y = 0; y < height; ++y) {
-      png_read_row(png, bits + static_cast<std::ptrdiff_t>(height - 1 - y) * stride, nullptr);
-    }
+    for (std::int32_t y = 0; y < height; ++y) png_read_row(png, rows.Row(y), nullptr);
   }
   png_destroy_read_struct(&png, &info, nullptr);
   return true;

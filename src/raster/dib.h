@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "raster/platform/gdi_types.h"
+#include "morvane/raster/platform/gdi_types.h"
+#include "morvane/raster/platform/pixel_view.h"
 
 namespace morvane {
 
@@ -25,12 +26,16 @@ class cDIB {
   // Address of the Size bytes of pixel memory; null while the surface is empty.
   std::uint8_t* lpBits() const { return m_lpBits; }
   std::int32_t BytesPerScanline() const { return m_BytesPerScanline; }
+  // The pixels as a view from the top row down; empty while the surface is.
+  platform::PixelView View() const {
+    return platform::PixelView::BottomUp(m_lpBits, m_Width, m_Height, m_BytesPerScanline, m_BPP);
+  }
 
   // Releases the bitmap and the device context; every field reads 0 afterwards.
   void Destroy();
   // Destroys first, then builds a surface of that size and depth with a black colour table.
   // False when the platform refuses the device context or the bitmap; the surface is then empty.
-  bool Create(std::int32_t iWidth, std::int32_t iHeight, std::int32_t iBPP);
+  [[nodiscard]] bool Create(std::int32_t iWidth, std::int32_t iHeight, std::int32_t iBPP);
   // Copies the colour table into Palette, four bytes an entry (blue, green, red, 0), as many
   // entries as the table has and Palette holds whole. Nothing on an empty surface.
   void GetPalette(std::span<std::uint8_t> Palette) const;

@@ -13,14 +13,14 @@ std::int32_t StretchAlphaGdip(const cDIB& Dib, std::int32_t hDC, std::int32_t iD
   if (Dib.BPP() != 32) return Ok;
   const std::int32_t width = Dib.Width();
   const std::int32_t height = Dib.Height();
-  const std::int32_t stride = Dib.BytesPerScanline();
+  const platform::PixelView pixels = Dib.View();
   const GpRect lock{0, 0, width, height};
   // The surface is bottom-up: its top row is the last in memory, and the rows go upwards.
   BitmapData data{static_cast<std::uint32_t>(width),
                   static_cast<std::uint32_t>(height),
-                  -stride,
+                  static_cast<std::int32_t>(pixels.stride),
                   PixelFormat32bppARGB,
-                  Dib.lpBits() + static_cast<std::ptrdiff_t>(height - 1) * stride,
+                  pixels.top,
                   0};
 
   // Every step runs; the first failure is what the caller hears of.

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "control/host/numeric.h"
+#include "host/numeric.h"
 
 namespace morvane::view {
 

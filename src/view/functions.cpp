@@ -1,7 +1,9 @@
 #include "view/functions.h"
 
 #include <array>
+#include <optional>
 
+#include "host/user_control.h"
 #include "raster/platform/paint.h"
 #include "raster/platform/system.h"
 
@@ -27,8 +29,8 @@ void DrawStyledEdge(HDC hDC, std::int32_t style, const RECT& rect) {
 }  // namespace
 
 std::int32_t TranslateColor(std::uint32_t ole_color) {
-  COLORREF rgb = 0;
-  return OleTranslateColor(ole_color, 0, &rgb) == S_OK ? static_cast<std::int32_t>(rgb) : -1;
+  const std::optional<COLORREF> rgb = host::TranslateColor(ole_color);
+  return rgb ? static_cast<std::int32_t>(*rgb) : -1;
 }
 
 void DrawThumbEdge(HDC hDC, std::int32_t style, const RECT& rect) {

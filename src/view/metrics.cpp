@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "control/host/numeric.h"
+#include "host/numeric.h"
 #include "view/functions.h"
 
 namespace morvane::view {

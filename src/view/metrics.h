@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "control/host/scroll_bar.h"
+#include "morvane/host/scroll_bar.h"
 
 namespace morvane::view {
 

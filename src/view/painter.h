@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "control/host/message_box.h"
-#include "control/host/user_control.h"
 #include "document/image.h"
+#include "host/message_box.h"
+#include "host/user_control.h"
 #include "view/metrics.h"
 #include "view/thumbnails.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "control/host/object.h"
-#include "document/keyed_collection.h"
+#include "morvane/host/keyed_collection.h"
+#include "morvane/host/object.h"
 
 namespace morvane {
 

@@ -12,8 +12,8 @@
 #include "control/automation/control_object.h"
 #include "control/automation/resources.h"
 #include "control/automation/type_library.h"
-#include "control/host/registry.h"
 #include "headless/headless_container.h"
+#include "host/registry.h"
 #include "support/icon_file_builder.h"
 
 namespace morvane::automation {

@@ -36,9 +36,7 @@ class ControlTest : public testing::Test {
 // The pixel at picture (x, y) of the control's surface, as 0x00RRGGBB.
 std::uint32_t PixelAt(Morvane& control, std::int32_t x, std::int32_t y) {
   const host::UserControl& surface = control.Surface();
-  const std::uint8_t* p =
-      surface.Pixels() +
-      (static_cast<std::int32_t>(surface.ScaleHeight()) - 1 - y) * surface.Stride() + 4 * x;
+  const std::uint8_t* p = surface.View().At(x, y);
   return std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
 }
 

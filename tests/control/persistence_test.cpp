@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "control/host/property_bag.h"
 #include "control/morvane.h"
 #include "headless/headless_container.h"
+#include "host/property_bag.h"
 
 namespace morvane {
 namespace {

@@ -634,8 +634,7 @@ TEST_F(IconReaderTest, PngImagesBecomeBottomUpBgraSurfaces) {
       ASSERT_EQ(color.Height(), h);
       for (std::int32_t y = 0; y < h; ++y) {
         for (std::int32_t x = 0; x < w; ++x) {
-          const std::uint8_t* pixel =
-              color.lpBits() + (h - 1 - y) * color.BytesPerScanline() + 4 * x;
+          const std::uint8_t* pixel = color.View().At(x, y);
           const auto& want = expected[static_cast<std::size_t>(y * w + x)];
           ASSERT_EQ((std::array{pixel[0], pixel[1], pixel[2], pixel[3]}), want)
               << "pixel " << x << ", " << y;

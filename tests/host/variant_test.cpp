@@ -1,4 +1,4 @@
-#include "control/host/variant.h"
+#include "host/variant.h"
 
 #include <cstdint>
 #include <limits>

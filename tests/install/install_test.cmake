@@ -6,6 +6,12 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(result)
   message(FATAL_ERROR "install failed")
 endif()
+# Only the public headers are installed, under the library's prefix.
+if(NOT EXISTS "${WORK_DIR}/prefix/include/morvane/control/morvane.h"
+   OR EXISTS "${WORK_DIR}/prefix/include/morvane/view/painter.h"
+   OR EXISTS "${WORK_DIR}/prefix/include/morvane/raster/platform/resample_p.h")
+  message(FATAL_ERROR "the installed headers are not the public ones")
+endif()
 execute_process(COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${WORK_DIR}/build" -G Ninja
                         "-DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix"
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -24,6 +30,6 @@ endif()
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env "PKG_CONFIG_PATH=${WORK_DIR}/prefix/lib/pkgconfig"
                         pkg-config --cflags morvane
                 OUTPUT_VARIABLE cflags RESULT_VARIABLE result)
-if(result OR NOT cflags MATCHES "-I${WORK_DIR}/prefix/lib/pkgconfig/../../include/morvane")
+if(result OR NOT cflags MATCHES "-I${WORK_DIR}/prefix/lib/pkgconfig/../../include( |\n|$)")
   message(FATAL_ERROR "pkg-config gives: ${cflags}")
 endif()

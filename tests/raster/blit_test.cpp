@@ -31,7 +31,7 @@ std::unique_ptr<cDIB> RandomSurface(std::int32_t width, std::int32_t height, std
 // The pixel at picture (x, y) as blue | green << 8 | red << 16 | fourth << 24, decoded the
 // plain way: bits counted from the most significant one, 5-5-5 channels widened to 8 bits.
 std::uint32_t ReferencePixel(const cDIB& dib, std::int32_t x, std::int32_t y) {
-  const std::uint8_t* row = dib.lpBits() + (dib.Height() - 1 - y) * dib.BytesPerScanline();
+  const std::uint8_t* row = dib.View().Row(y);
   const auto widen = [](std::uint32_t v) { return v << 3 | v >> 2; };  // the top bits repeat
   if (dib.BPP() <= 8) {
     const std::int32_t bit = x * dib.BPP();
@@ -53,7 +53,7 @@ std::uint32_t ReferencePixel(const cDIB& dib, std::int32_t x, std::int32_t y) {
 }
 
 void WriteReferencePixel(cDIB& dib, std::int32_t x, std::int32_t y, std::uint32_t v) {
-  std::uint8_t* row = dib.lpBits() + (dib.Height() - 1 - y) * dib.BytesPerScanline();
+  std::uint8_t* row = dib.View().Row(y);
   std::memcpy(row + (dib.BPP() / 8) * x, &v, static_cast<std::size_t>(dib.BPP() / 8));
 }
 

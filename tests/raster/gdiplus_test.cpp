@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "raster/platform/gdi.h"
+#include "raster/platform/pixel_view.h"
 #include "raster/platform/resample_p.h"
 
 namespace morvane {
@@ -47,7 +48,8 @@ class Surface {
   std::int32_t height() const { return height_; }
   std::int32_t bytes_per_pixel() const { return bpp_ / 8; }
   std::uint8_t* Pixel(std::int32_t x, std::int32_t y) const {
-    return bits_ + static_cast<std::ptrdiff_t>(height_ - 1 - y) * stride_ + x * bpp_ / 8;
+    return platform::PixelView::BottomUp(bits_, width_, height_, stride_, bpp_).Row(y) +
+           x * bpp_ / 8;
   }
   std::vector<std::uint8_t> Bytes() const {
     return std::vector<std::uint8_t>(bits_, bits_ + static_cast<std::ptrdiff_t>(stride_) * height_);
@@ -92,9 +94,8 @@ class Image {
   explicit Image(const Picture& picture)
       : width_(picture.width), height_(picture.height), bottom_up_(picture.bytes.size()) {
     const std::size_t row = 4 * static_cast<std::size_t>(width_);
-    for (std::int32_t y = 0; y < height_; ++y) {
-      std::memcpy(&bottom_up_[(height_ - 1 - y) * row], picture.At(0, y), row);
-    }
+    const auto pixels = View();
+    for (std::int32_t y = 0; y < height_; ++y) std::memcpy(pixels.Row(y), picture.At(0, y), row);
     EXPECT_EQ(
         GdipCreateBitmapFromScan0(width_, height_, 0, PixelFormat32bppARGB, nullptr, &bitmap_), Ok);
     BitmapData data = TopRowFirst();
@@ -109,9 +110,12 @@ class Image {
 
   GpBitmap* bitmap() const { return bitmap_; }
   std::vector<std::uint8_t>& buffer() { return bottom_up_; }
+  platform::PixelView View() {
+    return platform::PixelView::BottomUp(bottom_up_.data(), width_, height_, 4 * width_, 32);
+  }
   BitmapData TopRowFirst() {
-    return BitmapData{0, 0, -4 * width_, 0, &bottom_up_[(height_ - 1) * 4 * std::size_t(width_)],
-                      0};
+    const platform::PixelView pixels = View();
+    return BitmapData{0, 0, static_cast<std::int32_t>(pixels.stride), 0, pixels.top, 0};
   }
 
  private:

@@ -23,7 +23,7 @@ std::vector<std::string> Picture(const cDIB& dib, const std::map<std::uint32_t, 
     std::string row;
     for (std::int32_t x = 0; x < dib.Width(); ++x) {
       std::uint32_t v;
-      std::memcpy(&v, dib.lpBits() + (dib.Height() - 1 - y) * dib.BytesPerScanline() + 4 * x, 4);
+      std::memcpy(&v, dib.View().At(x, y), 4);
       const auto found = legend.find(v);
       row += found != legend.end() ? found->second : '?';
     }

@@ -24,7 +24,7 @@ struct Rgb {
 };
 
 std::uint8_t* PixelAt(const cDIB& dib, std::int32_t x, std::int32_t y) {
-  return dib.lpBits() + (dib.Height() - 1 - y) * dib.BytesPerScanline() + x * dib.BPP() / 8;
+  return dib.View().Row(y) + x * dib.BPP() / 8;
 }
 
 Rgb At(const cDIB& dib, std::int32_t x, std::int32_t y) {

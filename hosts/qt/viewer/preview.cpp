@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <morvane/raster/dib.h>
+
 #include "qt/surface_image.h"
-#include "raster/dib.h"
 
 namespace morvane::viewer {
 namespace {
@@ -14,11 +15,10 @@ constexpr int kMargin = 16;
 
 // Fills a 32-bpp surface with the checkerboard, squares of pitch device pixels.
 void FillChecker(cDIB& canvas, int pitch) {
+  const platform::PixelView pixels = canvas.View();
   const int width = canvas.Width(), height = canvas.Height();
   for (int y = 0; y < height; ++y) {
-    // Rows are stored bottom-up; the pattern counts from the top.
-    auto* row = reinterpret_cast<std::uint32_t*>(
-        canvas.lpBits() + static_cast<std::ptrdiff_t>(height - 1 - y) * canvas.BytesPerScanline());
+    auto* row = reinterpret_cast<std::uint32_t*>(pixels.Row(y));
     for (int x = 0; x < width; ++x) {
       const bool light = ((x / pitch) + (y / pitch)) % 2 == 0;
       row[x] = (light ? Preview::kCheckerLight : Preview::kCheckerDark) & 0xffffffu;

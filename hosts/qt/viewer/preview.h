@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "document/image.h"
+#include <morvane/document/image.h>
 
 namespace morvane::viewer {
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -12,6 +13,8 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <morvane/document/functions.h>
 
 #include "qt/morvane_widget.h"
 #include "viewer/preview.h"
@@ -109,9 +112,8 @@ void ViewerWindow::open(const QString& path) {
 }
 
 QString ViewerWindow::WhyNotLoaded(const QString& path) const {
-  // The control reads only files that exist; for those, the reader says what was wrong.
-  if (!QFileInfo::exists(path)) return QStringLiteral("no such file");
-  const std::string& detail = list_->control().Document().LastFailure().detail;
+  const std::string detail =
+      mFunctions::WhyNotLoaded(QFile::encodeName(path).toStdString(), list_->control().Document());
   return detail.empty() ? QStringLiteral("not an icon or cursor file")
                         : QString::fromStdString(detail);
 }

@@ -8,9 +8,9 @@
 #include <span>
 #include <string_view>
 
-#include "control/automation/types.h"
-#include "control/host/container_site.h"
-#include "control/host/variant.h"
+#include "morvane/control/automation/types.h"
+#include "morvane/host/container_site.h"
+#include "morvane/host/variant.h"
 
 namespace morvane::automation {
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "control/automation/base_interfaces.h"
-#include "control/host/object.h"
-#include "control/morvane.h"
+#include "morvane/control/automation/base_interfaces.h"
+#include "morvane/control/morvane.h"
+#include "morvane/host/object.h"
 
 namespace morvane::automation {
 

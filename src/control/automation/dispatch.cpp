@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "control/host/numeric.h"
+#include "host/numeric.h"
 
 namespace morvane::automation {
 namespace {

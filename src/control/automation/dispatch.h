@@ -13,7 +13,7 @@
 #include <span>
 #include <string_view>
 
-#include "control/automation/type_library.h"
+#include "morvane/control/automation/type_library.h"
 
 namespace morvane::automation {
 
@@ -21,14 +21,14 @@ class Dispatch {
  public:
   // The interface of an object the module hands out (the control object, a collection, an
   // image, a row); nothing for Nothing, a value that is no object, or another object.
-  static std::optional<Dispatch> Of(std::shared_ptr<host::Object> object);
+  [[nodiscard]] static std::optional<Dispatch> Of(std::shared_ptr<host::Object> object);
 
   const InterfaceInfo& Interface() const { return *interface_; }
   const std::shared_ptr<host::Object>& Object() const { return object_; }
 
   // The identifier of the member with that name, regardless of ASCII letter case;
   // DISP_E_UNKNOWNNAME when the interface has none.
-  HRESULT GetIDsOfNames(std::string_view name, DISPID* id) const;
+  [[nodiscard]] HRESULT GetIDsOfNames(std::string_view name, DISPID* id) const;
 
   // Calls the member as flags say: DISPATCH_METHOD, DISPATCH_PROPERTYGET, DISPATCH_PROPERTYPUT,
   // DISPATCH_PROPERTYPUTREF, or METHOD | PROPERTYGET when the client cannot tell them apart (a
@@ -43,8 +43,8 @@ class Dispatch {
   // DISP_E_BADPARAMCOUNT (too many arguments), DISP_E_PARAMNOTOPTIONAL (too few),
   // DISP_E_TYPEMISMATCH, DISP_E_OVERFLOW (an argument does not convert, or does not fit its
   // type), E_INVALIDARG (flags of no kind, or of an unknown one).
-  HRESULT Invoke(DISPID id, std::uint16_t flags, std::span<host::Variant> args,
-                 host::Variant* result) const;
+  [[nodiscard]] HRESULT Invoke(DISPID id, std::uint16_t flags, std::span<host::Variant> args,
+                               host::Variant* result) const;
 
  private:
   Dispatch(const InterfaceInfo& interface, std::shared_ptr<host::Object> object)
@@ -65,6 +65,6 @@ class Dispatch {
 // An object given for a value type stands for the value of its default member (identifier 0).
 // DISP_E_TYPEMISMATCH when the value does not convert, DISP_E_OVERFLOW when a number does not
 // fit.
-HRESULT ChangeType(const host::Variant& value, Type type, host::Variant& out);
+[[nodiscard]] HRESULT ChangeType(const host::Variant& value, Type type, host::Variant& out);
 
 }  // namespace morvane::automation

@@ -6,70 +6,39 @@
 
 namespace morvane::automation {
 
-void DispatchEventSink::Raise(DISPID id, std::span<host::Variant> args) {
-  if (handler_) handler_(id, args);
-}
-
-void DispatchEventSink::RaiseWithImage(DISPID id, std::shared_ptr<cImage>& Img,
-                                       std::span<host::Variant> args) {
-  args[0] = host::Variant(Img);
-  Raise(id, args);
+void DispatchEventSink::OnEvent(const EventCall& call) {
+  std::array<host::Variant, 5> storage;
+  std::size_t count = 0;
+  switch (InfoOf(call.event).args) {
+    case EventArgs::Key:
+      storage = {call.key_code, call.shift};
+      count = 2;
+      break;
+    case EventArgs::Move:
+      storage = {call.button, call.shift, call.x, call.y};
+      count = 4;
+      break;
+    case EventArgs::Pointer:
+      storage = {host::Variant(*call.img), call.button, call.shift, call.x, call.y};
+      count = 5;
+      break;
+    case EventArgs::Image:
+      storage = {host::Variant(*call.img)};
+      count = 1;
+      break;
+  }
+  const std::span<host::Variant> args(storage.data(), count);
+  if (handler_) handler_(DispidOf(call.event), args);
+  if (call.img == nullptr) return;
   // The parameter is a cImage: anything else the handler stored there does not reach the
   // control.
   if (!args[0].IsObject()) return;
   const std::shared_ptr<host::Object> stored = args[0].ToObject();
   if (stored == nullptr) {
-    Img.reset();
+    call.img->reset();
   } else if (auto image = std::dynamic_pointer_cast<cImage>(stored)) {
-    Img = std::move(image);
+    *call.img = std::move(image);
   }
-}
-
-void DispatchEventSink::KeyDown(std::int16_t KeyCode, std::int16_t Shift) {
-  std::array<host::Variant, 2> args{KeyCode, Shift};
-  Raise(kKeyDown, args);
-}
-
-void DispatchEventSink::KeyUp(std::int16_t KeyCode, std::int16_t Shift) {
-  std::array<host::Variant, 2> args{KeyCode, Shift};
-  Raise(kKeyUp, args);
-}
-
-void DispatchEventSink::MouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) {
-  std::array<host::Variant, 4> args{Button, Shift, X, Y};
-  Raise(kMouseMove, args);
-}
-
-void DispatchEventSink::MouseDown(std::shared_ptr<cImage>& Img, std::int16_t Button,
-                                  std::int16_t Shift, float X, float Y) {
-  std::array<host::Variant, 5> args{host::Variant(), Button, Shift, X, Y};
-  RaiseWithImage(kMouseDown, Img, args);
-}
-
-void DispatchEventSink::MouseUp(std::shared_ptr<cImage>& Img, std::int16_t Button,
-                                std::int16_t Shift, float X, float Y) {
-  std::array<host::Variant, 5> args{host::Variant(), Button, Shift, X, Y};
-  RaiseWithImage(kMouseUp, Img, args);
-}
-
-void DispatchEventSink::Click(std::shared_ptr<cImage>& Img) {
-  std::array<host::Variant, 1> args;
-  RaiseWithImage(kClick, Img, args);
-}
-
-void DispatchEventSink::DblClick(std::shared_ptr<cImage>& Img) {
-  std::array<host::Variant, 1> args;
-  RaiseWithImage(kDblClick, Img, args);
-}
-
-void DispatchEventSink::HitTest(std::shared_ptr<cImage>& Img) {
-  std::array<host::Variant, 1> args;
-  RaiseWithImage(kHitTest, Img, args);
-}
-
-void DispatchEventSink::SelChanged(std::shared_ptr<cImage>& Img) {
-  std::array<host::Variant, 1> args;
-  RaiseWithImage(kSelChanged, Img, args);
 }
 
 }  // namespace morvane::automation

@@ -8,35 +8,21 @@
 #include <functional>
 #include <span>
 
-#include "control/automation/types.h"
-#include "control/events.h"
-#include "control/host/variant.h"
+#include "morvane/control/automation/types.h"
+#include "morvane/control/events.h"
+#include "morvane/host/variant.h"
 
 namespace morvane::automation {
 
-class DispatchEventSink final : public EventSink {
+class DispatchEventSink final : public EventTableSink {
  public:
   using Handler = std::function<void(DISPID id, std::span<host::Variant> args)>;
 
   // Connect it with Morvane::setEventSink, and keep it for as long as it should receive.
   explicit DispatchEventSink(Handler handler) : handler_(std::move(handler)) {}
 
-  void KeyDown(std::int16_t KeyCode, std::int16_t Shift) override;
-  void KeyUp(std::int16_t KeyCode, std::int16_t Shift) override;
-  void MouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
-  void MouseDown(std::shared_ptr<cImage>& Img, std::int16_t Button, std::int16_t Shift, float X,
-                 float Y) override;
-  void MouseUp(std::shared_ptr<cImage>& Img, std::int16_t Button, std::int16_t Shift, float X,
-               float Y) override;
-  void Click(std::shared_ptr<cImage>& Img) override;
-  void DblClick(std::shared_ptr<cImage>& Img) override;
-  void HitTest(std::shared_ptr<cImage>& Img) override;
-  void SelChanged(std::shared_ptr<cImage>& Img) override;
-
  private:
-  void Raise(DISPID id, std::span<host::Variant> args);
-  // Raises an event whose first argument is Img, and takes back what the handler left in it.
-  void RaiseWithImage(DISPID id, std::shared_ptr<cImage>& Img, std::span<host::Variant> args);
+  void OnEvent(const EventCall& call) override;
 
   Handler handler_;
 };

@@ -9,7 +9,7 @@
 #include "control/automation/control_object.h"
 #include "control/automation/resources.h"
 #include "control/automation/type_library.h"
-#include "control/host/registry.h"
+#include "host/registry.h"
 
 namespace morvane::automation {
 namespace {

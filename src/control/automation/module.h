@@ -26,8 +26,8 @@
 #include <string>
 #include <string_view>
 
-#include "control/automation/base_interfaces.h"
-#include "control/automation/types.h"
+#include "morvane/control/automation/base_interfaces.h"
+#include "morvane/control/automation/types.h"
 
 #define MORVANE_EXPORT __attribute__((visibility("default")))
 

@@ -2,6 +2,7 @@
 #include "control/automation/type_library.h"
 
 #include <algorithm>
+#include <array>
 #include <type_traits>
 #include <typeinfo>
 
@@ -157,17 +158,30 @@ constexpr Param kPointerParams[] = {
     {"X", Type::Single}, {"Y", Type::Single}};
 constexpr Param kImgParams[] = {{"Img", Type::Image, true}};
 
-constexpr Member kEventMembers[] = {
-    {"KeyDown", kKeyDown, kMethod, Type::Void, kKeyParams},
-    {"KeyUp", kKeyUp, kMethod, Type::Void, kKeyParams},
-    {"MouseMove", kMouseMove, kMethod, Type::Void, kMoveParams},
-    {"MouseDown", kMouseDown, kMethod, Type::Void, kPointerParams, kUiDefault},
-    {"MouseUp", kMouseUp, kMethod, Type::Void, kPointerParams},
-    {"Click", kClick, kMethod, Type::Void, kImgParams},
-    {"DblClick", kDblClick, kMethod, Type::Void, kImgParams},
-    {"HitTest", kHitTest, kMethod, Type::Void, kImgParams},
-    {"SelChanged", kSelChanged, kMethod, Type::Void, kImgParams},
-};
+// __Morvane, made from the event table.
+constexpr std::span<const Param> ParamsOf(EventArgs args) {
+  switch (args) {
+    case EventArgs::Key:
+      return kKeyParams;
+    case EventArgs::Move:
+      return kMoveParams;
+    case EventArgs::Pointer:
+      return kPointerParams;
+    case EventArgs::Image:
+      break;
+  }
+  return kImgParams;
+}
+
+constexpr std::array<Member, kEventCount> kEventMembers = [] {
+  std::array<Member, kEventCount> members{};
+  for (std::size_t i = 0; i < kEventCount; ++i) {
+    const auto event = static_cast<Event>(i);
+    members[i] = {InfoOf(event).name, DispidOf(event), kMethod, Type::Void,
+                  ParamsOf(InfoOf(event).args), event == kDefaultEvent ? kUiDefault : std::uint8_t{0}};
+  }
+  return members;
+}();
 
 constexpr Param kItemParams[] = {{"vID", Type::Variant, true}};
 constexpr Param kAddImageParams[] = {{"mImage", Type::Image, true}, {"sKey", Type::String}};

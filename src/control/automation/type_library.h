@@ -10,9 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "control/automation/types.h"
-#include "control/host/object.h"
-#include "control/host/variant.h"
+#include "morvane/control/automation/types.h"
+#include "morvane/control/events.h"
+#include "morvane/host/object.h"
+#include "morvane/host/variant.h"
 
 namespace morvane::automation {
 
@@ -159,17 +160,20 @@ inline constexpr GUID GUID_emvBorder = MakeGuid("AAD98DEA-C639-49FC-8EBF-46E2B6E
 inline constexpr GUID GUID_emvQualities = MakeGuid("BC06BDC7-E4BB-49D6-A6DC-729C198C2CDF");
 inline constexpr GUID GUID_emvTypes = MakeGuid("B968B96F-9A36-4A4E-B038-60E428655B1A");
 
-// The identifiers of the events of __Morvane.
+// The identifiers of the events of __Morvane: their place in the event table, from 1.
+constexpr DISPID DispidOf(Event event) {
+  return static_cast<DISPID>(event) + 1;
+}
 enum EventId : DISPID {
-  kKeyDown = 1,
-  kKeyUp = 2,
-  kMouseMove = 3,
-  kMouseDown = 4,
-  kMouseUp = 5,
-  kClick = 6,
-  kDblClick = 7,
-  kHitTest = 8,
-  kSelChanged = 9,
+  kKeyDown = DispidOf(Event::KeyDown),
+  kKeyUp = DispidOf(Event::KeyUp),
+  kMouseMove = DispidOf(Event::MouseMove),
+  kMouseDown = DispidOf(Event::MouseDown),
+  kMouseUp = DispidOf(Event::MouseUp),
+  kClick = DispidOf(Event::Click),
+  kDblClick = DispidOf(Event::DblClick),
+  kHitTest = DispidOf(Event::HitTest),
+  kSelChanged = DispidOf(Event::SelChanged),
 };
 
 const LibraryInfo& TypeLibrary();

@@ -102,9 +102,7 @@ struct Scratch {
 
 struct Plan {
   Scratch* scratch;
-  const std::byte* src_bits;  // bottom-up rows of src_stride bytes
-  std::int32_t src_stride;
-  std::int32_t src_height;
+  BasicPixelView<const std::byte> src;
   Bitmap* dest;
   const std::uint32_t* table;
 };
@@ -133,9 +131,7 @@ void Run(const Plan& plan) {
     const std::int32_t y_src = rows.source[k];
     if (y_src < 0) continue;
     if (y_src != fetched_row) {
-      const std::byte* src_row =
-          plan.src_bits +
-          static_cast<std::ptrdiff_t>(plan.src_height - 1 - y_src) * plan.src_stride;
+      const std::byte* src_row = plan.src.Row(y_src);
       for (const ColumnRun& run : runs) {
         for (std::int32_t j = run.first; j < run.last; ++j) {
           fetched[static_cast<std::size_t>(j)] = Fetch<kSrcBpp>(src_row, column[j], plan.table);
@@ -244,7 +240,10 @@ BOOL StretchBlt(HDC hdc_dest, std::int32_t x_dest, std::int32_t y_dest, std::int
     src_bits = scratch.copy.data();
   }
 
-  const Plan plan{&scratch, src_bits, src->stride, src->height, dest, table};
+  const Plan plan{&scratch,
+                  BasicPixelView<const std::byte>::BottomUp(src_bits, src->width, src->height,
+                                                            src->stride, src->bits_per_pixel),
+                  dest, table};
   if (dest->bits_per_pixel == 32) {
     RunDepth<32>(src->bits_per_pixel, op, plan);
   } else {

@@ -8,6 +8,7 @@
 #include "raster/platform/gdi_types.h"
 #include "raster/platform/handle_table_p.h"
 #include "raster/platform/pixel_memory_p.h"
+#include "raster/platform/pixel_view.h"
 
 namespace morvane::platform {
 
@@ -30,8 +31,8 @@ class Bitmap final : public GdiObject {
 
   // The first byte of picture row y (0 is the top row).
   std::byte* Row(std::int32_t y) const {
-    return pixels.data() +
-           static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(stride);
+    return BasicPixelView<std::byte>::BottomUp(pixels.data(), width, height, stride, bits_per_pixel)
+        .Row(y);
   }
 };
 

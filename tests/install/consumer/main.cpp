@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "document/icon_document.h"
+#include <morvane/document/icon_document.h>
 
 int main(int argc, char** argv) {
   morvane::IconDocument document({});

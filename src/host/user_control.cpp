@@ -1,6 +1,7 @@
-#include "control/host/user_control.h"
+#include "host/user_control.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "raster/platform/gdi.h"
@@ -12,14 +13,11 @@ namespace morvane::host {
 
 using namespace platform;
 
-namespace {
-
-COLORREF Translate(std::uint32_t ole_color) {
+std::optional<COLORREF> TranslateColor(std::uint32_t ole_color) {
   COLORREF rgb = 0;
-  return OleTranslateColor(ole_color, 0, &rgb) == S_OK ? rgb : 0;
+  if (OleTranslateColor(ole_color, 0, &rgb) != S_OK) return std::nullopt;
+  return rgb;
 }
-
-}  // namespace
 
 UserControl::UserControl(ContainerSite& site) : site_(site) {
   hdc_ = CreateCompatibleDC(0);
@@ -43,7 +41,7 @@ void UserControl::SetOuterSize(std::int32_t width, std::int32_t height) {
 }
 
 void UserControl::Resurface() {
-  const std::int32_t border = border_style_ == 1 ? 2 * kBorderPixels : 0;
+  const std::int32_t border = 2 * BorderPixels(border_style_);
   const std::int32_t width = std::max(outer_width_ - border, 0);
   const std::int32_t height = std::max(outer_height_ - border, 0);
   if (width == client_width_ && height == client_height_ &&
@@ -68,15 +66,17 @@ void UserControl::Resurface() {
   client_height_ = height;
   pixels_ = static_cast<std::uint8_t*>(bits);
   stride_ = bitmap != 0 ? width * 4 : 0;
+  assert((pixels_ != nullptr) == (bitmap != 0) && "a client area has pixels exactly with a bitmap");
   Cls();
   // What was drawn stays at its place, counted from the top-left corner.
   if (pixels_ != nullptr && old_pixels != nullptr) {
     const std::int32_t rows = std::min(old_height, client_height_);
     const std::int32_t bytes = std::min(old_width, client_width_) * 4;
+    const PixelView now = PixelView::BottomUp(pixels_, client_width_, client_height_, stride_, 32);
+    const ConstPixelView before =
+        ConstPixelView::BottomUp(old_pixels, old_width, old_height, old_stride, 32);
     for (std::int32_t y = 0; y < rows; ++y) {
-      std::memcpy(pixels_ + static_cast<std::ptrdiff_t>(client_height_ - 1 - y) * stride_,
-                  old_pixels + static_cast<std::ptrdiff_t>(old_height - 1 - y) * old_stride,
-                  static_cast<std::size_t>(bytes));
+      std::memcpy(now.Row(y), before.Row(y), static_cast<std::size_t>(bytes));
     }
   }
   if (bitmap_ != 0) DeleteObject(bitmap_);
@@ -94,7 +94,7 @@ void UserControl::setWidth(std::int32_t twips) {
 
 void UserControl::Cls() {
   if (pixels_ == nullptr) return;
-  const HBRUSH brush = CreateSolidBrush(Translate(back_color_));
+  const HBRUSH brush = CreateSolidBrush(TranslateColor(back_color_).value_or(0));
   const RECT all{0, 0, client_width_, client_height_};
   FillRect(hdc_, &all, brush);
   DeleteObject(brush);
@@ -106,7 +106,7 @@ void UserControl::Refresh() {
 
 void UserControl::setForeColor(std::uint32_t New_ForeColor) {
   fore_color_ = New_ForeColor;
-  SetTextColor(hdc_, Translate(fore_color_));
+  SetTextColor(hdc_, TranslateColor(fore_color_).value_or(0));
 }
 
 void UserControl::setFontName(std::string New_FontName) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/host/message_box.h"
+#include "morvane/host/message_box.h"
 
 namespace morvane::host {
 

@@ -1,4 +1,4 @@
-#include "control/host/property_bag.h"
+#include "host/property_bag.h"
 
 #include <array>
 

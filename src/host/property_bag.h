@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/host/variant.h"
+#include "morvane/host/variant.h"
 
 namespace morvane::host {
 
@@ -46,7 +46,8 @@ class MemoryPropertyBag final : public PropertyBag {
 
   std::string ToText() const;
   // The bag of the text, or nothing with the number of the first bad line and why in error.
-  static std::optional<MemoryPropertyBag> FromText(std::string_view text, std::string* error);
+  [[nodiscard]] static std::optional<MemoryPropertyBag> FromText(std::string_view text,
+                                                                 std::string* error);
 
  private:
   std::map<std::string, Variant, std::less<>> values_;

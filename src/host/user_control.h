@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "control/host/container_site.h"
-#include "raster/platform/gdi_types.h"
+#include "morvane/host/container_site.h"
+#include "morvane/raster/platform/gdi_types.h"
+#include "morvane/raster/platform/pixel_view.h"
 
 namespace morvane::host {
 
@@ -17,6 +19,14 @@ namespace morvane::host {
 inline constexpr std::int32_t kTwipsPerPixelX = 15;
 // A fixed single border takes this many pixels on each side of the outer size.
 inline constexpr std::int32_t kBorderPixels = 2;
+// The pixels a border style (0 none, 1 fixed single) takes on each side of the outer size.
+constexpr std::int32_t BorderPixels(std::int32_t border_style) {
+  return border_style == 1 ? kBorderPixels : 0;
+}
+
+// The RGB value of an OLE colour (an RGB value, or 0x80000000 plus a system colour index);
+// nothing when it does not translate.
+[[nodiscard]] std::optional<platform::COLORREF> TranslateColor(std::uint32_t ole_color);
 
 class UserControl {
  public:
@@ -68,6 +78,9 @@ class UserControl {
   // bottom-up, stride bytes apart; null while the client area is empty.
   const std::uint8_t* Pixels() const { return pixels_; }
   std::int32_t Stride() const { return stride_; }
+  platform::ConstPixelView View() const {
+    return platform::ConstPixelView::BottomUp(pixels_, client_width_, client_height_, stride_, 32);
+  }
 
  private:
   void Resurface();

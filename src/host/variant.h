@@ -12,7 +12,7 @@
 #include <utility>
 #include <variant>
 
-#include "control/host/object.h"
+#include "morvane/host/object.h"
 
 namespace morvane::host {
 
@@ -27,7 +27,7 @@ enum class VariantType { Empty, Null, Integer, Long, Single, Double, Boolean, St
 //     (prefix letters in either case, no sign): the value of the 32-bit pattern as a signed Long,
 //     so "&HFFFF" is 65535 and "&HFFFFFFFF" is -1.
 // A decimal too large for a double is not a number; one too small for a double reads as zero.
-std::optional<double> ParseNumericText(std::string_view text);
+[[nodiscard]] std::optional<double> ParseNumericText(std::string_view text);
 
 // A value type; copies of an Object variant share the object.
 //
@@ -73,19 +73,19 @@ class Variant {
 
   // Doubles and Singles round half to even (2.5 -> 2, 3.5 -> 4), then must fit the range, so
   // 32767.5 does not convert to an Integer; NaN and infinities do not convert.
-  std::optional<std::int16_t> ToInteger() const;
-  std::optional<std::int32_t> ToLong() const;
+  [[nodiscard]] std::optional<std::int16_t> ToInteger() const;
+  [[nodiscard]] std::optional<std::int32_t> ToLong() const;
   // Fails for a finite value beyond the range of a float; infinities and NaN carry over.
-  std::optional<float> ToSingle() const;
-  std::optional<double> ToDouble() const;
+  [[nodiscard]] std::optional<float> ToSingle() const;
+  [[nodiscard]] std::optional<double> ToDouble() const;
   // Nonzero numbers are True. Text is "True" or "False" in any case, blanks allowed around it,
   // or else numeric text.
-  std::optional<bool> ToBoolean() const;
+  [[nodiscard]] std::optional<bool> ToBoolean() const;
   // Booleans as "True" or "False". Singles and Doubles in the shortest text that reads back as
   // the same value of their type: 2 as "2", 2.5 as "2.5", and, where it is shorter, the exponent
   // form with an uppercase E, a sign and at least two digits: "1E+20", "1E-05". -0 prints as "0";
   // infinities and NaN print as "inf", "-inf" and "nan", which do not read back as numbers.
-  std::optional<std::string> ToString() const;
+  [[nodiscard]] std::optional<std::string> ToString() const;
   // The object of an Object variant (nullptr for Nothing); nullptr for every other type.
   std::shared_ptr<Object> ToObject() const;
 

@@ -1,4 +1,4 @@
-#include "control/host/variant.h"
+#include "host/variant.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <system_error>
 #include <type_traits>
 
-#include "control/host/numeric.h"
+#include "host/numeric.h"
 
 namespace morvane::host {
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <cstdint>
 #include <memory>
@@ -11,9 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "control/host/message_box.h"
-#include "control/host/object.h"
-#include "control/host/variant.h"
+#include "morvane/host/message_box.h"
+#include "morvane/host/object.h"
+#include "morvane/host/variant.h"
 
 namespace morvane {
 
@@ -47,7 +48,9 @@ class KeyedCollection : public host::Object {
 
   std::shared_ptr<Record> ItemByKey(std::string_view sKey) const {
     const auto found = index_.find(Fold(sKey));
-    return found != index_.end() ? entries_[found->second].record : nullptr;
+    if (found == index_.end()) return nullptr;
+    assert(found->second < entries_.size() && "every key indexes an entry");
+    return entries_[found->second].record;
   }
 
   std::int32_t Count() const { return static_cast<std::int32_t>(entries_.size()); }
@@ -64,6 +67,7 @@ class KeyedCollection : public host::Object {
       return;
     }
     entries_.push_back({std::make_shared<Record>(*mImage), sKey});
+    assert(index_.size() == entries_.size() && "one key per entry");
   }
 
   // Removes the element at that position or with that key; nothing when there is none.
@@ -72,6 +76,7 @@ class KeyedCollection : public host::Object {
     if (record == nullptr) return;
     const auto at = std::find_if(entries_.begin(), entries_.end(),
                                  [&](const Entry& entry) { return entry.record == record; });
+    assert(at != entries_.end() && "the record found is one of the entries");
     index_.erase(Fold(at->key));
     const auto removed = static_cast<std::size_t>(at - entries_.begin());
     entries_.erase(at);

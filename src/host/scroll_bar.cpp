@@ -1,4 +1,4 @@
-#include "control/host/scroll_bar.h"
+#include "host/scroll_bar.h"
 
 #include <algorithm>
 

@@ -28,8 +28,7 @@ class RenderTest : public testing::Test {
 
   std::uint32_t Canvas(std::int32_t x, std::int32_t y) const {
     std::uint32_t v;
-    std::memcpy(
-        &v, canvas_.lpBits() + (canvas_.Height() - 1 - y) * canvas_.BytesPerScanline() + 4 * x, 4);
+    std::memcpy(&v, canvas_.View().At(x, y), 4);
     return v & 0x00FFFFFF;
   }
 

@@ -1,4 +1,4 @@
-#include "control/host/object.h"
+#include "host/object.h"
 
 #include <atomic>
 

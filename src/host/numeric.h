@@ -18,7 +18,7 @@ inline double RoundHalfToEven(double value) {
 
 // value rounded half to even, when the result fits Int (NaN never does).
 template <typename Int>
-std::optional<Int> RoundToInteger(double value) {
+[[nodiscard]] std::optional<Int> RoundToInteger(double value) {
   const double rounded = RoundHalfToEven(value);
   if (!(rounded >= std::numeric_limits<Int>::min() && rounded <= std::numeric_limits<Int>::max())) {
     return std::nullopt;
@@ -28,7 +28,7 @@ std::optional<Int> RoundToInteger(double value) {
 
 // value when it fits Int: the result of 16- or 32-bit arithmetic that overflows is no value.
 template <typename Int>
-std::optional<Int> Checked(std::int64_t value) {
+[[nodiscard]] std::optional<Int> Checked(std::int64_t value) {
   if (value < std::numeric_limits<Int>::min() || value > std::numeric_limits<Int>::max()) {
     return std::nullopt;
   }

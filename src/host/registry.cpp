@@ -1,4 +1,4 @@
-#include "control/host/registry.h"
+#include "host/registry.h"
 
 #include <algorithm>
 #include <map>

@@ -54,10 +54,14 @@ Host directives:
                                 2 Ctrl, 4 Alt; a press acts on the item under the last move
   !dblclick                     a double click, sent between a release and the next release
   !key down|up KEYCODE SHIFT    a key, as a virtual-key code (38 Up, 40 Down, 36 Home, 35 End)
+  !wheel DELTA                  the wheel turned by DELTA eighths of a degree (120 a notch,
+                                negative towards the user), 3 rows a notch
   !scroll VALUE                 the user scrolls to VALUE with an arrow or a page click
   !drag VALUE                   the user drags the scroll box to VALUE and lets go
-                                (input goes nowhere while Enabled is False, as on a screen,
-                                and a hidden or disabled scroll bar does not move)
+                                (input goes nowhere while Enabled is False or at design
+                                time, as on a screen; a press or release where the pointer
+                                was not comes after a move there; a hidden or disabled
+                                scroll bar does not move)
   !events on|off                print each event as "event NAME ARG=VALUE ...", an image by its
                                 ID or Nothing
   !usermode on|off              run mode, or design mode
@@ -556,6 +560,9 @@ void Interpreter::Directive(std::string_view text, int number) {
     } else {
       Fail("usage: " + std::string(kUsage));
     }
+  } else if (name == "wheel") {
+    want(1, "!wheel DELTA");
+    host_.site->Wheel(Number<std::int32_t>(words[0], "!wheel DELTA"));
   } else if (name == "scroll") {
     want(1, "!scroll VALUE");
     host_.site->ScrollTo(Number<std::int32_t>(words[0], "!scroll VALUE"));

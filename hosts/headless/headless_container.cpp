@@ -9,15 +9,25 @@ namespace morvane::headless {
 HeadlessContainer::HeadlessContainer(std::ostream* messages) : message_boxes_(messages) {}
 HeadlessContainer::HeadlessContainer() : HeadlessContainer(&std::cerr) {}
 
+void HeadlessContainer::Attach(Morvane* control) {
+  control_ = control;
+  core_ = control != nullptr
+              ? std::make_unique<hosting::HostCore>(*control, [this] { return user_mode; })
+              : nullptr;
+}
+
+void HeadlessContainer::Start(host::PropertyBag* saved) {
+  if (core_ != nullptr) core_->Start(saved);
+}
+
 void HeadlessContainer::SetSize(std::int32_t width, std::int32_t height) {
   width_ = width;
   height_ = height;
-  if (control_ != nullptr) control_->Resize(width_, height_);
+  if (core_ != nullptr) core_->DeliverSize(width_, height_);
 }
 
 void HeadlessContainer::SetClientSize(std::int32_t width, std::int32_t height) {
-  const std::int32_t border =
-      control_ != nullptr ? 2 * host::BorderPixels(control_->Surface().BorderStyle()) : 0;
+  const std::int32_t border = core_ != nullptr ? 2 * core_->BorderPixels() : 0;
   SetSize(width + border, height + border);
 }
 
@@ -30,62 +40,44 @@ void HeadlessContainer::RequestWidth(std::int32_t pixels) {
 }
 
 bool HeadlessContainer::TakesInput() const {
-  return control_ != nullptr && control_->Enabled();
+  return core_ != nullptr && core_->TakesInput();
 }
 
-bool HeadlessContainer::ScrollBarTakesInput() const {
-  if (!TakesInput()) return false;
-  const host::VScroll& bar = control_->ScrollBar();
-  return bar.Visible() && bar.Enabled() && bar.Width() > 0 && bar.Height() > 0;
-}
-
-bool HeadlessContainer::MouseMove(std::int16_t button, std::int16_t shift, float x, float y) {
-  if (!TakesInput()) return false;
-  control_->OnMouseMove(button, shift, x, y);
-  return true;
+bool HeadlessContainer::MouseMove(std::int16_t buttons, std::int16_t shift, float x, float y) {
+  return core_ != nullptr && core_->Move(buttons, shift, {x, y});
 }
 
 bool HeadlessContainer::MouseDown(std::int16_t button, std::int16_t shift, float x, float y) {
-  if (!TakesInput()) return false;
-  control_->OnMouseDown(button, shift, x, y);
-  return true;
+  return core_ != nullptr && core_->Press(button, 0, shift, {x, y});
 }
 
 bool HeadlessContainer::MouseUp(std::int16_t button, std::int16_t shift, float x, float y) {
-  if (!TakesInput()) return false;
-  control_->OnMouseUp(button, shift, x, y);
-  return true;
+  return core_ != nullptr && core_->Release(button, 0, shift, {x, y});
 }
 
 bool HeadlessContainer::DblClick() {
-  if (!TakesInput()) return false;
-  control_->OnDblClick();
-  return true;
+  return core_ != nullptr &&
+         core_->DoubleClick(1, 0, 0, core_->last_move().value_or(hosting::HostCore::Point{0, 0}));
 }
 
 bool HeadlessContainer::KeyDown(std::int16_t key_code, std::int16_t shift) {
-  if (!TakesInput()) return false;
-  control_->OnKeyDown(key_code, shift);
-  return true;
+  return core_ != nullptr && core_->KeyDown(key_code, shift);
 }
 
 bool HeadlessContainer::KeyUp(std::int16_t key_code, std::int16_t shift) {
-  if (!TakesInput()) return false;
-  control_->OnKeyUp(key_code, shift);
-  return true;
+  return core_ != nullptr && core_->KeyUp(key_code, shift);
+}
+
+bool HeadlessContainer::Wheel(std::int32_t delta) {
+  return core_ != nullptr && core_->Wheel(delta, kWheelLinesPerNotch);
 }
 
 bool HeadlessContainer::ScrollTo(std::int32_t value) {
-  if (!ScrollBarTakesInput()) return false;
-  control_->ScrollBar().UserChange(value);
-  return true;
+  return core_ != nullptr && core_->ScrollBarChange(value);
 }
 
 bool HeadlessContainer::DragTo(std::int32_t value) {
-  if (!ScrollBarTakesInput()) return false;
-  control_->ScrollBar().UserScroll(value);
-  control_->ScrollBar().UserEndDrag();
-  return true;
+  return core_ != nullptr && core_->ScrollBarDrag(value) && core_->ScrollBarRelease();
 }
 
 void HeadlessContainer::Yield() {
@@ -114,7 +106,7 @@ HeadlessHost::HeadlessHost(const Options& options)
   control = std::make_unique<Morvane>(site);
   control->setEventSink(events);
   site->Attach(control.get());
-  control->InitProperties();
+  site->Start();
   site->SetClientSize(options.width, options.height);
 }
 

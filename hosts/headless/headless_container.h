@@ -17,6 +17,7 @@
 #include <morvane/control/morvane.h>
 #include <morvane/host/container_site.h>
 
+#include "core/host_core.h"
 #include "headless/event_recorder.h"
 #include "headless/recording_message_boxes.h"
 
@@ -29,7 +30,10 @@ class HeadlessContainer final : public host::ContainerSite {
   HeadlessContainer();
 
   // The control the container sizes and delivers input to; null detaches it.
-  void Attach(Morvane* control) { control_ = control; }
+  void Attach(Morvane* control);
+  // Starts the attached control, with the properties of saved (a host's stored bag) or new
+  // ones, and gives it the size set so far.
+  void Start(host::PropertyBag* saved = nullptr);
 
   bool user_mode = true;
   std::string font_name = "DejaVu Sans";
@@ -41,20 +45,24 @@ class HeadlessContainer final : public host::ContainerSite {
   std::int32_t width() const { return width_; }
   std::int32_t height() const { return height_; }
 
-  // The user's input, delivered as a platform delivers it: a disabled control gets none, and a
-  // hidden or disabled scroll bar cannot be moved. Each is false when nothing was delivered.
-  bool MouseMove(std::int16_t button, std::int16_t shift, float x, float y);
+  // The user's input, in client pixels, delivered as a window host delivers it (hosting::
+  // HostCore): a press or release where the pointer was not comes after a move there; a control
+  // that is disabled or at design time gets none, and a hidden or disabled scroll bar does not
+  // move. Each is false when nothing was delivered.
+  bool MouseMove(std::int16_t buttons, std::int16_t shift, float x, float y);
   bool MouseDown(std::int16_t button, std::int16_t shift, float x, float y);
   bool MouseUp(std::int16_t button, std::int16_t shift, float x, float y);
+  // The second press of a left double click, where the pointer is.
   bool DblClick();
   bool KeyDown(std::int16_t key_code, std::int16_t shift);
   bool KeyUp(std::int16_t key_code, std::int16_t shift);
+  // The wheel turned by delta eighths of a degree, 120 a notch, 3 rows a notch.
+  bool Wheel(std::int32_t delta);
   // An arrow or page click of the scroll bar that lands on value.
   bool ScrollTo(std::int32_t value);
   // A drag of the scroll box to value, then letting go.
   bool DragTo(std::int32_t value);
   bool TakesInput() const;
-  bool ScrollBarTakesInput() const;
 
   // Runs input during the next yield of the control, in the order queued. Input queued while
   // a yield delivers waits for the one after.
@@ -85,7 +93,10 @@ class HeadlessContainer final : public host::ContainerSite {
  private:
   static constexpr std::int32_t kWindowHandle = 0x00010001;
 
+  static constexpr std::int32_t kWheelLinesPerNotch = 3;
+
   Morvane* control_ = nullptr;
+  std::unique_ptr<hosting::HostCore> core_;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   std::deque<std::function<void()>> queue_;

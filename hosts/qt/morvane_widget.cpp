@@ -14,9 +14,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QWheelEvent>
-#include <algorithm>
-#include <cmath>
 
+#include "core/host_core.h"
 #include "qt/surface_image.h"
 #include "qt/virtual_keys.h"
 
@@ -27,6 +26,13 @@ namespace {
 
 QString IdOf(const std::shared_ptr<morvane::cImage>& img) {
   return img != nullptr ? QString::fromStdString(img->ID()) : QString();
+}
+
+// A control pixel covers one device-independent pixel, so a position anywhere inside it, on a
+// screen of any pixel ratio, names that pixel.
+morvane::hosting::HostCore::Point At(const morvane::hosting::HostCore& core,
+                                     const QPointF& position) {
+  return core.ClientPoint(position.x(), position.y());
 }
 
 }  // namespace
@@ -131,7 +137,9 @@ MorvaneWidget::MorvaneWidget(QWidget* parent)
     : QWidget(parent),
       site_(std::make_shared<Site>(this)),
       events_(std::make_shared<Events>(this)),
-      control_(std::make_unique<morvane::Morvane>(site_)) {
+      control_(std::make_unique<morvane::Morvane>(site_)),
+      core_(
+          std::make_unique<morvane::hosting::HostCore>(*control_, [this] { return user_mode_; })) {
   const morvane::Morvane& fresh = *control_;
   defaults_ = {fresh.BackColor(),        fresh.BorderStyle(),      fresh.Enabled(),
                fresh.ThumbBorderStyle(), fresh.LabelBorderStyle(), fresh.ThumbSpace(),
@@ -143,11 +151,11 @@ MorvaneWidget::MorvaneWidget(QWidget* parent)
   scroll_bar_->setFocusPolicy(Qt::NoFocus);
   scroll_bar_->hide();
   connect(scroll_bar_, &QScrollBar::sliderMoved, this, [this](int value) {
-    control_->ScrollBar().UserScroll(value);
+    core_->ScrollBarDrag(value);
     update();
   });
   connect(scroll_bar_, &QScrollBar::sliderReleased, this, [this] {
-    control_->ScrollBar().UserEndDrag();
+    core_->ScrollBarRelease();
     update();
   });
   connect(scroll_bar_, &QScrollBar::actionTriggered, this, &MorvaneWidget::ScrollBarAction);
@@ -160,6 +168,7 @@ MorvaneWidget::MorvaneWidget(QWidget* parent)
 
 MorvaneWidget::~MorvaneWidget() {
   control_->ScrollBar().on_configured = nullptr;
+  core_.reset();
   control_.reset();
   site_->Detach();
   events_->Detach();
@@ -170,18 +179,15 @@ morvane::Morvane& MorvaneWidget::control() {
   return *control_;
 }
 
+bool MorvaneWidget::isStarted() const {
+  return core_->started();
+}
+
 void MorvaneWidget::Start() {
-  if (started_) return;
-  started_ = true;
-  if (pending_.values().empty()) {
-    control_->InitProperties();
-  } else {
-    morvane::host::MemoryPropertyBag bag = std::move(pending_);
-    pending_ = {};
-    control_->ReadProperties(bag);
-  }
+  if (core_->started()) return;
+  core_->DeliverSize(width(), height());
+  core_->Start();
   ApplyEnabled();
-  DeliverSize();
   update();
   emit started();
 }
@@ -207,27 +213,19 @@ QImage MorvaneWidget::surfaceImage() const {
 
 void MorvaneWidget::Write(const char* name, const Variant& value,
                           const std::function<void(morvane::Morvane&)>& set) {
-  if (!started_) {
-    pending_.Set(name, value);
-    return;
-  }
-  set(*control_);
+  core_->WriteProperty(name, value, set);
   update();
 }
 
 void MorvaneWidget::Reset(const char* name, const Variant& value,
                           const std::function<void(morvane::Morvane&)>& set) {
-  if (started_) {
-    Write(name, value, set);
-    return;
-  }
-  // The bag drops a value equal to its default.
-  pending_.WriteProperty(name, value, value);
+  core_->ResetProperty(name, value, set);
+  update();
 }
 
 std::optional<std::int32_t> MorvaneWidget::PendingLong(const char* name) const {
-  const auto it = pending_.values().find(name);
-  return it != pending_.values().end() ? it->second.ToLong() : std::nullopt;
+  const std::optional<Variant> value = core_->PendingProperty(name);
+  return value ? value->ToLong() : std::nullopt;
 }
 
 std::uint32_t MorvaneWidget::BackColor() const {
@@ -255,9 +253,8 @@ void MorvaneWidget::resetBorderStyle() {
 }
 
 bool MorvaneWidget::controlEnabled() const {
-  const auto it = pending_.values().find("Enabled");
-  if (it != pending_.values().end()) {
-    if (const auto v = it->second.ToBoolean()) return *v;
+  if (const std::optional<Variant> pending = core_->PendingProperty("Enabled")) {
+    if (const auto v = pending->ToBoolean()) return *v;
   }
   return control_->Enabled();
 }
@@ -373,35 +370,28 @@ void MorvaneWidget::OnPropertyChanged(const QString& name) {
   // A new border changes the client area under the same outer size: the control hears of it
   // as a resize, which also puts its scroll bar back inside the border.
   if (name == QLatin1String("BorderStyle")) {
-    delivered_size_ = {-1, -1};
+    core_->ForgetSize();
     DeliverSize();
   }
   update();
 }
 
-int MorvaneWidget::BorderPixels() const {
-  return morvane::host::BorderPixels(control_->Surface().BorderStyle());
-}
-
 void MorvaneWidget::DeliverSize() {
-  if (!started_ || size() == delivered_size_) return;
-  delivered_size_ = size();
-  control_->Resize(width(), height());
+  core_->DeliverSize(width(), height());
   update();
 }
 
 void MorvaneWidget::MirrorScrollBar() {
-  const morvane::host::VScroll& bar = control_->ScrollBar();
+  const morvane::hosting::ScrollBarView bar = core_->ScrollBar();
   // Programmatic changes must not come back to the control as a user's scroll.
   const QSignalBlocker blocker(scroll_bar_);
-  scroll_bar_->setRange(0, bar.Max());
-  scroll_bar_->setPageStep(bar.LargeChange());
+  scroll_bar_->setRange(0, bar.max);
+  scroll_bar_->setPageStep(bar.page);
   scroll_bar_->setSingleStep(1);
-  scroll_bar_->setValue(bar.Value());
-  const int border = BorderPixels();
-  scroll_bar_->setGeometry(bar.Left() + border, bar.Top() + border, bar.Width(), bar.Height());
-  scroll_bar_->setEnabled(bar.Enabled());
-  scroll_bar_->setVisible(bar.Visible() && bar.Width() > 0 && bar.Height() > 0);
+  scroll_bar_->setValue(bar.value);
+  scroll_bar_->setGeometry(bar.left, bar.top, bar.width, bar.height);
+  scroll_bar_->setEnabled(bar.enabled);
+  scroll_bar_->setVisible(bar.shown);
 }
 
 void MorvaneWidget::ScrollBarAction(int action) {
@@ -421,31 +411,12 @@ void MorvaneWidget::ScrollBarAction(int action) {
       return;
   }
   // The slider has moved to where the action lands; its value follows after this returns.
-  control_->ScrollBar().UserChange(scroll_bar_->sliderPosition());
+  core_->ScrollBarChange(scroll_bar_->sliderPosition());
   update();
 }
 
 void MorvaneWidget::ApplyEnabled() {
-  if (started_) setFocusPolicy(control_->Enabled() ? Qt::StrongFocus : Qt::NoFocus);
-}
-
-bool MorvaneWidget::TakesInput() const {
-  return started_ && user_mode_ && control_->Enabled();
-}
-
-// A control pixel covers one device-independent pixel, so a position anywhere inside it, on a
-// screen of any pixel ratio, names that pixel.
-QPointF MorvaneWidget::ClientPosition(const QPointF& position) const {
-  const int border = BorderPixels();
-  return {std::floor(position.x()) - border, std::floor(position.y()) - border};
-}
-
-void MorvaneWidget::MoveTo(const QPointF& client, std::int16_t buttons, std::int16_t shift) {
-  // The control hit-tests on moves only, so it must have seen the pointer where it presses.
-  if (client == last_move_) return;
-  last_move_ = client;
-  control_->OnMouseMove(buttons, shift, static_cast<float>(client.x()),
-                        static_cast<float>(client.y()));
+  if (core_->started()) setFocusPolicy(control_->Enabled() ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 bool MorvaneWidget::event(QEvent* event) {
@@ -457,7 +428,7 @@ bool MorvaneWidget::event(QEvent* event) {
       // The navigation keys move the selection even where a window binds them to a shortcut.
       auto* key = static_cast<QKeyEvent*>(event);
       const auto code = qt::VirtualKeyCode(key->key());
-      if (TakesInput() && code && qt::IsNavigationKey(*code) &&
+      if (core_->TakesInput() && code && qt::IsNavigationKey(*code) &&
           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         event->accept();
         return true;
@@ -469,10 +440,7 @@ bool MorvaneWidget::event(QEvent* event) {
       auto* key = static_cast<QKeyEvent*>(event);
       const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
       if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        if (TakesInput()) {
-          control_->OnKeyDown(9, qt::ShiftMask(key->modifiers()));
-          update();
-        }
+        if (core_->KeyDown(morvane::host::VK_TAB, qt::ShiftMask(key->modifiers()))) update();
         const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
         focusNextPrevChild(forward);
         return true;
@@ -489,7 +457,7 @@ void MorvaneWidget::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   // Each control pixel becomes a whole block of device pixels, never a blend of its neighbours.
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  const int border = BorderPixels();
+  const int border = core_->BorderPixels();
   const QRect client = rect().adjusted(border, border, -border, -border);
   const QImage image = surfaceImage();
   painter.fillRect(client, palette().window());
@@ -518,84 +486,64 @@ void MorvaneWidget::DeliverSizeLater() {
 
 void MorvaneWidget::mousePressEvent(QMouseEvent* event) {
   const std::int16_t button = qt::ButtonCode(event->button());
-  if (!TakesInput() || button == 0) return;
-  const QPointF at = ClientPosition(event->position());
-  const std::int16_t shift = qt::ShiftMask(event->modifiers());
-  MoveTo(at, qt::ButtonMask(event->buttons() & ~event->button()), shift);
-  control_->OnMouseDown(button, shift, static_cast<float>(at.x()), static_cast<float>(at.y()));
-  update();
+  if (button == 0) return;
+  if (core_->Press(button, qt::ButtonMask(event->buttons() & ~event->button()),
+                   qt::ShiftMask(event->modifiers()), At(*core_, event->position()))) {
+    update();
+  }
 }
 
 void MorvaneWidget::mouseReleaseEvent(QMouseEvent* event) {
   const std::int16_t button = qt::ButtonCode(event->button());
-  if (!TakesInput() || button == 0) return;
-  const QPointF at = ClientPosition(event->position());
-  const std::int16_t shift = qt::ShiftMask(event->modifiers());
-  MoveTo(at, qt::ButtonMask(event->buttons() | event->button()), shift);
-  control_->OnMouseUp(button, shift, static_cast<float>(at.x()), static_cast<float>(at.y()));
-  update();
+  if (button == 0) return;
+  if (core_->Release(button, qt::ButtonMask(event->buttons()), qt::ShiftMask(event->modifiers()),
+                     At(*core_, event->position()))) {
+    update();
+  }
 }
 
 // Qt reports the second press of a double click as the double click itself, which is what the
-// control expects: press, release, double click, release. Only the left button double-clicks;
-// a quick second press of another button is a press.
+// control expects: press, release, double click, release.
 void MorvaneWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    mousePressEvent(event);
-    return;
+  const std::int16_t button = qt::ButtonCode(event->button());
+  if (button == 0) return;
+  if (core_->DoubleClick(button, qt::ButtonMask(event->buttons() & ~event->button()),
+                         qt::ShiftMask(event->modifiers()), At(*core_, event->position()))) {
+    update();
   }
-  if (!TakesInput()) return;
-  control_->OnDblClick();
-  update();
 }
 
 void MorvaneWidget::mouseMoveEvent(QMouseEvent* event) {
-  if (!TakesInput()) return;
-  const QPointF at = ClientPosition(event->position());
-  last_move_ = at;
-  control_->OnMouseMove(qt::ButtonMask(event->buttons()), qt::ShiftMask(event->modifiers()),
-                        static_cast<float>(at.x()), static_cast<float>(at.y()));
-  update();
+  if (core_->Move(qt::ButtonMask(event->buttons()), qt::ShiftMask(event->modifiers()),
+                  At(*core_, event->position()))) {
+    update();
+  }
 }
 
 void MorvaneWidget::keyPressEvent(QKeyEvent* event) {
   const auto code = qt::VirtualKeyCode(event->key());
-  if (!TakesInput() || !code) {
+  if (!code || !core_->KeyDown(*code, qt::ShiftMask(event->modifiers()))) {
     QWidget::keyPressEvent(event);
     return;
   }
-  control_->OnKeyDown(*code, qt::ShiftMask(event->modifiers()));
   update();
 }
 
 void MorvaneWidget::keyReleaseEvent(QKeyEvent* event) {
   const auto code = qt::VirtualKeyCode(event->key());
-  if (!TakesInput() || !code) {
+  if (!code || !core_->TakesInput()) {
     QWidget::keyReleaseEvent(event);
     return;
   }
-  // Qt pairs each repeated press of a held key with a release; the control hears the repeated
-  // presses and only the release that ends them.
-  if (event->isAutoRepeat()) return;
-  control_->OnKeyUp(*code, qt::ShiftMask(event->modifiers()));
-  update();
+  if (core_->KeyUp(*code, qt::ShiftMask(event->modifiers()), event->isAutoRepeat())) update();
 }
 
 // The wheel scrolls by rows: Qt's lines per notch, at most a page, as Qt's own scroll bars do.
 void MorvaneWidget::wheelEvent(QWheelEvent* event) {
-  morvane::host::VScroll& bar = control_->ScrollBar();
-  if (!TakesInput() || !bar.Visible() || !bar.Enabled()) {
+  if (!core_->Wheel(event->angleDelta().y(), QApplication::wheelScrollLines())) {
     event->ignore();
     return;
   }
-  wheel_remainder_ += event->angleDelta().y();
-  const int notches = wheel_remainder_ / QWheelEvent::DefaultDeltasPerStep;
-  wheel_remainder_ -= notches * QWheelEvent::DefaultDeltasPerStep;
-  if (notches != 0) {
-    const int page = std::max<int>(bar.LargeChange(), 1);
-    const int rows = std::clamp(notches * QApplication::wheelScrollLines(), -page, page);
-    bar.UserChange(bar.Value() - rows);
-    update();
-  }
+  update();
   event->accept();
 }

@@ -31,6 +31,9 @@
 #endif
 
 class QScrollBar;
+namespace morvane::hosting {
+class HostCore;
+}
 
 class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   Q_OBJECT
@@ -93,7 +96,7 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   // The control, started with the properties written so far (see started()).
   morvane::Morvane& control();
   // Whether the control has been sent its initialise or read notification.
-  bool isStarted() const { return started_; }
+  bool isStarted() const;
   // The design-time settings as the control saves them: only values that differ from their
   // defaults.
   morvane::host::MemoryPropertyBag savedProperties();
@@ -209,26 +212,17 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   void MirrorScrollBar();
   void ScrollBarAction(int action);
   void ApplyEnabled();
-  bool TakesInput() const;
-  QPointF ClientPosition(const QPointF& position) const;
-  void MoveTo(const QPointF& client, std::int16_t buttons, std::int16_t shift);
-  int BorderPixels() const;
   // The control says a property changed.
   void OnPropertyChanged(const QString& name);
 
   std::shared_ptr<Site> site_;
   std::shared_ptr<Events> events_;
   std::unique_ptr<morvane::Morvane> control_;
+  // The rules every window host follows; this widget maps Qt's events onto it.
+  std::unique_ptr<morvane::hosting::HostCore> core_;
   Defaults defaults_{};
-  morvane::host::MemoryPropertyBag pending_;
   QScrollBar* scroll_bar_ = nullptr;
   bool user_mode_ = true;
   bool shows_message_boxes_ = true;
-  bool started_ = false;
   bool size_delivery_queued_ = false;
-  QSize delivered_size_{-1, -1};
-  // The last pointer position the control was told about, in client pixels.
-  QPointF last_move_{-1e9, -1e9};
-  // Wheel rotation not yet turned into whole rows, in eighths of a degree.
-  int wheel_remainder_ = 0;
 };

@@ -125,7 +125,7 @@ TEST_F(ModuleTest, TheFactoryMakesControlsReachableThroughTheirDispatchInterface
   // The container wires the control in and shows a file, all else through the interface.
   Morvane& control = static_cast<ControlObject*>(dispatch)->control();
   site->Attach(&control);
-  control.InitProperties();
+  site->Start();
   site->SetClientSize(120, 300);
   DISPID filename = -1, items_count = -1, images = -1;
   ASSERT_EQ(dispatch->GetIDsOfNames("filename", &filename), S_OK);

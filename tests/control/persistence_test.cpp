@@ -100,7 +100,7 @@ TEST(PersistenceTest, ReadingRestoresAndRecomputes) {
   Morvane restored(site);
   site->Attach(&restored);
   MemoryPropertyBag read = *copy;
-  restored.ReadProperties(read);
+  site->Start(&read);
   EXPECT_EQ(restored.ThumbSize(), 48);
   EXPECT_EQ(restored.Metrics().m_ItemHeight, 48 + 1 + 16 + 10);
   EXPECT_FALSE(restored.Enabled());

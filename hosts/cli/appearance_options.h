@@ -11,8 +11,8 @@
 namespace morvane::cli {
 
 inline constexpr const char* kAppearanceUsage =
-    "[--thumb-size N] [--thumb-space N] [--thumb-border N] [--label-border N] [--border 0|1]\n"
-    "       [--back-color 0xNNNNNNNN] [--quality 0|1|2]";
+    "[--thumb-size N] [--thumb-space N] [--thumb-border S] [--label-border S] [--border 0|1]\n"
+    "       [--back-color COLOR] [--quality low|medium|high]";
 
 class AppearanceOptions {
  public:

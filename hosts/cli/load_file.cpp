@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/load_failure.h"
 #include "control/morvane.h"
 #include "document/functions.h"
 
@@ -15,7 +16,7 @@ bool LoadFile(const std::string& command, Morvane& control, const std::string& f
   control.setFilename(file);
   if (control.ItemsCount() == 0) {
     std::cerr << "morvane " << command << ": " << file << ": "
-              << control.Document().LastFailure().detail << '\n';
+              << LoadFailureText(file, control.Document().LastFailure()) << '\n';
     return false;
   }
   return true;

@@ -47,7 +47,7 @@ check "unknown command" 2 "$morvane" frobnicate
 check "help" 0 "$morvane" --help
 expect_out "help" 'render FILE'
 
-check "render" 0 "$morvane" render "$samples/app.ico" -o "$scratch/app.png" --value 7 --json
+check "render" 0 "$morvane" render "$samples/app.ico" -o "$scratch/app.png" --value 4 --json
 expect_out "render json" '"VisibleFirst": 4, "VisibleLast": 7'
 [ -s "$scratch/app.png" ] && passes=$((passes + 1)) || { echo "FAIL render: no PNG"; failures=$((failures + 1)); }
 check "render select" 0 "$morvane" render "$samples/app.ico" -o "$scratch/sel.png" --select 7 --json
@@ -72,7 +72,7 @@ check "draw by id" 0 "$morvane" draw "$samples/app.ico" --id 01601604 --at 8,8 -
 check "draw unknown id" 1 "$morvane" draw "$samples/app.ico" --id 99 -o "$scratch/d.png"
 expect_err_line "draw unknown id" 'no image with the ID 99'
 check "draw index past the end" 1 "$morvane" draw "$samples/app.ico" --index 8 -o "$scratch/d.png"
-expect_err_line "draw index past the end" 'no image 8'
+expect_err_line "draw index past the end" "--index 8 is out of range: the file has 7 images, 1 to 7"
 check "draw needs one of id and index" 2 "$morvane" draw "$samples/app.ico" -o "$scratch/d.png"
 check "draw bad background" 2 "$morvane" draw "$samples/app.ico" --index 1 --background 12 -o "$scratch/d.png"
 

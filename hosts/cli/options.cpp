@@ -38,7 +38,7 @@ std::string SurfaceSizeProblem(const std::string& option, std::int32_t width,
   const std::int64_t bytes = std::int64_t{width} * height * 4;
   if (bytes <= platform::kMaxSurfaceBytes) return {};
   return option + " " + std::to_string(width) + "x" + std::to_string(height) + " needs " +
-         std::to_string(bytes >> 20) + " MiB, beyond the " +
+         std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB, beyond the " +
          std::to_string(platform::kMaxSurfaceBytes >> 20) +
          " MiB one surface may take (8192x8192 at most)";
 }

@@ -33,7 +33,10 @@ void PrintJson(Morvane& control) {
             << ", \"TextHeight\": " << m.m_TextHeight
             << ", \"ScrollBar\": {\"Visible\": " << Bool(bar.Visible())
             << ", \"Max\": " << bar.Max() << ", \"LargeChange\": " << bar.LargeChange()
-            << ", \"Value\": " << bar.Value() << "}, \"Thumbnails\": [";
+            << ", \"Value\": " << bar.Value() << ", \"Enabled\": " << Bool(bar.Enabled())
+            << ", \"Left\": " << bar.Left() << ", \"Top\": " << bar.Top()
+            << ", \"Width\": " << bar.Width() << ", \"Height\": " << bar.Height()
+            << "}, \"Thumbnails\": [";
   const cThumbnails& rows = *control.Thumbnails();
   for (std::int32_t i = 1; i <= rows.Count(); ++i) {
     const cThumbnail& t = *rows.ItemAt(i);

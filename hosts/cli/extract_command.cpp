@@ -1,5 +1,7 @@
 // morvane extract: the images of icon and cursor files as PNG files, with their transparency.
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -11,6 +13,55 @@
 #include "headless/recording_message_boxes.h"
 
 namespace morvane::cli {
+namespace {
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// The PNG stream of image index (file order) as the file stores it, when it already is what
+// extraction writes: an 8-bit RGBA picture of the image's size. Empty otherwise. The stream is
+// followed chunk by chunk to its IEND, so bytes after it are not copied.
+std::vector<std::uint8_t> StoredRgbaPng(const InputFile& file, std::int32_t index,
+                                        const cImage& image) {
+  constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const std::vector<std::uint8_t> entry = file.ReadAt(6 + std::int64_t{16} * index + 12, 4);
+  if (image.BPP() != 32 || entry.size() < 4) return {};
+  const std::int64_t offset = std::uint32_t{entry[0]} | std::uint32_t{entry[1]} << 8 |
+                              std::uint32_t{entry[2]} << 16 | std::uint32_t{entry[3]} << 24;
+  const std::vector<std::uint8_t> head = file.ReadAt(offset, 33);
+  if (head.size() < 33 || !std::equal(std::begin(kSignature), std::end(kSignature), head.begin()) ||
+      BigEndian32(&head[16]) != static_cast<std::uint32_t>(image.Width()) ||
+      BigEndian32(&head[20]) != static_cast<std::uint32_t>(image.Height()) || head[24] != 8 ||
+      head[25] != 6 || head[28] != 0) {
+    return {};
+  }
+  std::int64_t end = offset + 8;
+  for (;;) {
+    const std::vector<std::uint8_t> chunk = file.ReadAt(end, 8);
+    if (chunk.size() < 8) return {};
+    end += 12 + std::int64_t{BigEndian32(chunk.data())};
+    if (std::equal(chunk.begin() + 4, chunk.end(), "IEND")) break;
+  }
+  std::vector<std::uint8_t> png = file.ReadAt(offset, static_cast<std::size_t>(end - offset));
+  if (png.size() != static_cast<std::size_t>(end - offset)) return {};
+  return png;
+}
+
+std::int32_t FileOrder(const cImages& images, const std::string& id) {
+  for (std::int32_t i = 1; i <= images.Count(); ++i) {
+    if (images.ItemAt(i)->ID() == id) return i - 1;
+  }
+  return -1;
+}
+
+bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+}  // namespace
 
 int RunExtract(const std::vector<std::string>& args) {
   std::vector<std::string> files;
@@ -63,7 +114,8 @@ int RunExtract(const std::vector<std::string>& args) {
       continue;
     }
     const cImages& images = *document.Images();
-    std::vector<std::shared_ptr<cImage>> chosen;
+    // With file order, for the stored PNG of each.
+    std::vector<std::pair<std::int32_t, std::shared_ptr<cImage>>> chosen;
     if (index) {
       const std::vector<std::string>& ids = document.IDs();
       if (static_cast<std::size_t>(*index) > ids.size()) {
@@ -71,17 +123,18 @@ int RunExtract(const std::vector<std::string>& args) {
                        CountOf(ids.size(), "image") + ", 1 to " + std::to_string(ids.size()));
         continue;
       }
-      chosen.push_back(images.ItemByKey(ids[static_cast<std::size_t>(*index - 1)]));
+      const std::string& key = ids[static_cast<std::size_t>(*index - 1)];
+      chosen.emplace_back(FileOrder(images, key), images.ItemByKey(key));
     } else if (!id.empty()) {
-      chosen.push_back(images.ItemByKey(id));
-      if (chosen.back() == nullptr) {
+      if (images.ItemByKey(id) == nullptr) {
         fail(name, "no image with the ID " + id);
         continue;
       }
+      chosen.emplace_back(FileOrder(images, id), images.ItemByKey(id));
     } else {
-      for (std::int32_t i = 1; i <= images.Count(); ++i) chosen.push_back(images.ItemAt(i));
+      for (std::int32_t i = 1; i <= images.Count(); ++i) chosen.emplace_back(i - 1, images.ItemAt(i));
     }
-    for (const std::shared_ptr<cImage>& image : chosen) {
+    for (const auto& [position, image] : chosen) {
       if (image == nullptr) continue;
       const std::string out_name = file.Stem() + "-" + image->ID() + ".png";
       const auto [slot, fresh] = written.try_emplace(out_name, name);
@@ -91,6 +144,12 @@ int RunExtract(const std::vector<std::string>& args) {
         continue;
       }
       const std::string out = (out_dir / out_name).string();
+      // A PNG stored as extraction would write it is copied, not decoded and encoded again.
+      const std::vector<std::uint8_t> stored = StoredRgbaPng(file, position, *image);
+      if (!stored.empty()) {
+        if (!WriteBytes(out, stored)) fail(name, "cannot write " + out);
+        continue;
+      }
       const RgbaPicture picture = PictureOf(*image);
       if (picture.pixels.empty()) {
         fail(name, "image " + image->ID() + " cannot be converted");

@@ -37,11 +37,12 @@ std::vector<std::uint8_t> InputFile::ReadAt(std::int64_t offset, std::size_t cou
     return {stdin_bytes_.begin() + static_cast<std::ptrdiff_t>(from),
             stdin_bytes_.begin() + static_cast<std::ptrdiff_t>(to)};
   }
+  if (!stream_.is_open()) stream_.open(name_, std::ios::binary);
+  stream_.clear();
   std::vector<std::uint8_t> bytes(count);
-  std::ifstream file(name_, std::ios::binary);
-  file.seekg(offset);
-  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
-  bytes.resize(file ? count : static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+  stream_.seekg(offset);
+  stream_.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
+  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(stream_.gcount(), 0)));
   return bytes;
 }
 

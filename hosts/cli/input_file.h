@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace morvane::cli {
 class InputFile {
  public:
   explicit InputFile(std::string name) : name_(std::move(name)) {}
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
 
   const std::string& name() const { return name_; }
   // The file name without folder and last extension; "stdin" for standard input.
@@ -28,6 +31,7 @@ class InputFile {
 
   std::string name_;
   std::vector<std::uint8_t> stdin_bytes_;
+  mutable std::ifstream stream_;  // opened by the first ReadAt of a named file
 };
 
 }  // namespace morvane::cli

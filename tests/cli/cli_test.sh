@@ -117,7 +117,7 @@ check "extract by display index" 0 "$morvane" extract "$samples/app.ico" --index
 expect_same "extract by display index" "app-25625632.png" "$(ls "$scratch/ex3")"
 # The PNG-stored image (8-bit RGBA) is written as stored; its pixels are what draw shows.
 check "draw the stored PNG" 0 "$morvane" draw "$samples/app.ico" --index 7 --background none -o "$scratch/d256.png"
-expect_same "extract of a stored PNG" "$(pixels "$scratch/d256.png" 128 128 0 0)" "$(pixels "$scratch/ex3/app-25625632.png" 128 128 0 0)"
+expect_same "extract of a stored PNG" "$(pixels "$scratch/d256.png" 128 128 100 90)" "$(pixels "$scratch/ex3/app-25625632.png" 128 128 100 90)"
 printf 'not an icon\n' >"$scratch/notes.ico"
 check "extract goes on past a bad file" 1 "$morvane" extract "$scratch/notes.ico" "$fx/one.cur" -o "$scratch/ex4"
 expect_err_line "extract goes on past a bad file" 'notes.ico: text, not an icon or cursor file'

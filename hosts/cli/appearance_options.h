@@ -10,10 +10,6 @@
 
 namespace morvane::cli {
 
-inline constexpr const char* kAppearanceUsage =
-    "[--thumb-size N] [--thumb-space N] [--thumb-border S] [--label-border S] [--border 0|1]\n"
-    "       [--back-color COLOR] [--quality low|medium|high]";
-
 class AppearanceOptions {
  public:
   enum class Parsed { NotMine, Taken, Bad };

@@ -74,7 +74,6 @@ int RunExtract(const std::vector<std::string>& args) {
       files.push_back(arg);
       continue;
     }
-    if (arg == "--help") return PrintCommandHelp("extract");
     if (i + 1 >= args.size()) return UsageError("extract", arg + " wants a value");
     const std::string& value = args[++i];
     if (arg == "-o") {

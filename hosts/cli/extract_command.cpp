@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cli/commands.h"
+#include "cli/file_writers.h"
 #include "cli/input_file.h"
 #include "cli/options.h"
 #include "cli/rgba_picture.h"
@@ -61,6 +62,12 @@ bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
   return static_cast<bool>(out.flush());
 }
 
+// Threads beside the loading one, leaving a processor to it.
+std::size_t WriterThreads() {
+  const unsigned processors = std::thread::hardware_concurrency();
+  return processors <= 1 ? 0 : std::min(3u, processors - 1);
+}
+
 }  // namespace
 
 int RunExtract(const std::vector<std::string>& args) {
@@ -90,8 +97,8 @@ int RunExtract(const std::vector<std::string>& args) {
   }
   if (files.empty()) return UsageError("extract", "name at least one file");
   if (!id.empty() && index) return UsageError("extract", "--id and --index: one of them");
-  std::error_code error;
-  std::filesystem::create_directories(out_dir, error);
+  std::error_code ignored;  // a folder that cannot be made is found just below
+  std::filesystem::create_directories(out_dir, ignored);
   if (!std::filesystem::is_directory(out_dir)) {
     std::cerr << "morvane extract: " << out_dir.string() << ": cannot make the folder\n";
     return kExitFailed;
@@ -100,6 +107,7 @@ int RunExtract(const std::vector<std::string>& args) {
   const auto messages = std::make_shared<headless::RecordingMessageBoxes>();
   IconDocument document(messages);
   std::map<std::string, std::string> written;  // output name: the file it came from
+  FileWriters writers(WriterThreads());
   bool failed = false;
   const auto fail = [&](const std::string& file, const std::string& why) {
     std::cerr << "morvane extract: " << file << ": " << why << '\n';
@@ -142,21 +150,30 @@ int RunExtract(const std::vector<std::string>& args) {
                        slot->second);
         continue;
       }
-      const std::string out = (out_dir / out_name).string();
+      std::string out = (out_dir / out_name).string();
+      const std::string cannot = "morvane extract: " + name + ": cannot write " + out;
       // A PNG stored as extraction would write it is copied, not decoded and encoded again.
-      const std::vector<std::uint8_t> stored = StoredRgbaPng(file, position, *image);
+      std::vector<std::uint8_t> stored = StoredRgbaPng(file, position, *image);
       if (!stored.empty()) {
-        if (!WriteBytes(out, stored)) fail(name, "cannot write " + out);
+        writers.Submit([out = std::move(out), stored = std::move(stored), cannot] {
+          return WriteBytes(out, stored) ? std::string() : cannot;
+        });
         continue;
       }
-      const RgbaPicture picture = PictureOf(*image);
+      RgbaPicture picture = PictureOf(*image);
       if (picture.pixels.empty()) {
         fail(name, "image " + image->ID() + " cannot be converted");
-      } else if (!WriteRgbaPng(out, picture)) {
-        fail(name, "cannot write " + out);
+        continue;
       }
+      writers.Submit([out = std::move(out), picture = std::move(picture), cannot] {
+        return WriteRgbaPng(out, picture) ? std::string() : cannot;
+      });
     }
     document.DropImages();
+  }
+  for (const std::string& error : writers.Finish()) {
+    std::cerr << error << '\n';
+    failed = true;
   }
   return failed ? kExitFailed : kExitOk;
 }

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/file_bytes.h"
@@ -31,7 +31,8 @@ std::vector<std::uint8_t> Drawing(int side, int bpp, unsigned seed) {
       std::uint8_t* row = bits.data() + static_cast<std::ptrdiff_t>(y) * stride;
       switch (bpp) {
         case 4:
-          row[x / 2] |= static_cast<std::uint8_t>((inside ? 1 + (shade >> 5) : 0) << (x % 2 ? 0 : 4));
+          row[x / 2] |=
+              static_cast<std::uint8_t>((inside ? 1 + (shade >> 5) : 0) << (x % 2 ? 0 : 4));
           break;
         case 8:
           row[x] = inside ? static_cast<std::uint8_t>(1 + (shade >> 2)) : 0;
@@ -79,8 +80,8 @@ int main(int argc, char** argv) {
     IconFileBuilder builder;
     builder.Icon();
     const auto seed = static_cast<unsigned>(i);
-    for (const auto& [side, bpp] : {std::pair{16, 4}, {16, 8}, {24, 32}, {32, 8}, {32, 32},
-                                    {48, 32}}) {
+    for (const auto& [side, bpp] :
+         {std::pair{16, 4}, {16, 8}, {24, 32}, {32, 8}, {32, 32}, {48, 32}}) {
       builder.Image(side, side, bpp).ColorBits(Drawing(side, bpp, seed));
     }
     if (with_png) builder.PngImage(png);

@@ -12,9 +12,14 @@ namespace {
 
 using Setter = void (Morvane::*)(std::int32_t);
 
-constexpr std::array<std::string_view, 8> kFrameStyles = {
-    "thin-raised-light", "thin-raised-dark", "thin-sunken-light", "thin-sunken-dark",
-    "raised",            "sunken",           "etched",            "bump"};
+constexpr std::array<std::string_view, 8> kFrameStyles = {"thin-raised-light",
+                                                          "thin-raised-dark",
+                                                          "thin-sunken-light",
+                                                          "thin-sunken-dark",
+                                                          "raised",
+                                                          "sunken",
+                                                          "etched",
+                                                          "bump"};
 constexpr std::array<std::string_view, 3> kQualities = {"low", "medium", "high"};
 constexpr std::array<std::string_view, 2> kBorders = {"none", "fixed-single"};
 

@@ -97,8 +97,9 @@ int RunDraw(const std::vector<std::string>& args) {
     } else if (arg == "--quality") {
       const auto parsed = ParseNamed(value, kInterpolations);
       if (!parsed) {
-        return usage("--quality wants 0 to 7 or default, low, high, bilinear, bicubic, nearest, "
-                     "hq-bilinear, hq-bicubic");
+        return usage(
+            "--quality wants 0 to 7 or default, low, high, bilinear, bicubic, nearest, "
+            "hq-bilinear, hq-bicubic");
       }
       quality = *parsed;
     } else if (arg == "--background") {
@@ -148,18 +149,18 @@ int RunDraw(const std::vector<std::string>& args) {
       return kExitFailed;
     }
     Fill(surface, !transparent ? background : d == 0 ? 0x000000 : 0xFFFFFF);
-    if (!image->Render(surface.hDC(), at[0], at[1], width, height, src[0], src[1], src[2],
-                       src[3], quality)) {
+    if (!image->Render(surface.hDC(), at[0], at[1], width, height, src[0], src[1], src[2], src[3],
+                       quality)) {
       std::cerr << "morvane draw: image " << key << " could not be drawn\n";
       return kExitFailed;
     }
   }
   const bool written =
       !transparent ? headless::WriteSurfacePng(out, surfaces[0].lpBits(), canvas_width,
-                                             canvas_height, surfaces[0].BytesPerScanline())
-                 : WriteRgbaPng(out, PictureFromBlackAndWhite(
-                                         surfaces[0].lpBits(), surfaces[1].lpBits(), canvas_width,
-                                         canvas_height, surfaces[0].BytesPerScanline()));
+                                               canvas_height, surfaces[0].BytesPerScanline())
+                   : WriteRgbaPng(out, PictureFromBlackAndWhite(
+                                           surfaces[0].lpBits(), surfaces[1].lpBits(), canvas_width,
+                                           canvas_height, surfaces[0].BytesPerScanline()));
   if (!written) {
     std::cerr << "morvane draw: cannot write " << out << '\n';
     return kExitFailed;

@@ -58,7 +58,8 @@ std::int32_t FileOrder(const cImages& images, const std::string& id) {
 
 bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out.flush());
 }
 
@@ -139,15 +140,16 @@ int RunExtract(const std::vector<std::string>& args) {
       }
       chosen.emplace_back(FileOrder(images, id), images.ItemByKey(id));
     } else {
-      for (std::int32_t i = 1; i <= images.Count(); ++i) chosen.emplace_back(i - 1, images.ItemAt(i));
+      for (std::int32_t i = 1; i <= images.Count(); ++i)
+        chosen.emplace_back(i - 1, images.ItemAt(i));
     }
     for (const auto& [position, image] : chosen) {
       if (image == nullptr) continue;
       const std::string out_name = file.Stem() + "-" + image->ID() + ".png";
       const auto [slot, fresh] = written.try_emplace(out_name, name);
       if (!fresh) {
-        fail(name, "image " + image->ID() + " would overwrite " + out_name + " from " +
-                       slot->second);
+        fail(name,
+             "image " + image->ID() + " would overwrite " + out_name + " from " + slot->second);
         continue;
       }
       std::string out = (out_dir / out_name).string();

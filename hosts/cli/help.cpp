@@ -74,8 +74,9 @@ Examples:
   morvane pick app.ico --size 32            03203232
   morvane pick app.ico --size 24 --scale 1.5 --why
 )"},
-    {"render", "morvane render FILE -o OUT.png [--size WxH] [--value N] [--select N]\n"
-               "       [--props FILE] [--font NAME] [--no-scrollbar] [--json] [APPEARANCE]",
+    {"render",
+     "morvane render FILE -o OUT.png [--size WxH] [--value N] [--select N]\n"
+     "       [--props FILE] [--font NAME] [--no-scrollbar] [--json] [APPEARANCE]",
      R"(
 Shows the file in the list control as a host would, with a client area of WxH (default
 120x300, each 1 to 32767), and writes what a user sees as PNG: the control's surface with its
@@ -93,8 +94,9 @@ Examples:
   morvane render app.ico -o list.png
   morvane render app.ico -o list.png --size 200x150 --value 2 --back-color '#336699'
 )"},
-    {"draw", "morvane draw FILE (--id ID | --index N) [--size WxH] [--at X,Y] [--canvas WxH]\n"
-             "       [--src X,Y,W,H] [--quality Q] [--background RRGGBB|none] -o OUT.png",
+    {"draw",
+     "morvane draw FILE (--id ID | --index N) [--size WxH] [--at X,Y] [--canvas WxH]\n"
+     "       [--src X,Y,W,H] [--quality Q] [--background RRGGBB|none] -o OUT.png",
      R"(
 Draws one image (by ID, or by display index N) through its Render method into the rectangle
 at X,Y (default 0,0) of size WxH (default the image's) on a canvas (default the draw size,

@@ -100,10 +100,9 @@ void PrintTable(const InputFile& file, IconDocument& document) {
     const std::shared_ptr<cImage> image = images.ItemByKey(document.IDs()[i]);
     if (image == nullptr) continue;
     const Storage storage = StorageOf(file, file_order[image->ID()]);
-    const std::string stored =
-        storage.png ? "PNG " + std::string(storage.color_type) + " " +
-                          std::to_string(storage.bit_depth)
-                    : "bitmap";
+    const std::string stored = storage.png ? "PNG " + std::string(storage.color_type) + " " +
+                                                 std::to_string(storage.bit_depth)
+                                           : "bitmap";
     std::cout << std::setw(3) << i + 1 << "  " << std::left << std::setw(10) << image->ID()
               << std::right << std::setw(7) << image->Width() << std::setw(8) << image->Height()
               << std::setw(5) << image->BPP() << "  " << std::left << std::setw(17) << stored;

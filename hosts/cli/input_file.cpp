@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "cli/load_failure.h"
+#include "raster/platform/limits.h"
 
 namespace morvane::cli {
 
@@ -18,7 +18,20 @@ bool InputFile::Load(IconDocument& document, std::string& why) {
   document.Clear();
   bool loaded;
   if (is_stdin()) {
-    stdin_bytes_.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    // Read whole, but no more than all the surfaces of one file may take: a file beyond that
+    // cannot load anyway.
+    constexpr auto kMaxBytes = static_cast<std::size_t>(platform::kLoadSurfaceBudget);
+    stdin_bytes_.clear();
+    std::vector<char> chunk(1 << 16);
+    while (stdin_bytes_.size() <= kMaxBytes &&
+           std::cin.read(chunk.data(), static_cast<std::streamsize>(chunk.size())).gcount() > 0) {
+      stdin_bytes_.insert(stdin_bytes_.end(), chunk.begin(), chunk.begin() + std::cin.gcount());
+    }
+    if (stdin_bytes_.size() > kMaxBytes) {
+      why = "standard input holds more than the " + std::to_string(kMaxBytes >> 20) +
+            " MiB an icon or cursor file may take";
+      return false;
+    }
     loaded = document.LoadIconData(stdin_bytes_);
     if (!loaded) why = LoadFailureText(stdin_bytes_, document.LastFailure());
   } else {

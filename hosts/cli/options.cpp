@@ -33,8 +33,7 @@ std::optional<std::pair<std::int32_t, std::int32_t>> ParseSize(const std::string
 
 namespace morvane::cli {
 
-std::string SurfaceSizeProblem(const std::string& option, std::int32_t width,
-                               std::int32_t height) {
+std::string SurfaceSizeProblem(const std::string& option, std::int32_t width, std::int32_t height) {
   const std::int64_t bytes = std::int64_t{width} * height * 4;
   if (bytes <= platform::kMaxSurfaceBytes) return {};
   return option + " " + std::to_string(width) + "x" + std::to_string(height) + " needs " +
@@ -55,8 +54,8 @@ std::optional<std::int32_t> ParseNamed(const std::string& text,
 
 std::optional<std::uint32_t> ParseControlColor(const std::string& text) {
   if (!text.empty() && text[0] == '#') {
-    const auto rgb = text.size() == 7 ? ParseInteger("0x" + text.substr(1), 0, 0xFFFFFF)
-                                      : std::nullopt;
+    const auto rgb =
+        text.size() == 7 ? ParseInteger("0x" + text.substr(1), 0, 0xFFFFFF) : std::nullopt;
     if (!rgb) return std::nullopt;
     const auto value = static_cast<std::uint32_t>(*rgb);
     return (value >> 16) | (value & 0xFF00) | (value & 0xFF) << 16;
@@ -66,8 +65,8 @@ std::optional<std::uint32_t> ParseControlColor(const std::string& text) {
   if (!value) return std::nullopt;
   const auto color = static_cast<std::uint32_t>(*value);
   const std::uint32_t system_index = color & 0xFF;
-  const bool system = (color & 0xFFFFFF00) == 0x80000000 && system_index <= 30 &&
-                      system_index != 25;
+  const bool system =
+      (color & 0xFFFFFF00) == 0x80000000 && system_index <= 30 && system_index != 25;
   if ((color & 0xFF000000) != 0 && !system) return std::nullopt;
   return color;
 }

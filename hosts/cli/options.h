@@ -16,8 +16,7 @@ std::optional<std::int64_t> ParseInteger(const std::string& text, std::int64_t l
 std::optional<std::pair<std::int32_t, std::int32_t>> ParseSize(const std::string& text);
 // Empty when a 32-bpp surface of width x height fits the surface limits; else why not, naming
 // the option and the limit.
-std::string SurfaceSizeProblem(const std::string& option, std::int32_t width,
-                               std::int32_t height);
+std::string SurfaceSizeProblem(const std::string& option, std::int32_t width, std::int32_t height);
 // A number in [0, names.size()) or one of the names, which stand for their positions.
 std::optional<std::int32_t> ParseNamed(const std::string& text,
                                        std::span<const std::string_view> names);

@@ -100,8 +100,8 @@ int RunPick(const std::vector<std::string>& args) {
       const cImage& image = *image_at(r);
       const bool covers = image.Width() >= target && image.Height() >= target;
       std::cout << r + 1 << ". " << image.ID() << "  " << image.Width() << "x" << image.Height()
-                << " " << image.BPP() << " bpp, image " << ranking[r] + 1 << " in the file: "
-                << (covers ? "covers " : "does not cover ") << square
+                << " " << image.BPP() << " bpp, image " << ranking[r] + 1
+                << " in the file: " << (covers ? "covers " : "does not cover ") << square
                 << (r == 0 ? ", chosen\n" : "\n");
     }
   } else {

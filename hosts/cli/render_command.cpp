@@ -137,8 +137,10 @@ int RunRender(const std::vector<std::string>& args) {
                   ": the control is disabled, its scroll bar does not move");
     }
     if (*value > bar.Max()) {
-      return fail("--value " + std::to_string(*value) + " is past the end: the scroll bar goes "
-                  "from 0 to " + std::to_string(bar.Max()));
+      return fail("--value " + std::to_string(*value) +
+                  " is past the end: the scroll bar goes "
+                  "from 0 to " +
+                  std::to_string(bar.Max()));
     }
     // As a user's scroll: the bar takes the value and raises Change.
     bar.UserChange(static_cast<std::int32_t>(*value));

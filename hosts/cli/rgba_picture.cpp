@@ -48,8 +48,7 @@ RgbaPicture PictureOf(const cImage& image) {
 }
 
 RgbaPicture PictureFromBlackAndWhite(const std::uint8_t* on_black, const std::uint8_t* on_white,
-                                     std::int32_t width, std::int32_t height,
-                                     std::int32_t stride) {
+                                     std::int32_t width, std::int32_t height, std::int32_t stride) {
   RgbaPicture picture{width, height,
                       std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
   for (std::int32_t y = 0; y < height; ++y) {
@@ -63,9 +62,9 @@ RgbaPicture PictureFromBlackAndWhite(const std::uint8_t* on_black, const std::ui
       for (int c = 0; c < 3; ++c) spread += 255 - (w[c] - b[c]);
       const int alpha = std::clamp((spread + 1) / 3, 0, 255);
       for (int c = 0; c < 3; ++c) {
-        dest[2 - c] = alpha == 0 ? 0
-                                 : static_cast<std::uint8_t>(
-                                       std::min(255, (b[c] * 255 + alpha / 2) / alpha));
+        dest[2 - c] =
+            alpha == 0 ? 0
+                       : static_cast<std::uint8_t>(std::min(255, (b[c] * 255 + alpha / 2) / alpha));
       }
       dest[3] = static_cast<std::uint8_t>(alpha);
     }
@@ -81,8 +80,8 @@ bool WriteRgbaPng(const std::string& path, const RgbaPicture& picture) {
   image.height = static_cast<png_uint_32>(picture.height);
   image.format = PNG_FORMAT_RGBA;
   image.flags = PNG_IMAGE_FLAG_FAST;
-  return png_image_write_to_file(&image, path.c_str(), 0, picture.pixels.data(),
-                                 picture.width * 4, nullptr) != 0;
+  return png_image_write_to_file(&image, path.c_str(), 0, picture.pixels.data(), picture.width * 4,
+                                 nullptr) != 0;
 }
 
 }  // namespace morvane::cli

@@ -69,8 +69,8 @@ ScrollThumb ThumbOf(const host::VScroll& bar, bool enabled) {
   return {arrow + offset, length};
 }
 
-void DrawScrollBar(const host::VScroll& bar, bool enabled, std::uint8_t* pixels,
-                   std::int32_t width, std::int32_t height, std::int32_t stride) {
+void DrawScrollBar(const host::VScroll& bar, bool enabled, std::uint8_t* pixels, std::int32_t width,
+                   std::int32_t height, std::int32_t stride) {
   if (!bar.Visible() || bar.Width() <= 0 || bar.Height() <= 0) return;
   cDIB dib;
   if (!dib.Create(bar.Width(), bar.Height(), 32)) return;
@@ -93,8 +93,9 @@ void DrawScrollBar(const host::VScroll& bar, bool enabled, std::uint8_t* pixels,
     if (to_y < 0 || to_y >= height || from_x >= to_x) continue;
     std::memcpy(pixels + static_cast<std::ptrdiff_t>(height - 1 - to_y) * stride +
                     4 * (bar.Left() + from_x),
-                dib.lpBits() + static_cast<std::ptrdiff_t>(dib.Height() - 1 - y) *
-                                   dib.BytesPerScanline() + 4 * from_x,
+                dib.lpBits() +
+                    static_cast<std::ptrdiff_t>(dib.Height() - 1 - y) * dib.BytesPerScanline() +
+                    4 * from_x,
                 static_cast<std::size_t>(4 * (to_x - from_x)));
   }
 }

@@ -20,7 +20,7 @@ ScrollThumb ThumbOf(const host::VScroll& bar, bool enabled);
 
 // Draws the bar at its place into a 32-bpp picture of blue, green, red and an unused byte,
 // stored bottom-up stride bytes apart; nothing when the bar is hidden or has no size.
-void DrawScrollBar(const host::VScroll& bar, bool enabled, std::uint8_t* pixels,
-                   std::int32_t width, std::int32_t height, std::int32_t stride);
+void DrawScrollBar(const host::VScroll& bar, bool enabled, std::uint8_t* pixels, std::int32_t width,
+                   std::int32_t height, std::int32_t stride);
 
 }  // namespace morvane::cli

@@ -43,8 +43,7 @@ std::optional<std::string> Truncation(std::span<const std::uint8_t> head, std::u
   if (directory_end > head.size()) return std::nullopt;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::size_t entry = 6 + std::size_t{16} * i;
-    const std::uint64_t end =
-        std::uint64_t{UInt32At(head, entry + 12)} + UInt32At(head, entry + 8);
+    const std::uint64_t end = std::uint64_t{UInt32At(head, entry + 12)} + UInt32At(head, entry + 8);
     if (end > size) {
       return "truncated: image " + std::to_string(i + 1) + " of " + std::to_string(count) +
              " needs " + Plural(end - size, "byte") + " more";

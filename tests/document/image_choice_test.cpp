@@ -10,8 +10,8 @@ namespace morvane {
 namespace {
 
 TEST(ImageChoice, RanksCoveringImagesSmallestFirstThenTheOthersLargestFirst) {
-  const std::vector<ImageShape> images = {
-      {16, 16, 32}, {32, 32, 8}, {32, 32, 32}, {48, 48, 4}, {64, 32, 32}, {32, 32, 32}};
+  const std::vector<ImageShape> images = {{16, 16, 32}, {32, 32, 8},  {32, 32, 32},
+                                          {48, 48, 4},  {64, 32, 32}, {32, 32, 32}};
   struct Case {
     std::int32_t target;
     std::vector<std::size_t> ranking;

@@ -22,8 +22,9 @@ Appearance options (set as a host sets the control's properties):
                       red), or a system colour 0x800000NN (0x8000000F the button face, 0x80000005
                       the window background)
   --quality Q         low|0, medium|1, high|2: how thumbnails of 32-bpp images are scaled
-                      (low drops and repeats pixels, medium and high interpolate); images of
-                      8 bpp and less are always scaled by dropping and repeating pixels
+                      (low: nearest neighbour, medium: high-quality bilinear, high:
+                      high-quality bicubic); images of 8 bpp and less are always scaled by
+                      dropping and repeating pixels, whatever the quality
 )";
 
 struct CommandHelp {
@@ -103,9 +104,10 @@ at X,Y (default 0,0) of size WxH (default the image's) on a canvas (default the 
 each side 1 to 32767) filled with the background (default FFFFFF, or #RRGGBB), and writes the
 canvas as PNG. --background none leaves the canvas transparent and writes RGBA. --src picks
 the source rectangle (a width or height of 0: the whole image's).
-  --quality Q   the interpolation, which applies to 32-bpp images only (the others are always
-                drawn through their mask by dropping and repeating pixels): default|0,
-                low|1, high|2, bilinear|3, bicubic|4, nearest|5, hq-bilinear|6, hq-bicubic|7
+  --quality Q   the interpolation of 32-bpp images: default|0, low|1, high|2, bilinear|3,
+                bicubic|4, nearest|5, hq-bilinear|6, hq-bicubic|7. default, low and bilinear
+                draw alike, as do high and hq-bicubic. Images of 8 bpp and less are drawn
+                through their mask by dropping and repeating pixels at every quality.
 Examples:
   morvane draw app.ico --index 7 --size 64x64 --quality hq-bicubic -o big.png
   morvane draw pointer.cur --id 03203232 --background none -o pointer.png

@@ -138,6 +138,18 @@ expect_same "draw half-transparent" "10,20,30,128" "$(pixels "$scratch/t2.png" 0
 check "draw opaque" 0 "$morvane" draw "$fx/masks.ico" --id 00400424 --background '#336699' --quality hq-bicubic -o "$scratch/t3.png"
 expect_same "draw opaque" "$(printf '4x4 rgb')" "$("$png_probe" "$scratch/t3.png")"
 expect_same "draw on a #RRGGBB background" "51,102,153,255" "$(pixels "$scratch/t3.png" 0 0)"
+for pair in "nearest 5" "hq-bilinear 6" "bicubic 4"; do
+  set -- $pair
+  "$morvane" draw "$samples/app.ico" --index 7 --size 40x40 --quality "$1" -o "$scratch/q-name.png"
+  "$morvane" draw "$samples/app.ico" --index 7 --size 40x40 --quality "$2" -o "$scratch/q-number.png"
+  if cmp -s "$scratch/q-name.png" "$scratch/q-number.png"; then passes=$((passes + 1)); else
+    echo "FAIL draw --quality $1 is not --quality $2"; failures=$((failures + 1)); fi
+done
+if ! cmp -s "$scratch/q-name.png" "$scratch/q-number.png" || cmp -s "$scratch/q-number.png" <(
+  "$morvane" draw "$samples/app.ico" --index 7 --size 40x40 --quality nearest -o /dev/stdout); then
+  echo "FAIL draw --quality: bicubic and nearest draw alike"; failures=$((failures + 1)); else passes=$((passes + 1)); fi
+check "props quality by name" 0 "$morvane" props --quality medium --border none
+expect_same "props quality by name" "$(printf 'BorderStyle=Long:0\nQuality=Long:1')" "$(cat "$scratch/out")"
 check "draw bad quality name" 2 "$morvane" draw "$fx/masks.ico" --index 1 --quality smooth -o "$scratch/t4.png"
 expect_err_line "draw bad quality name" 'hq-bilinear'
 check "draw canvas past the surface limit" 2 "$morvane" draw "$fx/masks.ico" --index 1 --canvas 9000x9000 -o "$scratch/t4.png"

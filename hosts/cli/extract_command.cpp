@@ -41,8 +41,13 @@ std::vector<std::uint8_t> StoredRgbaPng(const InputFile& file, std::int32_t inde
   for (;;) {
     const std::vector<std::uint8_t> chunk = file.ReadAt(end, 8);
     if (chunk.size() < 8) return {};
-    end += 12 + std::int64_t{BigEndian32(chunk.data())};
-    if (std::equal(chunk.begin() + 4, chunk.end(), "IEND")) break;
+    const std::uint32_t length = BigEndian32(chunk.data());
+    end += 12 + std::int64_t{length};
+    // IEND is empty; one that claims data is no stream to copy, however much it claims.
+    if (std::equal(chunk.begin() + 4, chunk.end(), "IEND")) {
+      if (length != 0) return {};
+      break;
+    }
   }
   std::vector<std::uint8_t> png = file.ReadAt(offset, static_cast<std::size_t>(end - offset));
   if (png.size() != static_cast<std::size_t>(end - offset)) return {};

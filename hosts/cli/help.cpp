@@ -29,12 +29,14 @@ Appearance options (set as a host sets the control's properties):
 
 struct CommandHelp {
   std::string_view name;
+  std::string_view summary;  // one line for the list of commands
   std::string_view usage;
   std::string_view text;
 };
 
 constexpr std::array<CommandHelp, 8> kCommands = {{
-    {"info", "morvane info FILE... [--json | --json-array]", R"(
+    {"info", "list the images of icon and cursor files",
+     "morvane info FILE... [--json | --json-array]", R"(
 Lists the images of icon (.ico) and cursor (.cur) files in display order: ID, width, height,
 bits per pixel, storage (bitmap, or PNG with the PNG's own colour type and bit depth), the hot
 spot for cursors, the size in bytes and the caption. - reads standard input. A file that does
@@ -48,7 +50,8 @@ Examples:
   morvane info app.ico
   morvane info --json icons/*.ico | jq .ItemsCount
 )"},
-    {"extract", "morvane extract FILE... [-o DIR] [--id ID | --index N]", R"(
+    {"extract", "write the images as PNG files with their transparency",
+     "morvane extract FILE... [-o DIR] [--id ID | --index N]", R"(
 Writes every image of each file (or the one named by ID, or by display index N) as an RGBA PNG
 at its own size, named STEM-ID.png after the file's name without its extension and the image's
 ID, into DIR (default the current folder, made when missing), in file order. - reads standard
@@ -63,7 +66,8 @@ Examples:
   morvane extract --id 04804832 *.ico
   curl -s https://example.org/favicon.ico | morvane extract - -o icons
 )"},
-    {"pick", "morvane pick FILE --size N [--scale S] [--why] [--json]", R"(
+    {"pick", "the image to use at a size",
+     "morvane pick FILE --size N [--scale S] [--why] [--json]", R"(
 Prints the ID of the image to use for N x N pixels at scale S (default 1), for a target of
 T = N x S pixels, rounded: the smallest image both at least T wide and T high, else the
 largest; among images of equal size the greater depth, then the first in the file. Scaling an
@@ -75,7 +79,7 @@ Examples:
   morvane pick app.ico --size 32            03203232
   morvane pick app.ico --size 24 --scale 1.5 --why
 )"},
-    {"render",
+    {"render", "the list control showing a file, as a PNG",
      "morvane render FILE -o OUT.png [--size WxH] [--value N] [--select N]\n"
      "       [--props FILE] [--font NAME] [--no-scrollbar] [--json] [APPEARANCE]",
      R"(
@@ -95,7 +99,7 @@ Examples:
   morvane render app.ico -o list.png
   morvane render app.ico -o list.png --size 200x150 --value 2 --back-color '#336699'
 )"},
-    {"draw",
+    {"draw", "one image drawn at any size, as a PNG",
      "morvane draw FILE (--id ID | --index N) [--size WxH] [--at X,Y] [--canvas WxH]\n"
      "       [--src X,Y,W,H] [--quality Q] [--background RRGGBB|none] -o OUT.png",
      R"(
@@ -112,14 +116,16 @@ Examples:
   morvane draw app.ico --index 7 --size 64x64 --quality hq-bicubic -o big.png
   morvane draw pointer.cur --id 03203232 --background none -o pointer.png
 )"},
-    {"props", "morvane props [APPEARANCE] [-o FILE]", R"(
+    {"props", "the property bag a host saves for these settings",
+     "morvane props [APPEARANCE] [-o FILE]", R"(
 Writes the property bag a host saves for a control with these settings (only what differs
 from the defaults), one key a line as Key=Type:Value, to FILE or standard output.
 Example:
   morvane props --thumb-size 32 --border 0 -o saved.bag
 )"},
-    {"script", "morvane script [--strict] [FILE]", ""},
-    {"typelib", "morvane typelib", R"(
+    {"script", "drive the control through its automation interface",
+     "morvane script [--strict] [FILE]", ""},
+    {"typelib", "the control's type library as interface definition text", "morvane typelib", R"(
 Prints the control's type library as interface definition text: the classes, their interfaces
 with every member's identifier, and the enumerations.
 )"},
@@ -144,9 +150,14 @@ const char* Version() {
 
 void PrintSummary(std::ostream& out) {
   out << "usage: morvane COMMAND [ARGS]\n\nCommands:\n";
+  for (const CommandHelp& command : kCommands) {
+    out << "  " << command.name << std::string(9 - command.name.size(), ' ') << command.summary
+        << '\n';
+  }
+  out << "  help     this text, or a command's: morvane help COMMAND, morvane COMMAND --help\n"
+         "  --version\n\nUsage:\n";
   for (const CommandHelp& command : kCommands) out << "  " << command.usage << '\n';
-  out << "  morvane help [COMMAND]\n  morvane --version\n\n"
-         "morvane COMMAND --help, or morvane help COMMAND, explains a command with examples.\n\n"
+  out << "\n"
          "Exit status: 0 when the command did its job, 1 when a file did not load, an image\n"
          "does not exist or could not be drawn or written (the reason on standard error, one\n"
          "line), 2 for bad usage. Message boxes the control shows go to standard error as\n"

@@ -67,14 +67,23 @@ std::optional<std::string> DescribeFileKind(std::span<const std::uint8_t> head,
   if (StartsWith(head, "RIFF") && head.size() >= 12 && StartsWith(head.subspan(8), "ACON")) {
     return std::string("an animated cursor (RIFF ACON)") + kNot;
   }
-  if (head.size() >= 6 && head[0] == 0 && head[1] == 0 && (head[2] == 1 || head[2] == 2) &&
-      head[3] == 0) {
+  // The type says icon or cursor (the reader does not insist on the reserved bytes).
+  if (head.size() >= 6 && (head[2] == 1 || head[2] == 2) && head[3] == 0) {
     return Truncation(head, file_size);
   }
   if (LooksLikeText(head.first(std::min<std::size_t>(head.size(), 4096)))) {
     return std::string("text") + kNot;
   }
-  return std::nullopt;
+  // Nothing known: say what the start holds rather than what it would mean as a directory.
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string start;
+  for (std::size_t i = 0; i < std::min<std::size_t>(head.size(), 4); ++i) {
+    if (i > 0) start.push_back(' ');
+    start.push_back(kHex[head[i] >> 4]);
+    start.push_back(kHex[head[i] & 15]);
+  }
+  return "not an icon or cursor file: it starts with " + start +
+         ", where an icon starts with 00 00 01 00 and a cursor with 00 00 02 00";
 }
 
 }  // namespace morvane

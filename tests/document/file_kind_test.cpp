@@ -25,12 +25,19 @@ TEST(FileKind, NamesOtherFormatsByTheirSignatures) {
       {"BM6\0\0\0", "a BMP image, not an icon or cursor file"},
       {std::string("RIFF\0\1\0\0ACONanih", 16),
        "an animated cursor (RIFF ACON), not an icon or cursor file"},
-      {std::string("RIFF\0\1\0\0WAVEfmt ", 16), std::nullopt},  // RIFF, but no cursor
+      {std::string("RIFF\0\1\0\0WAVEfmt ", 16),  // RIFF, but no cursor
+       "not an icon or cursor file: it starts with 52 49 46 46, where an icon starts with 00 00 "
+       "01 00 and a cursor with 00 00 02 00"},
       {"GIF87a\1\0", "a GIF image, not an icon or cursor file"},
       {"GIF89a\1\0", "a GIF image, not an icon or cursor file"},
       {"\xFF\xD8\xFF\xE0", "a JPEG image, not an icon or cursor file"},
       {"<html>\n\t<body>caf\xC3\xA9</body>\r\n", "text, not an icon or cursor file"},
-      {std::string("text with a \0 byte", 18), std::nullopt},
+      {std::string("\x7F\0\1", 3),
+       "not an icon or cursor file: it starts with 7F 00 01, where an icon starts with 00 00 01 "
+       "00 and a cursor with 00 00 02 00"},
+      // An icon's or a cursor's start: the reader's reason says more.
+      {std::string("\0\0\1\0\0\0", 6), std::nullopt},
+      {std::string("\0\0\2\0\0\0", 6), std::nullopt},
   };
   for (const Case& c : cases) {
     const std::vector<std::uint8_t> bytes = Bytes(c.bytes);

@@ -33,7 +33,7 @@ std::string Plural(std::uint64_t n, const char* word) {
 // An icon (1) or cursor (2) directory: reserved 0, the type, a positive count. Cut short when
 // the directory or an image's data (offset plus bytes in resource) reaches past the end.
 std::optional<std::string> Truncation(std::span<const std::uint8_t> head, std::uint64_t size) {
-  const std::uint32_t count = head[4] | head[5] << 8;
+  const std::uint32_t count = std::uint32_t{head[4]} | std::uint32_t{head[5]} << 8;
   if (count == 0 || count > 32767) return std::nullopt;
   const std::uint64_t directory_end = 6 + std::uint64_t{16} * count;
   if (directory_end > size) {

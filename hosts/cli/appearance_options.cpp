@@ -1,51 +1,94 @@
 #include "cli/appearance_options.h"
 
-#include <climits>
+#include <array>
 #include <iostream>
 #include <map>
-#include <tuple>
+#include <string_view>
 
 #include "cli/options.h"
 
 namespace morvane::cli {
+namespace {
+
+using Setter = void (Morvane::*)(std::int32_t);
+
+constexpr std::array<std::string_view, 8> kFrameStyles = {"thin-raised-light",
+                                                          "thin-raised-dark",
+                                                          "thin-sunken-light",
+                                                          "thin-sunken-dark",
+                                                          "raised",
+                                                          "sunken",
+                                                          "etched",
+                                                          "bump"};
+constexpr std::array<std::string_view, 3> kQualities = {"low", "medium", "high"};
+constexpr std::array<std::string_view, 2> kBorders = {"none", "fixed-single"};
+
+struct IntegerOption {
+  std::int64_t low, high;
+  Setter setter;
+};
+struct NamedOption {
+  std::span<const std::string_view> names;
+  Setter setter;
+};
+
+std::string Choices(std::span<const std::string_view> names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    text += (i ? ", " : "") + std::string(names[i]) + "|" + std::to_string(i);
+  }
+  return text;
+}
+
+}  // namespace
 
 AppearanceOptions::Parsed AppearanceOptions::Take(const std::string& command,
                                                   const std::vector<std::string>& args,
                                                   std::size_t& i) {
-  using Setter = void (Morvane::*)(std::int32_t);
-  static const std::map<std::string, std::tuple<std::int64_t, std::int64_t, Setter>> kIntegers = {
-      {"--thumb-size", {-32768, 32767, &Morvane::setThumbSize}},
-      {"--thumb-space", {-32768, 32767, &Morvane::setThumbSpace}},
-      {"--thumb-border", {INT32_MIN, INT32_MAX, &Morvane::setThumbBorderStyle}},
-      {"--label-border", {INT32_MIN, INT32_MAX, &Morvane::setLabelBorderStyle}},
-      {"--border", {0, 1, &Morvane::setBorderStyle}},
-      {"--quality", {0, 2, &Morvane::setQuality}},
+  // The ranges are the control's own: its setters would clamp a value outside them.
+  static const std::map<std::string, IntegerOption> kIntegers = {
+      {"--thumb-size", {22, 200, &Morvane::setThumbSize}},
+      {"--thumb-space", {1, 20, &Morvane::setThumbSpace}},
+  };
+  static const std::map<std::string, NamedOption> kNamed = {
+      {"--thumb-border", {kFrameStyles, &Morvane::setThumbBorderStyle}},
+      {"--label-border", {kFrameStyles, &Morvane::setLabelBorderStyle}},
+      {"--border", {kBorders, &Morvane::setBorderStyle}},
+      {"--quality", {kQualities, &Morvane::setQuality}},
   };
   const std::string& arg = args[i];
-  const auto found = kIntegers.find(arg);
-  if (found == kIntegers.end() && arg != "--back-color") return Parsed::NotMine;
-  if (i + 1 >= args.size()) {
-    std::cerr << "morvane " << command << ": " << arg << " wants a value\n";
-    return Parsed::Bad;
+  const auto integer = kIntegers.find(arg);
+  const auto named = kNamed.find(arg);
+  if (integer == kIntegers.end() && named == kNamed.end() && arg != "--back-color") {
+    return Parsed::NotMine;
   }
+  const auto bad = [&](const std::string& why) {
+    std::cerr << "morvane " << command << ": " << arg << " " << why << '\n';
+    return Parsed::Bad;
+  };
+  if (i + 1 >= args.size()) return bad("wants a value");
   const std::string& text = args[++i];
   if (arg == "--back-color") {
-    const auto color = ParseInteger(text, 0, 0xFFFFFFFF);
+    const auto color = ParseControlColor(text);
     if (!color) {
-      std::cerr << "morvane " << command << ": --back-color wants 0xNNNNNNNN, not '" << text
-                << "'\n";
-      return Parsed::Bad;
+      return bad("wants #RRGGBB, 0x00BBGGRR or a system colour 0x80000000 to 0x8000001E, not '" +
+                 text + "'");
     }
-    settings_.push_back(
-        [c = static_cast<std::uint32_t>(*color)](Morvane& m) { m.setBackColor(c); });
+    settings_.push_back([c = *color](Morvane& m) { m.setBackColor(c); });
     return Parsed::Taken;
   }
-  const auto& [low, high, setter] = found->second;
+  if (named != kNamed.end()) {
+    const auto value = ParseNamed(text, named->second.names);
+    if (!value) return bad("wants one of " + Choices(named->second.names) + ", not '" + text + "'");
+    settings_.push_back(
+        [setter = named->second.setter, n = *value](Morvane& m) { (m.*setter)(n); });
+    return Parsed::Taken;
+  }
+  const auto& [low, high, setter] = integer->second;
   const auto value = ParseInteger(text, low, high);
   if (!value) {
-    std::cerr << "morvane " << command << ": " << arg << " wants a number from " << low << " to "
-              << high << ", not '" << text << "'\n";
-    return Parsed::Bad;
+    return bad("wants a number from " + std::to_string(low) + " to " + std::to_string(high) +
+               ", not '" + text + "'");
   }
   settings_.push_back(
       [setter = setter, n = static_cast<std::int32_t>(*value)](Morvane& m) { (m.*setter)(n); });

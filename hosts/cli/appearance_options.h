@@ -10,10 +10,6 @@
 
 namespace morvane::cli {
 
-inline constexpr const char* kAppearanceUsage =
-    "[--thumb-size N] [--thumb-space N] [--thumb-border N] [--label-border N] [--border 0|1]\n"
-    "       [--back-color 0xNNNNNNNN] [--quality 0|1|2]";
-
 class AppearanceOptions {
  public:
   enum class Parsed { NotMine, Taken, Bad };

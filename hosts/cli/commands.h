@@ -2,6 +2,7 @@
 // and returns the exit status: 0 done, 1 the file or image could not be used, 2 bad usage.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,21 @@ inline constexpr int kExitUsage = 2;
 // naming the command and why, when the file does not exist or does not load.
 bool LoadFile(const std::string& command, Morvane& control, const std::string& file);
 
+// "morvane 2.1.0".
+const char* Version();
+// The usage of every command, and where to read more.
+void PrintSummary(std::ostream& out);
+// The help of one command (its usage, what it does, examples) on standard output: kExitOk; an
+// unknown command is bad usage.
+int PrintCommandHelp(const std::string& command);
+// "morvane COMMAND: why (see morvane COMMAND --help)" on standard error: kExitUsage.
+int UsageError(const std::string& command, const std::string& why);
+// "1 image", "7 images".
+std::string CountOf(std::size_t n, const std::string& word);
+
 int RunInfo(const std::vector<std::string>& args);
+int RunExtract(const std::vector<std::string>& args);
+int RunPick(const std::vector<std::string>& args);
 int RunRender(const std::vector<std::string>& args);
 int RunDraw(const std::vector<std::string>& args);
 int RunProps(const std::vector<std::string>& args);

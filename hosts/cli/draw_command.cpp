@@ -1,6 +1,8 @@
 // morvane draw: one image of a file drawn through its Render method onto a canvas, as a host
 // draws it on a device context of its own.
+#include <array>
 #include <iostream>
+#include <string_view>
 
 #include <morvane/raster/dib.h>
 #include <morvane/raster/platform/gdi.h>
@@ -8,15 +10,15 @@
 
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "cli/rgba_picture.h"
 #include "headless/headless_container.h"
 #include "headless/png_writer.h"
 
 namespace morvane::cli {
 namespace {
 
-constexpr const char* kDrawUsage =
-    "usage: morvane draw FILE (--id ID | --index N) [--size WxH] [--at X,Y] [--canvas WxH]\n"
-    "       [--src X,Y,W,H] [--quality 0-7] [--background RRGGBB] -o OUT.png\n";
+constexpr std::array<std::string_view, 8> kInterpolations = {
+    "default", "low", "high", "bilinear", "bicubic", "nearest", "hq-bilinear", "hq-bicubic"};
 
 // "X,Y" or "X,Y,W,H": whole numbers, each in the 32-bit range.
 std::optional<std::vector<std::int32_t>> ParseList(const std::string& text, std::size_t count) {
@@ -35,67 +37,92 @@ std::optional<std::vector<std::int32_t>> ParseList(const std::string& text, std:
   return values;
 }
 
-int Usage(const std::string& why) {
-  std::cerr << "morvane draw: " << why << '\n' << kDrawUsage;
-  return kExitUsage;
+// RRGGBB or #RRGGBB as red, green and blue in one number.
+std::optional<std::uint32_t> ParseRgb(std::string text) {
+  if (!text.empty() && text[0] == '#') text.erase(0, 1);
+  const auto value = text.size() == 6 ? ParseInteger("0x" + text, 0, 0xFFFFFF) : std::nullopt;
+  if (!value) return std::nullopt;
+  return static_cast<std::uint32_t>(*value);
+}
+
+void Fill(const cDIB& surface, std::uint32_t rgb) {
+  const platform::HBRUSH brush = platform::CreateSolidBrush(
+      platform::RGB(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                    static_cast<std::uint8_t>(rgb)));
+  const platform::RECT all{0, 0, surface.Width(), surface.Height()};
+  platform::FillRect(surface.hDC(), &all, brush);
+  platform::DeleteObject(brush);
 }
 
 }  // namespace
 
 int RunDraw(const std::vector<std::string>& args) {
   std::string file, out, id;
-  std::optional<std::int64_t> index, quality;
+  std::optional<std::int64_t> index;
+  std::int32_t quality = 0;
   std::optional<std::pair<std::int32_t, std::int32_t>> size, canvas;
   std::vector<std::int32_t> at{0, 0}, src{0, 0, 0, 0};
   std::uint32_t background = 0xFFFFFF;
+  bool transparent = false;
+  const auto usage = [](const std::string& why) { return UsageError("draw", why); };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.empty() || arg[0] != '-') {
-      if (!file.empty()) return Usage("one file at a time");
+      if (!file.empty()) return usage("one file at a time");
       file = arg;
       continue;
     }
-    if (i + 1 >= args.size()) return Usage(arg + " wants a value");
+    if (i + 1 >= args.size()) return usage(arg + " wants a value");
     const std::string& value = args[++i];
     if (arg == "-o") {
       out = value;
     } else if (arg == "--id") {
       id = value;
     } else if (arg == "--index") {
-      if (!(index = ParseInteger(value, 1, INT32_MAX)))
-        return Usage("--index wants a display index from 1");
-    } else if (arg == "--size") {
-      if (!(size = ParseSize(value))) return Usage("--size wants WxH");
-    } else if (arg == "--canvas") {
-      if (!(canvas = ParseSize(value))) return Usage("--canvas wants WxH");
+      if (!(index = ParseInteger(value, 1, 32767)))
+        return usage("--index wants a display index from 1 to 32767");
+    } else if (arg == "--size" || arg == "--canvas") {
+      const auto parsed = ParseSize(value);
+      if (!parsed) return usage(arg + " wants WxH, each 1 to 32767");
+      const std::string problem = SurfaceSizeProblem(arg, parsed->first, parsed->second);
+      if (!problem.empty()) return usage(problem);
+      (arg == "--size" ? size : canvas) = parsed;
     } else if (arg == "--at") {
       const auto v = ParseList(value, 2);
-      if (!v) return Usage("--at wants X,Y");
+      if (!v) return usage("--at wants X,Y");
       at = *v;
     } else if (arg == "--src") {
       const auto v = ParseList(value, 4);
-      if (!v) return Usage("--src wants X,Y,W,H");
+      if (!v) return usage("--src wants X,Y,W,H");
       src = *v;
     } else if (arg == "--quality") {
-      if (!(quality = ParseInteger(value, 0, 7))) return Usage("--quality wants 0 to 7");
+      const auto parsed = ParseNamed(value, kInterpolations);
+      if (!parsed) {
+        return usage(
+            "--quality wants 0 to 7 or default, low, high, bilinear, bicubic, nearest, "
+            "hq-bilinear, hq-bicubic");
+      }
+      quality = *parsed;
     } else if (arg == "--background") {
-      const auto v = ParseInteger("0x" + value, 0, 0xFFFFFF);
-      if (value.size() != 6 || !v) return Usage("--background wants RRGGBB");
-      background = static_cast<std::uint32_t>(*v);
+      const auto rgb = ParseRgb(value);
+      transparent = value == "none";
+      if (!transparent && !rgb) return usage("--background wants RRGGBB, #RRGGBB or none");
+      background = rgb.value_or(0);
     } else {
-      return Usage("unknown option '" + arg + "'");
+      return usage("unknown option '" + arg + "'");
     }
   }
-  if (file.empty() || out.empty()) return Usage("a file and -o OUT.png are needed");
-  if (id.empty() == !index) return Usage("name the image with --id or --index, one of them");
+  if (file.empty() || out.empty()) return usage("a file and -o OUT.png are needed");
+  if (id.empty() == !index) return usage("name the image with --id or --index, one of them");
 
   headless::HeadlessHost host(120, 300, &std::cerr);
   Morvane& control = *host.control;
   if (!LoadFile("draw", control, file)) return kExitFailed;
   const std::vector<std::string>& ids = control.Document().IDs();
   if (index && static_cast<std::size_t>(*index) > ids.size()) {
-    std::cerr << "morvane draw: " << file << " has " << ids.size() << " images, no image " << *index
-              << '\n';
+    std::cerr << "morvane draw: " << file << ": --index " << *index
+              << " is out of range: the file has " << CountOf(ids.size(), "image") << ", 1 to "
+              << ids.size() << '\n';
     return kExitFailed;
   }
   const std::string key = index ? ids[static_cast<std::size_t>(*index - 1)] : id;
@@ -107,26 +134,35 @@ int RunDraw(const std::vector<std::string>& args) {
 
   const auto [width, height] = size.value_or(std::pair{image->Width(), image->Height()});
   const auto [canvas_width, canvas_height] = canvas.value_or(std::pair{width, height});
-  cDIB surface;
-  if (!surface.Create(canvas_width, canvas_height, 32)) {
-    std::cerr << "morvane draw: a canvas of " << canvas_width << " x " << canvas_height
-              << " is beyond the surface limits\n";
+  const std::string problem = SurfaceSizeProblem("the canvas", canvas_width, canvas_height);
+  if (!problem.empty()) {
+    std::cerr << "morvane draw: " << problem << '\n';
     return kExitFailed;
   }
-  const platform::HBRUSH brush = platform::CreateSolidBrush(platform::RGB(
-      static_cast<std::uint8_t>(background >> 16), static_cast<std::uint8_t>(background >> 8),
-      static_cast<std::uint8_t>(background)));
-  const platform::RECT all{0, 0, canvas_width, canvas_height};
-  platform::FillRect(surface.hDC(), &all, brush);
-  platform::DeleteObject(brush);
-
-  if (!image->Render(surface.hDC(), at[0], at[1], width, height, src[0], src[1], src[2], src[3],
-                     static_cast<std::int32_t>(quality.value_or(0)))) {
-    std::cerr << "morvane draw: image " << key << " could not be drawn\n";
-    return kExitFailed;
+  // A transparent canvas is found from two drawings, onto black and onto white.
+  std::array<cDIB, 2> surfaces;
+  const std::size_t drawings = transparent ? 2 : 1;
+  for (std::size_t d = 0; d < drawings; ++d) {
+    cDIB& surface = surfaces[d];
+    if (!surface.Create(canvas_width, canvas_height, 32)) {
+      std::cerr << "morvane draw: a canvas of " << canvas_width << " x " << canvas_height
+                << " cannot be made\n";
+      return kExitFailed;
+    }
+    Fill(surface, !transparent ? background : d == 0 ? 0x000000 : 0xFFFFFF);
+    if (!image->Render(surface.hDC(), at[0], at[1], width, height, src[0], src[1], src[2], src[3],
+                       quality)) {
+      std::cerr << "morvane draw: image " << key << " could not be drawn\n";
+      return kExitFailed;
+    }
   }
-  if (!headless::WriteSurfacePng(out, surface.lpBits(), canvas_width, canvas_height,
-                                 surface.BytesPerScanline())) {
+  const bool written =
+      !transparent ? headless::WriteSurfacePng(out, surfaces[0].lpBits(), canvas_width,
+                                               canvas_height, surfaces[0].BytesPerScanline())
+                   : WriteRgbaPng(out, PictureFromBlackAndWhite(
+                                           surfaces[0].lpBits(), surfaces[1].lpBits(), canvas_width,
+                                           canvas_height, surfaces[0].BytesPerScanline()));
+  if (!written) {
     std::cerr << "morvane draw: cannot write " << out << '\n';
     return kExitFailed;
   }

@@ -1,12 +1,17 @@
-// morvane info: what an icon or cursor file holds, in display order.
+// morvane info: what icon and cursor files hold, in display order.
+#include <algorithm>
+#include <array>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <sstream>
 
 #include <morvane/document/functions.h>
 #include <morvane/document/icon_document.h>
 
 #include "cli/commands.h"
+#include "cli/input_file.h"
 #include "cli/json.h"
 #include "headless/recording_message_boxes.h"
 
@@ -17,81 +22,148 @@ const char* TypeName(std::int32_t type) {
   return type == 1 ? "icon" : type == 2 ? "cursor" : "unknown";
 }
 
-void PrintJson(const std::string& file, IconDocument& document) {
-  std::cout << "{\"Filename\": " << JsonString(file)
-            << ", \"ResourceType\": " << document.ResourceType()
-            << ", \"ItemsCount\": " << document.ItemsCount() << ", \"IDs\": [";
-  for (std::size_t i = 0; i < document.IDs().size(); ++i) {
-    std::cout << (i ? ", " : "") << JsonString(document.IDs()[i]);
+// How an image is stored: a bitmap, or a PNG stream with the colour type and depth of its own
+// header (which may differ from the directory's 32 bpp).
+struct Storage {
+  bool png = false;
+  const char* color_type = "";
+  int bit_depth = 0;
+};
+
+const char* PngColorTypeName(std::uint8_t type) {
+  switch (type) {
+    case 0:
+      return "gray";
+    case 2:
+      return "rgb";
+    case 3:
+      return "palette";
+    case 4:
+      return "gray+alpha";
+    case 6:
+      return "rgba";
+    default:
+      return "unknown";
   }
-  std::cout << "], \"Images\": [";
+}
+
+Storage StorageOf(const InputFile& file, std::int32_t index) {
+  const std::vector<std::uint8_t> entry = file.ReadAt(6 + std::int64_t{16} * index + 12, 4);
+  if (entry.size() < 4) return {};
+  const std::int64_t offset = std::uint32_t{entry[0]} | std::uint32_t{entry[1]} << 8 |
+                              std::uint32_t{entry[2]} << 16 | std::uint32_t{entry[3]} << 24;
+  // The signature, the IHDR chunk's length and type, width, height, depth and colour type.
+  const std::vector<std::uint8_t> head = file.ReadAt(offset, 26);
+  constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (head.size() < 8 || !std::equal(kSignature.begin(), kSignature.end(), head.begin())) return {};
+  if (head.size() < 26) return {true, "unknown", 0};
+  return {true, PngColorTypeName(head[25]), head[24]};
+}
+
+std::string JsonObject(const InputFile& file, IconDocument& document) {
+  std::ostringstream out;
+  out << "{\"Filename\": " << JsonString(file.name())
+      << ", \"ResourceType\": " << document.ResourceType()
+      << ", \"ItemsCount\": " << document.ItemsCount() << ", \"IDs\": [";
+  for (std::size_t i = 0; i < document.IDs().size(); ++i) {
+    out << (i ? ", " : "") << JsonString(document.IDs()[i]);
+  }
+  out << "], \"Images\": [";
   const cImages& images = *document.Images();
   for (std::int32_t i = 1; i <= images.Count(); ++i) {
     const cImage& image = *images.ItemAt(i);
-    std::cout << (i > 1 ? ", " : "") << "{\"ID\": " << JsonString(image.ID())
-              << ", \"Width\": " << image.Width() << ", \"Height\": " << image.Height()
-              << ", \"BPP\": " << image.BPP() << ", \"HotSpotX\": " << image.HotSpotX()
-              << ", \"HotSpotY\": " << image.HotSpotY() << ", \"Size\": " << image.Size()
-              << ", \"Text\": " << JsonString(image.Text()) << "}";
+    const Storage storage = StorageOf(file, i - 1);
+    out << (i > 1 ? ", " : "") << "{\"ID\": " << JsonString(image.ID())
+        << ", \"Width\": " << image.Width() << ", \"Height\": " << image.Height()
+        << ", \"BPP\": " << image.BPP() << ", \"Storage\": \"" << (storage.png ? "png" : "bitmap")
+        << '"';
+    if (storage.png) {
+      out << ", \"PngColorType\": \"" << storage.color_type
+          << "\", \"PngBitDepth\": " << storage.bit_depth;
+    }
+    out << ", \"HotSpotX\": " << image.HotSpotX() << ", \"HotSpotY\": " << image.HotSpotY()
+        << ", \"Size\": " << image.Size() << ", \"Text\": " << JsonString(image.Text()) << "}";
   }
-  std::cout << "]}\n";
+  out << "]}";
+  return out.str();
 }
 
-void PrintTable(const std::string& file, IconDocument& document) {
-  std::cout << file << ": " << TypeName(document.ResourceType()) << " (resource type "
-            << document.ResourceType() << "), " << document.ItemsCount() << " images\n";
-  std::cout << "  #  ID          width  height  bpp  hot spot      size  caption\n";
+void PrintTable(const InputFile& file, IconDocument& document) {
+  const bool cursor = document.ResourceType() == 2;
+  std::cout << file.name() << ": " << TypeName(document.ResourceType()) << " (resource type "
+            << document.ResourceType() << "), "
+            << CountOf(static_cast<std::size_t>(document.ItemsCount()), "image") << '\n';
+  std::cout << "  #  ID          width  height  bpp  storage          "
+            << (cursor ? "hot spot  " : "") << "     size  caption\n";
   const cImages& images = *document.Images();
+  std::map<std::string, std::int32_t> file_order;
+  for (std::int32_t i = 1; i <= images.Count(); ++i) file_order[images.ItemAt(i)->ID()] = i - 1;
   for (std::size_t i = 0; i < document.IDs().size(); ++i) {
     const std::shared_ptr<cImage> image = images.ItemByKey(document.IDs()[i]);
     if (image == nullptr) continue;
-    const std::string hot_spot =
-        std::to_string(image->HotSpotX()) + "," + std::to_string(image->HotSpotY());
+    const Storage storage = StorageOf(file, file_order[image->ID()]);
+    const std::string stored = storage.png ? "PNG " + std::string(storage.color_type) + " " +
+                                                 std::to_string(storage.bit_depth)
+                                           : "bitmap";
     std::cout << std::setw(3) << i + 1 << "  " << std::left << std::setw(10) << image->ID()
               << std::right << std::setw(7) << image->Width() << std::setw(8) << image->Height()
-              << std::setw(5) << image->BPP() << "  " << std::left << std::setw(9) << hot_spot
-              << std::right << std::setw(9) << image->Size() << "  " << image->Text() << '\n';
+              << std::setw(5) << image->BPP() << "  " << std::left << std::setw(17) << stored;
+    if (cursor) {
+      std::cout << std::setw(10)
+                << std::to_string(image->HotSpotX()) + "," + std::to_string(image->HotSpotY());
+    }
+    std::cout << std::right << std::setw(9) << image->Size() << "  " << image->Text() << '\n';
   }
 }
 
 }  // namespace
 
 int RunInfo(const std::vector<std::string>& args) {
-  std::string file;
-  bool json = false;
+  std::vector<std::string> files;
+  enum class Format { Table, JsonLines, JsonArray } format = Format::Table;
   for (const std::string& arg : args) {
     if (arg == "--json") {
-      json = true;
-    } else if (!arg.empty() && arg[0] == '-') {
-      std::cerr << "morvane info: unknown option '" << arg << "'\n";
-      return kExitUsage;
-    } else if (file.empty()) {
-      file = arg;
+      format = Format::JsonLines;
+    } else if (arg == "--json-array") {
+      format = Format::JsonArray;
+    } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+      return UsageError("info", "unknown option '" + arg + "'");
     } else {
-      std::cerr << "morvane info: one file at a time\n";
-      return kExitUsage;
+      files.push_back(arg);
     }
   }
-  if (file.empty()) {
-    std::cerr << "usage: morvane info FILE [--json]\n";
-    return kExitUsage;
-  }
+  if (files.empty()) return UsageError("info", "name at least one file");
 
   const auto messages = std::make_shared<headless::RecordingMessageBoxes>();
   IconDocument document(messages);
-  document.Clear();
-  if (!document.LoadIconFile(file)) {
-    std::cerr << "morvane info: " << file << ": " << mFunctions::WhyNotLoaded(file, document)
-              << '\n';
-    return kExitFailed;
+  bool failed = false;
+  std::size_t listed = 0;
+  if (format == Format::JsonArray) std::cout << '[';
+  for (const std::string& name : files) {
+    InputFile file(name);
+    std::string why;
+    if (!file.Load(document, why)) {
+      std::cerr << "morvane info: " << name << ": " << why << '\n';
+      failed = true;
+      continue;
+    }
+    switch (format) {
+      case Format::Table:
+        if (listed > 0) std::cout << '\n';
+        PrintTable(file, document);
+        break;
+      case Format::JsonLines:
+        std::cout << JsonObject(file, document) << '\n';
+        break;
+      case Format::JsonArray:
+        std::cout << (listed > 0 ? ",\n " : "") << JsonObject(file, document);
+        break;
+    }
+    ++listed;
+    document.DropImages();
   }
-  document.SortIDs();
-  if (json) {
-    PrintJson(file, document);
-  } else {
-    PrintTable(file, document);
-  }
-  return kExitOk;
+  if (format == Format::JsonArray) std::cout << "]\n";
+  return failed ? kExitFailed : kExitOk;
 }
 
 }  // namespace morvane::cli

@@ -23,9 +23,7 @@ int RunProps(const std::vector<std::string>& args) {
     if (args[i] == "-o" && i + 1 < args.size()) {
       out = args[++i];
     } else {
-      std::cerr << "morvane props: unknown option '" << args[i] << "'\nusage: morvane props "
-                << kAppearanceUsage << " [-o FILE]\n";
-      return kExitUsage;
+      return UsageError("props", "unknown option '" + args[i] + "'");
     }
   }
   headless::HeadlessHost host(120, 300, &std::cerr);

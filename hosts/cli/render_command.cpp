@@ -4,18 +4,15 @@
 #include "cli/appearance_options.h"
 #include "cli/bag_file.h"
 #include "cli/commands.h"
+#include "cli/font_fallback.h"
 #include "cli/json.h"
 #include "cli/options.h"
+#include "cli/scroll_bar_picture.h"
 #include "headless/headless_container.h"
+#include "headless/png_writer.h"
 
 namespace morvane::cli {
 namespace {
-
-const std::string kRenderUsage =
-    std::string(
-        "usage: morvane render FILE -o OUT.png [--size WxH] [--value N] [--select N]\n"
-        "       [--props FILE] [--font NAME] [--json] ") +
-    kAppearanceUsage + "\n";
 
 const char* Bool(bool value) {
   return value ? "true" : "false";
@@ -36,7 +33,10 @@ void PrintJson(Morvane& control) {
             << ", \"TextHeight\": " << m.m_TextHeight
             << ", \"ScrollBar\": {\"Visible\": " << Bool(bar.Visible())
             << ", \"Max\": " << bar.Max() << ", \"LargeChange\": " << bar.LargeChange()
-            << ", \"Value\": " << bar.Value() << "}, \"Thumbnails\": [";
+            << ", \"Value\": " << bar.Value() << ", \"Enabled\": " << Bool(bar.Enabled())
+            << ", \"Left\": " << bar.Left() << ", \"Top\": " << bar.Top()
+            << ", \"Width\": " << bar.Width() << ", \"Height\": " << bar.Height()
+            << "}, \"Thumbnails\": [";
   const cThumbnails& rows = *control.Thumbnails();
   for (std::int32_t i = 1; i <= rows.Count(); ++i) {
     const cThumbnail& t = *rows.ItemAt(i);
@@ -53,11 +53,12 @@ void PrintJson(Morvane& control) {
 
 int RunRender(const std::vector<std::string>& args) {
   std::string file, out, font = "DejaVu Sans";
-  bool json = false;
+  bool json = false, scroll_bar = true;
   std::pair<std::int32_t, std::int32_t> size{120, 300};
   std::optional<std::int64_t> value, select;
   std::string props;
   AppearanceOptions appearance;
+  const auto usage = [](const std::string& why) { return UsageError("render", why); };
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -73,49 +74,36 @@ int RunRender(const std::vector<std::string>& args) {
     const auto next = [&]() -> const std::string& { return args[++i]; };
     if (arg == "--json") {
       json = true;
+    } else if (arg == "--no-scrollbar") {
+      scroll_bar = false;
     } else if (arg.empty() || arg[0] != '-' || arg == "-") {
-      if (!file.empty()) {
-        std::cerr << "morvane render: one file at a time\n";
-        return kExitUsage;
-      }
+      if (!file.empty()) return usage("one file at a time");
       file = arg;
     } else if (!has_value) {
-      std::cerr << "morvane render: " << arg << " wants a value\n" << kRenderUsage;
-      return kExitUsage;
+      return usage(arg + " wants a value");
     } else if (arg == "-o") {
       out = next();
     } else if (arg == "--font") {
       font = next();
     } else if (arg == "--size") {
       const auto parsed = ParseSize(next());
-      if (!parsed) {
-        std::cerr << "morvane render: --size wants WxH, 1 to 32767 each\n";
-        return kExitUsage;
-      }
+      if (!parsed) return usage("--size wants WxH, 1 to 32767 each");
+      const std::string problem = SurfaceSizeProblem("--size", parsed->first, parsed->second);
+      if (!problem.empty()) return usage(problem);
       size = *parsed;
     } else if (arg == "--select") {
       select = ParseInteger(next(), 1, 32767);
-      if (!select) {
-        std::cerr << "morvane render: --select wants a display index from 1\n";
-        return kExitUsage;
-      }
+      if (!select) return usage("--select wants a display index from 1 to 32767");
     } else if (arg == "--value") {
       value = ParseInteger(next(), 0, 32767);
-      if (!value) {
-        std::cerr << "morvane render: --value wants a number from 0 to 32767\n";
-        return kExitUsage;
-      }
+      if (!value) return usage("--value wants a number from 0 to 32767");
     } else if (arg == "--props") {
       props = next();
     } else {
-      std::cerr << "morvane render: unknown option '" << arg << "'\n" << kRenderUsage;
-      return kExitUsage;
+      return usage("unknown option '" + arg + "'");
     }
   }
-  if (file.empty() || out.empty()) {
-    std::cerr << kRenderUsage;
-    return kExitUsage;
-  }
+  if (file.empty() || out.empty()) return usage("a file and -o OUT.png are needed");
 
   std::optional<host::MemoryPropertyBag> bag;
   if (!props.empty()) {
@@ -126,6 +114,7 @@ int RunRender(const std::vector<std::string>& args) {
       return kExitFailed;
     }
   }
+  ReportFontFallback("render", font);
   // A host restores a saved control from its bag instead of initialising a new one.
   headless::HeadlessHost host({size.first, size.second, &std::cerr, font});
   Morvane& control = *host.control;
@@ -133,20 +122,49 @@ int RunRender(const std::vector<std::string>& args) {
   appearance.ApplyTo(control);
   host.site->SetClientSize(size.first, size.second);  // the border may have changed
   if (!LoadFile("render", control, file)) return kExitFailed;
-  // As a user's scroll: the bar takes the value (within its range) and raises Change.
-  if (value && !host.site->ScrollTo(static_cast<std::int32_t>(*value))) {
-    if (control.Enabled()) {
-      std::cerr << "morvane render: --value: nothing to scroll, the list fits in " << size.first
-                << " x " << size.second << " pixels\n";
-    } else {
-      std::cerr << "morvane render: --value: the control is disabled, its scroll bar does not "
-                   "move\n";
-    }
+  const auto fail = [&](const std::string& why) {
+    std::cerr << "morvane render: " << file << ": " << why << '\n';
     return kExitFailed;
+  };
+  host::VScroll& bar = control.ScrollBar();
+  if (value) {
+    if (!bar.Visible() || bar.Max() == 0) {
+      return fail("--value " + std::to_string(*value) +
+                  ": nothing to scroll, the list fits and the scroll bar is hidden");
+    }
+    if (!control.Enabled()) {
+      return fail("--value " + std::to_string(*value) +
+                  ": the control is disabled, its scroll bar does not move");
+    }
+    if (*value > bar.Max()) {
+      return fail("--value " + std::to_string(*value) +
+                  " is past the end: the scroll bar goes "
+                  "from 0 to " +
+                  std::to_string(bar.Max()));
+    }
+    // As a user's scroll: the bar takes the value and raises Change.
+    host.site->ScrollTo(static_cast<std::int32_t>(*value));
   }
-  // As a host's put of a display index: selects it and scrolls it into view.
-  if (select) control.letSelectedItem(host::Variant(static_cast<std::int32_t>(*select)));
-  if (!host.site->SavePng(out)) {
+  if (select) {
+    if (*select > control.ItemsCount()) {
+      return fail("--select " + std::to_string(*select) + " is out of range: the file has " +
+                  CountOf(static_cast<std::size_t>(control.ItemsCount()), "image") + ", 1 to " +
+                  std::to_string(control.ItemsCount()));
+    }
+    // As a host's put of a display index: selects it and scrolls it into view.
+    control.letSelectedItem(host::Variant(static_cast<std::int32_t>(*select)));
+  }
+  // What a user sees: the surface with the scroll bar over it.
+  const host::UserControl& surface = control.Surface();
+  if (surface.Pixels() == nullptr) return fail("the control has no surface to write");
+  const auto width = static_cast<std::int32_t>(surface.ScaleWidth());
+  const auto height = static_cast<std::int32_t>(surface.ScaleHeight());
+  std::vector<std::uint8_t> picture(surface.Pixels(),
+                                    surface.Pixels() + std::size_t(surface.Stride()) * height);
+  if (scroll_bar) {
+    DrawScrollBar(bar, control.Enabled(), picture.data(), width, height, surface.Stride());
+  }
+  if (!headless::WriteSurfacePng(out, picture.data(), width, height, surface.Stride())) {
     std::cerr << "morvane render: cannot write " << out << '\n';
     return kExitFailed;
   }

@@ -17,6 +17,7 @@
 #include <morvane/control/automation/control_object.h>
 #include <morvane/control/automation/dispatch.h>
 #include <morvane/control/automation/events.h>
+#include <morvane/document/functions.h>
 #include <morvane/host/numeric.h>
 
 #include "cli/bag_file.h"
@@ -35,8 +36,9 @@ identifier.
 Statements:
   ? EXPR             print the value on a line of its own: numbers in decimal, text as it is,
                      True or False, Nothing for no object; another object prints its default
-                     member (Thumbnails(1) its ID)
-  NAME = EXPR        put a property: ThumbSize = 48, Images(1).Text = "x", SelectedItem = 2
+                     member (Thumbnails(1) its ID), an image its ID as well (Images(1))
+  NAME = EXPR        put a property: ThumbSize = 48, Images(1).Text = "x", SelectedItem = 2;
+                     a Filename whose file does not load is an error saying why
   Set NAME = EXPR    put a property by reference: Set SelectedItem = Images(3)
   NAME [ARG, ...]    call a method: Clear, EnsureVisible "01601608", EnsureVisible("01601608")
   ' ...              a comment, from a ' outside a string to the end of the line
@@ -306,6 +308,9 @@ class PrefixedLines final : public std::streambuf {
   bool at_line_start_ = true;
 };
 
+// The ID of an image (or a row), read through its own interface; nothing for other objects.
+std::optional<std::string> ImageID(const host::Variant& value);
+
 class Interpreter {
  public:
   Interpreter(std::ostream& out, std::ostream& err, const ScriptOptions& options);
@@ -329,6 +334,8 @@ class Interpreter {
   Reference Member(Lexer& lexer, Dispatch object);
   host::Variant Call(Reference& reference, std::uint16_t flags);
   std::string Text(const host::Variant& value);
+  // A put of Filename that left the control empty fails with the reason the file did not load.
+  void FilenameLoaded(const std::string& path);
   void Directive(std::string_view text, int number);
   void OnEvent(DISPID id, std::span<host::Variant> args);
 
@@ -399,6 +406,9 @@ void Interpreter::Statement(Lexer& lexer) {
     lexer.ExpectEnd();
     reference.args.push_back(std::move(value));
     Call(reference, set ? automation::DISPATCH_PROPERTYPUTREF : automation::DISPATCH_PROPERTYPUT);
+    if (reference.object.Object() == object_ && IsWord(reference.name, "filename")) {
+      FilenameLoaded(reference.args.back().ToString().value_or(""));
+    }
     return;
   }
   if (set) Fail("syntax error: expected '='");
@@ -476,8 +486,18 @@ std::string Interpreter::Text(const host::Variant& value) {
   if (value.IsNull()) return "Null";
   if (value.IsObject() && value.ToObject() == nullptr) return "Nothing";
   host::Variant text;
-  Check(automation::ChangeType(value, automation::Type::String, text));
+  const HRESULT converted = automation::ChangeType(value, automation::Type::String, text);
+  // An image has no default member; it prints as its ID, which is what a row's default is.
+  if (!automation::Succeeded(converted) && value.IsObject()) {
+    if (const std::optional<std::string> id = ImageID(value)) return *id;
+  }
+  Check(converted);
   return *text.AsString();
+}
+
+void Interpreter::FilenameLoaded(const std::string& path) {
+  if (path.empty() || control_.ItemsCount() > 0) return;
+  Fail(path + ": " + mFunctions::WhyNotLoaded(path, control_.Document()));
 }
 
 // An argument of a directive, as a number of type T: usage says what the directive takes.
@@ -602,18 +622,22 @@ void Interpreter::Directive(std::string_view text, int number) {
   }
 }
 
+std::optional<std::string> ImageID(const host::Variant& value) {
+  const std::optional<Dispatch> image = Dispatch::Of(value.ToObject());
+  DISPID id = 0;
+  host::Variant text;
+  if (!image || !automation::Succeeded(image->GetIDsOfNames("ID", &id)) ||
+      !automation::Succeeded(image->Invoke(id, automation::DISPATCH_PROPERTYGET, {}, &text))) {
+    return std::nullopt;
+  }
+  return text.ToString();
+}
+
 // An image argument prints as its ID, read through the image's own interface.
 std::string ArgumentText(const host::Variant& value) {
   if (!value.IsObject()) return value.ToString().value_or("");
-  const std::optional<Dispatch> image = Dispatch::Of(value.ToObject());
-  if (!image) return "Nothing";
-  DISPID id = 0;
-  host::Variant text;
-  if (!automation::Succeeded(image->GetIDsOfNames("ID", &id)) ||
-      !automation::Succeeded(image->Invoke(id, automation::DISPATCH_PROPERTYGET, {}, &text))) {
-    return "?";
-  }
-  return text.ToString().value_or("?");
+  if (value.ToObject() == nullptr) return "Nothing";
+  return ImageID(value).value_or("?");
 }
 
 void Interpreter::OnEvent(DISPID id, std::span<host::Variant> args) {

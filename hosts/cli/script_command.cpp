@@ -11,19 +11,12 @@ int RunScript(const std::vector<std::string>& args) {
   ScriptOptions options;
   std::string file;
   for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kScriptSyntax;
-      return kExitOk;
-    }
     if (arg == "--strict") {
       options.strict = true;
     } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-      std::cerr << "morvane script: unknown option '" << arg << "'\n"
-                << "usage: morvane script [--strict] [FILE]\n";
-      return kExitUsage;
+      return UsageError("script", "unknown option '" + arg + "'");
     } else if (!file.empty()) {
-      std::cerr << "morvane script: one file at a time\n";
-      return kExitUsage;
+      return UsageError("script", "one file at a time");
     } else {
       file = arg;
     }

@@ -9,8 +9,7 @@ namespace morvane::cli {
 
 int RunTypelib(const std::vector<std::string>& args) {
   if (!args.empty()) {
-    std::cerr << "usage: morvane typelib\n";
-    return kExitUsage;
+    return UsageError("typelib", "takes no arguments");
   }
   std::cout << automation::IdlText(automation::TypeLibrary());
   return kExitOk;

@@ -1,6 +1,8 @@
 // Module functions shared by the control's code and its hosts.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,8 +17,12 @@ bool FileExists(const std::string& path);
 // What a person is told of a path that names nothing.
 inline constexpr std::string_view kNoSuchFile = "no such file";
 
-// Why a load of path gave no images: kNoSuchFile when nothing is there, else what the reader
-// said of its last failure (empty when it reported none).
+// Why a load of path gave no images, for a person: kNoSuchFile when nothing is there; what the
+// file is when its bytes are no icon or cursor file (a PNG, an animated cursor, text, a file cut
+// short: DescribeFileKind); else what the reader said of its last failure (empty when it
+// reported none).
 std::string WhyNotLoaded(const std::string& path, const IconDocument& document);
+// The same for bytes loaded from memory.
+std::string WhyNotLoaded(std::span<const std::uint8_t> bytes, const IconDocument& document);
 
 }  // namespace morvane::mFunctions

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The morvane tool end to end: outputs, exit statuses and one-line errors.
-# Usage: cli_test.sh MORVANE SAMPLES_DIR SCRATCH_DIR
+# Usage: cli_test.sh MORVANE SAMPLES_DIR SCRATCH_DIR MAKE_CLI_FIXTURES PNG_PROBE
 set -u
-morvane=$1 samples=$2 scratch=$3
-rm -rf "$scratch" && mkdir -p "$scratch"
+morvane=$1 samples=$2 scratch=$3 make_fixtures=$4 png_probe=$5
+rm -rf "$scratch" && mkdir -p "$scratch/fx"
+"$make_fixtures" "$scratch/fx" || exit 1
+fx=$scratch/fx
 failures=0 passes=0
 
 check() {  # name, expected status, command...
@@ -27,6 +29,14 @@ expect_err_line() {  # name, pattern: exactly one line on standard error, matchi
     echo "FAIL $1: standard error is not one line with $2"; cat "$scratch/err"; failures=$((failures + 1)); fi
 }
 
+expect_same() {  # name, wanted, got
+  if [ "$2" = "$3" ]; then passes=$((passes + 1)); else
+    echo "FAIL $1: wanted"; echo "$2"; echo "got"; echo "$3"; failures=$((failures + 1)); fi
+}
+pixels() {  # file, x y ...: R,G,B,A of each pixel, one a line
+  "$png_probe" "$@"
+}
+
 check "info json" 0 "$morvane" info --json "$samples/pointer.cur"
 expect_out "info json" '"ResourceType": 2, "ItemsCount": 3, "IDs": \["03203201", "03203232", "04804832"\]'
 expect_out "hot spots" '"HotSpotX": 16, "HotSpotY": 16'
@@ -47,7 +57,7 @@ check "unknown command" 2 "$morvane" frobnicate
 check "help" 0 "$morvane" --help
 expect_out "help" 'render FILE'
 
-check "render" 0 "$morvane" render "$samples/app.ico" -o "$scratch/app.png" --value 7 --json
+check "render" 0 "$morvane" render "$samples/app.ico" -o "$scratch/app.png" --value 4 --json
 expect_out "render json" '"VisibleFirst": 4, "VisibleLast": 7'
 [ -s "$scratch/app.png" ] && passes=$((passes + 1)) || { echo "FAIL render: no PNG"; failures=$((failures + 1)); }
 check "render select" 0 "$morvane" render "$samples/app.ico" -o "$scratch/sel.png" --select 7 --json
@@ -72,7 +82,7 @@ check "draw by id" 0 "$morvane" draw "$samples/app.ico" --id 01601604 --at 8,8 -
 check "draw unknown id" 1 "$morvane" draw "$samples/app.ico" --id 99 -o "$scratch/d.png"
 expect_err_line "draw unknown id" 'no image with the ID 99'
 check "draw index past the end" 1 "$morvane" draw "$samples/app.ico" --index 8 -o "$scratch/d.png"
-expect_err_line "draw index past the end" 'no image 8'
+expect_err_line "draw index past the end" "--index 8 is out of range: the file has 7 images, 1 to 7"
 check "draw needs one of id and index" 2 "$morvane" draw "$samples/app.ico" -o "$scratch/d.png"
 check "draw bad background" 2 "$morvane" draw "$samples/app.ico" --index 1 --background 12 -o "$scratch/d.png"
 
@@ -91,6 +101,180 @@ check "script help" 0 "$morvane" script --help
 expect_out "script help" 'Set NAME = EXPR'
 check "script of a missing file" 1 "$morvane" script "$scratch/none.txt"
 expect_err_line "script of a missing file" 'cannot be read'
+
+# --- extract: alpha from the mask or the alpha channel, names from stem and ID, many files ---
+check "extract" 0 "$morvane" extract "$fx/masks.ico" "$samples/pointer.cur" -o "$scratch/ex"
+expect_same "extract names" "$(printf 'masks-00200232.png\nmasks-00300332.png\nmasks-00400424.png\npointer-03203201.png\npointer-03203232.png\npointer-04804832.png')" "$(ls "$scratch/ex")"
+expect_same "extract is RGBA" "4x4 rgba" "$("$png_probe" "$scratch/ex/masks-00400424.png")"
+# Top row: black under a set mask bit, red under a set bit (kept, transparent), green, blue; then opaque black.
+expect_same "extract mask image" "$(printf '0,0,0,0\n255,0,0,0\n0,255,0,255\n0,0,255,255\n0,0,0,255')" \
+  "$(pixels "$scratch/ex/masks-00400424.png" 0 0 1 0 2 0 3 0 0 1)"
+expect_same "extract alpha image" "$(printf '10,20,30,128\n255,255,255,0')" "$(pixels "$scratch/ex/masks-00200232.png" 0 0 1 0)"
+expect_same "extract PNG image" "$(printf '255,0,0,255\n0,0,255,255')" "$(pixels "$scratch/ex/masks-00300332.png" 0 0 1 0)"
+check "extract from standard input by ID" 0 sh -c "'$morvane' extract - --id 00200232 -o '$scratch/ex2' <'$fx/masks.ico'"
+expect_same "extract from standard input by ID" "stdin-00200232.png" "$(ls "$scratch/ex2")"
+check "extract by display index" 0 "$morvane" extract "$samples/app.ico" --index 7 -o "$scratch/ex3"
+expect_same "extract by display index" "app-25625632.png" "$(ls "$scratch/ex3")"
+# The PNG-stored image (8-bit RGBA) is written as stored; its pixels are what draw shows.
+check "draw the stored PNG" 0 "$morvane" draw "$samples/app.ico" --index 7 --background none -o "$scratch/d256.png"
+expect_same "extract of a stored PNG" "$(pixels "$scratch/d256.png" 128 128 100 90)" "$(pixels "$scratch/ex3/app-25625632.png" 128 128 100 90)"
+printf 'not an icon\n' >"$scratch/notes.ico"
+check "extract goes on past a bad file" 1 "$morvane" extract "$scratch/notes.ico" "$fx/one.cur" -o "$scratch/ex4"
+expect_err_line "extract goes on past a bad file" 'notes.ico: text, not an icon or cursor file'
+expect_same "extract goes on past a bad file" "one-03203201.png" "$(ls "$scratch/ex4")"
+check "extract index out of range" 1 "$morvane" extract "$fx/one.cur" --index 2 -o "$scratch/ex5"
+expect_err_line "extract index out of range" '--index 2 is out of range: the file has 1 image, 1 to 1'
+mkdir -p "$scratch/other" && cp "$fx/one.cur" "$scratch/other/one.cur"
+check "extract refuses to overwrite its own output" 1 "$morvane" extract "$fx/one.cur" "$scratch/other/one.cur" -o "$scratch/ex6"
+expect_err_line "extract refuses to overwrite its own output" 'would overwrite one-03203201.png'
+check "extract needs a file" 2 "$morvane" extract -o "$scratch/ex7"
+
+# --- draw onto a transparent canvas ---
+check "draw transparent" 0 "$morvane" draw "$fx/masks.ico" --id 00400424 --background none -o "$scratch/t.png"
+expect_same "draw transparent is RGBA" "4x4 rgba" "$("$png_probe" "$scratch/t.png")"
+expect_same "draw transparent pixels" "$(printf '0,0,0,0\n0,255,0,255\n0,0,0,255')" "$(pixels "$scratch/t.png" 0 0 2 0 0 1)"
+check "draw half-transparent" 0 "$morvane" draw "$fx/masks.ico" --id 00200232 --background none -o "$scratch/t2.png"
+expect_same "draw half-transparent" "10,20,30,128" "$(pixels "$scratch/t2.png" 0 0)"
+check "draw opaque" 0 "$morvane" draw "$fx/masks.ico" --id 00400424 --background '#336699' --quality hq-bicubic -o "$scratch/t3.png"
+expect_same "draw opaque" "$(printf '4x4 rgb')" "$("$png_probe" "$scratch/t3.png")"
+expect_same "draw on a #RRGGBB background" "51,102,153,255" "$(pixels "$scratch/t3.png" 0 0)"
+for pair in "nearest 5" "hq-bilinear 6" "bicubic 4"; do
+  set -- $pair
+  "$morvane" draw "$samples/app.ico" --index 7 --size 40x40 --quality "$1" -o "$scratch/q-name.png"
+  "$morvane" draw "$samples/app.ico" --index 7 --size 40x40 --quality "$2" -o "$scratch/q-number.png"
+  if cmp -s "$scratch/q-name.png" "$scratch/q-number.png"; then passes=$((passes + 1)); else
+    echo "FAIL draw --quality $1 is not --quality $2"; failures=$((failures + 1)); fi
+done
+if ! cmp -s "$scratch/q-name.png" "$scratch/q-number.png" || cmp -s "$scratch/q-number.png" <(
+  "$morvane" draw "$samples/app.ico" --index 7 --size 40x40 --quality nearest -o /dev/stdout); then
+  echo "FAIL draw --quality: bicubic and nearest draw alike"; failures=$((failures + 1)); else passes=$((passes + 1)); fi
+check "props quality by name" 0 "$morvane" props --quality medium --border none
+expect_same "props quality by name" "$(printf 'BorderStyle=Long:0\nQuality=Long:1')" "$(cat "$scratch/out")"
+check "draw bad quality name" 2 "$morvane" draw "$fx/masks.ico" --index 1 --quality smooth -o "$scratch/t4.png"
+expect_err_line "draw bad quality name" 'hq-bilinear'
+check "draw canvas past the surface limit" 2 "$morvane" draw "$fx/masks.ico" --index 1 --canvas 9000x9000 -o "$scratch/t4.png"
+expect_err_line "draw canvas past the surface limit" '9000x9000 needs 309 MiB, beyond the 256 MiB'
+
+# --- info on many files ---
+check "info many files" 1 "$morvane" info "$fx/masks.ico" "$scratch/notes.ico" "$fx/one.cur"
+expect_err_line "info many files" 'notes.ico: text'
+expect_out "info PNG storage" '00300332 .* PNG palette 4 .* 3x3 ARGB color'
+expect_out "info bitmap storage" '00400424 .* bitmap .* 4x4 True color'
+expect_out "info one image" 'one.cur: cursor (resource type 2), 1 image$'
+expect_out "info hot spot of a cursor" '03203201 .* bitmap *3,4 '
+expect_same "info: the hot-spot column is for cursors only" 1 "$(grep -c 'hot spot' "$scratch/out")"
+check "info json lines" 0 "$morvane" info --json "$fx/masks.ico" "$fx/one.cur"
+expect_same "info json lines" 2 "$(grep -c '^{"Filename".*}$' "$scratch/out")"
+expect_out "info json storage" '"ID": "00300332", "Width": 3, "Height": 3, "BPP": 32, "Storage": "png", "PngColorType": "palette", "PngBitDepth": 4'
+check "info json array" 0 "$morvane" info --json-array "$fx/masks.ico" "$fx/one.cur"
+expect_same "info json array" "2 [{ }]" "$(grep -c '"Filename"' "$scratch/out") $(head -c 2 "$scratch/out") $(tail -c 3 "$scratch/out" | head -c 2)"
+
+# --- pick: smallest covering, else largest; greater depth; width and height both ---
+while read -r size scale want; do
+  check "pick $size x $scale" 0 "$morvane" pick "$fx/choice.ico" --size "$size" --scale "$scale"
+  expect_same "pick $size x $scale" "$want" "$(cat "$scratch/out")"
+done <<'CASES'
+32 1 03203232
+20 1 03203232
+16 1 01601632
+40 1 04804804
+100 1 04804804
+24 1.5 04804804
+16 2 03203232
+CASES
+check "pick why" 0 "$morvane" pick "$fx/choice.ico" --size 40 --why
+expect_out "pick why" '^1\. 04804804 .*covers 40x40, chosen$'
+expect_out "pick why" '^2\. 06403232 .*does not cover 40x40$'
+check "pick json" 0 "$morvane" pick "$fx/choice.ico" --size 32 --json
+expect_out "pick json" '"Target": 32, "ID": "03203232", "Index": 3, "Width": 32, "Height": 32, "BPP": 32}'
+check "pick needs a size" 2 "$morvane" pick "$fx/choice.ico"
+
+# --- help for each command, the version ---
+for command in info extract pick render draw props script typelib; do
+  check "$command --help" 0 "$morvane" "$command" --help
+  expect_out "$command --help" "usage: morvane $command"
+  check "help $command" 0 "$morvane" help "$command"
+  expect_out "help $command" "usage: morvane $command"
+done
+check "help of an unknown command" 2 "$morvane" help frobnicate
+check "version" 0 "$morvane" --version
+expect_out "version" '^morvane [0-9]*\.[0-9]*\.[0-9]*$'
+
+# --- what a file is when it is no icon or cursor file ---
+printf '\211PNG\r\n\032\n\0\0\0\rIHDR\0\0\0\020\0\0\0\020\010\006\0\0\0' >"$scratch/favicon.ico"
+printf 'BM\066\0\0\0\0\0\0\0' >"$scratch/picture.ico"
+printf 'RIFF\0\1\0\0ACONanih' >"$scratch/busy.ani"
+printf 'GIF89a\1\0\1\0' >"$scratch/anim.ico"
+printf '\377\330\377\340\0\020JFIF' >"$scratch/photo.ico"
+: >"$scratch/nothing.ico"
+while IFS='|' read -r file want; do
+  check "kind of $file" 1 "$morvane" info "$scratch/$file"
+  expect_err_line "kind of $file" "$file: $want"
+done <<'CASES'
+favicon.ico|a PNG image, not an icon or cursor file
+picture.ico|a BMP image, not an icon or cursor file
+busy.ani|an animated cursor (RIFF ACON), not an icon or cursor file
+anim.ico|a GIF image, not an icon or cursor file
+photo.ico|a JPEG image, not an icon or cursor file
+notes.ico|text, not an icon or cursor file
+nothing.ico|an empty file
+CASES
+check "truncated" 1 "$morvane" info "$fx/seven.ico"
+expect_err_line "truncated" 'seven.ico: truncated: image 2 of 7 needs 1024 bytes more'
+check "render of a PNG" 1 "$morvane" render "$scratch/favicon.ico" -o "$scratch/x.png"
+expect_err_line "render of a PNG" 'a PNG image, not an icon or cursor file'
+
+# --- values out of range name the range ---
+while IFS='|' read -r status want args; do
+  # shellcheck disable=SC2086
+  check "range: $args" "$status" "$morvane" render "$samples/app.ico" -o "$scratch/x.png" $args
+  expect_err_line "range: $args" "$want"
+done <<'CASES'
+1|--select 99 is out of range: the file has 7 images, 1 to 7|--select 99
+1|--value 9 is past the end: the scroll bar goes from 0 to 4|--value 9
+2|--thumb-size wants a number from 22 to 200, not '0'|--thumb-size 0
+2|--thumb-border wants one of thin-raised-light.0, .*bump.7, not '9'|--thumb-border 9
+2|--size 9000x9000 needs 309 MiB, beyond the 256 MiB one surface may take|--size 9000x9000
+2|--back-color wants #RRGGBB, 0x00BBGGRR or a system colour|--back-color 0x12345678
+CASES
+check "value when nothing scrolls" 1 "$morvane" render "$fx/one.cur" -o "$scratch/x.png" --value 1
+expect_err_line "value when nothing scrolls" '--value 1: nothing to scroll, the list fits and the scroll bar is hidden'
+printf 'Enabled=Boolean:False\n' >"$scratch/disabled.bag"
+check "value of a disabled control" 1 "$morvane" render "$samples/app.ico" -o "$scratch/x.png" --props "$scratch/disabled.bag" --value 1
+expect_err_line "value of a disabled control" 'the control is disabled'
+check "fallback font" 0 "$morvane" render "$samples/app.ico" -o "$scratch/x.png" --font "No Such Face 42"
+expect_err_line "fallback font" "no font 'No Such Face 42' on this system, drawing with DejaVu Sans"
+
+# --- colours and quality names ---
+while IFS='|' read -r color want; do
+  check "back colour $color" 0 "$morvane" render "$fx/one.cur" -o "$scratch/c.png" --back-color "$color" --quality high
+  expect_same "back colour $color" "$want" "$(pixels "$scratch/c.png" 5 295)"
+done <<'CASES'
+#FF0000|255,0,0,255
+0x000000FF|255,0,0,255
+0xFF0000|0,0,255,255
+0x80000005|255,255,255,255
+-2147483633|240,240,240,255
+CASES
+
+# --- the scroll bar in render's picture: thumb placed by Value, greyed when disabled ---
+# app.ico at 120x300: the bar is x 103..119; arrows of 17; thumb 114 pixels over a 266-pixel track.
+check "render scroll bar at the top" 0 "$morvane" render "$samples/app.ico" -o "$scratch/s0.png"
+expect_same "thumb at the top" "$(printf '240,240,240,255\n200,200,200,255\n0,0,0,255')" "$(pixels "$scratch/s0.png" 111 40 111 250 111 8)"
+check "render scroll bar at the end" 0 "$morvane" render "$samples/app.ico" -o "$scratch/s4.png" --value 4
+expect_same "thumb at the end" "$(printf '200,200,200,255\n240,240,240,255')" "$(pixels "$scratch/s4.png" 111 40 111 250)"
+check "render disabled" 0 "$morvane" render "$samples/app.ico" -o "$scratch/sd.png" --props "$scratch/disabled.bag"
+expect_same "disabled: no thumb, grey arrows" "$(printf '200,200,200,255\n200,200,200,255\n109,109,109,255')" "$(pixels "$scratch/sd.png" 111 40 111 250 111 8)"
+check "render without scroll bar" 0 "$morvane" render "$samples/app.ico" -o "$scratch/sn.png" --no-scrollbar
+expect_same "no scroll bar" "$(printf '171,171,171,255\n171,171,171,255')" "$(pixels "$scratch/sn.png" 111 40 111 8)"
+
+# --- script: a Filename that does not load is an error; an image prints as its ID ---
+printf 'Filename = "%s"\n? Images(1)\n? Thumbnails(1)\nFilename = "%s"\n? ItemsCount\n' \
+  "$samples/app.ico" "$scratch/favicon.ico" >"$scratch/load.txt"
+check "script Filename of a PNG" 0 "$morvane" script "$scratch/load.txt"
+expect_same "script Filename of a PNG" "$(printf '03203232\n01601604\n0')" "$(cat "$scratch/out")"
+expect_err_line "script Filename of a PNG" "line 4: .*favicon.ico: a PNG image, not an icon or cursor file"
+check "strict script stops at a Filename that does not load" 1 "$morvane" script --strict "$scratch/load.txt"
 
 # Images of one size and depth: every one listed, drawn and shown, and no message.
 check "shared size and depth" 0 "$morvane" info --json "$samples/palettes.ico"

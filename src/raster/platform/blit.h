@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "raster/platform/gdi_types.h"
+#include "morvane/raster/platform/gdi_types.h"
 
 namespace morvane::platform {
 

@@ -213,6 +213,10 @@ Face* FindFace(std::string_view family) {
   return FallbackFace();
 }
 
+bool HasFace(std::string_view family) {
+  return Match(std::string(family), true) != nullptr;
+}
+
 Face* FallbackFace() {
   static Face* const fallback = [] {
     const std::string family(kFallbackFamily);

@@ -63,6 +63,8 @@ class Face {
 // blanks), or FallbackFace() when no installed face has that name or its file does not load as
 // a scalable face.
 Face* FindFace(std::string_view family);
+// Whether an installed face that loads has that family name.
+bool HasFace(std::string_view family);
 // The face kFallbackFamily resolves to, or fontconfig's best match for it when it is not
 // installed; null when not even that loads.
 Face* FallbackFace();

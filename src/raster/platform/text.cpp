@@ -193,6 +193,10 @@ HFONT StockFont() {
   return stock;
 }
 
+bool IsFontInstalled(std::string_view face_name) {
+  return IsUsableName(face_name) && HasFace(face_name);
+}
+
 HFONT CreateFontA(std::int32_t height, std::string_view face_name) {
   Face* face = FindFace(IsUsableName(face_name) ? face_name : std::string_view{});
   if (face == nullptr) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "raster/platform/gdi_types.h"
+#include "morvane/raster/platform/gdi_types.h"
 
 namespace morvane::platform {
 
@@ -30,6 +30,9 @@ inline constexpr std::uint32_t DT_WORD_ELLIPSIS = 0x40000;
 // gives DejaVu Sans, as does a face whose file does not load. 0 only when no face loads at all
 // (ERROR_FILE_NOT_FOUND) or the handle table is full.
 HFONT CreateFontA(std::int32_t height, std::string_view face_name);
+// Whether an installed face has the family name face_name, so that CreateFontA draws with it
+// rather than with DejaVu Sans.
+bool IsFontInstalled(std::string_view face_name);
 
 // The colour glyphs are drawn in (black in a new device context). Each returns the colour held
 // before, or CLR_INVALID for an unknown device context.

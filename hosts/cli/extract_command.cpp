@@ -1,0 +1,188 @@
+// morvane extract: the images of icon and cursor files as PNG files, with their transparency.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+
+#include "cli/commands.h"
+#include "cli/file_writers.h"
+#include "cli/input_file.h"
+#include "cli/options.h"
+#include "cli/rgba_picture.h"
+#include "headless/recording_message_boxes.h"
+
+namespace morvane::cli {
+namespace {
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// The PNG stream of image index (file order) as the file stores it, when it already is what
+// extraction writes: an 8-bit RGBA picture of the image's size. Empty otherwise. The stream is
+// followed chunk by chunk to its IEND, so bytes after it are not copied.
+std::vector<std::uint8_t> StoredRgbaPng(const InputFile& file, std::int32_t index,
+                                        const cImage& image) {
+  constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const std::vector<std::uint8_t> entry = file.ReadAt(6 + std::int64_t{16} * index + 12, 4);
+  if (image.BPP() != 32 || entry.size() < 4) return {};
+  const std::int64_t offset = std::uint32_t{entry[0]} | std::uint32_t{entry[1]} << 8 |
+                              std::uint32_t{entry[2]} << 16 | std::uint32_t{entry[3]} << 24;
+  const std::vector<std::uint8_t> head = file.ReadAt(offset, 33);
+  if (head.size() < 33 || !std::equal(std::begin(kSignature), std::end(kSignature), head.begin()) ||
+      BigEndian32(&head[16]) != static_cast<std::uint32_t>(image.Width()) ||
+      BigEndian32(&head[20]) != static_cast<std::uint32_t>(image.Height()) || head[24] != 8 ||
+      head[25] != 6 || head[28] != 0) {
+    return {};
+  }
+  std::int64_t end = offset + 8;
+  for (;;) {
+    const std::vector<std::uint8_t> chunk = file.ReadAt(end, 8);
+    if (chunk.size() < 8) return {};
+    const std::uint32_t length = BigEndian32(chunk.data());
+    end += 12 + std::int64_t{length};
+    // IEND is empty; one that claims data is no stream to copy, however much it claims.
+    if (std::equal(chunk.begin() + 4, chunk.end(), "IEND")) {
+      if (length != 0) return {};
+      break;
+    }
+  }
+  std::vector<std::uint8_t> png = file.ReadAt(offset, static_cast<std::size_t>(end - offset));
+  if (png.size() != static_cast<std::size_t>(end - offset)) return {};
+  return png;
+}
+
+std::int32_t FileOrder(const cImages& images, const std::string& id) {
+  for (std::int32_t i = 1; i <= images.Count(); ++i) {
+    if (images.ItemAt(i)->ID() == id) return i - 1;
+  }
+  return -1;
+}
+
+bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+// Threads beside the loading one, leaving a processor to it.
+std::size_t WriterThreads() {
+  const unsigned processors = std::thread::hardware_concurrency();
+  return processors <= 1 ? 0 : std::min(3u, processors - 1);
+}
+
+}  // namespace
+
+int RunExtract(const std::vector<std::string>& args) {
+  std::vector<std::string> files;
+  std::filesystem::path out_dir = ".";
+  std::string id;
+  std::optional<std::int64_t> index;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.empty() || arg[0] != '-' || arg == "-") {
+      files.push_back(arg);
+      continue;
+    }
+    if (i + 1 >= args.size()) return UsageError("extract", arg + " wants a value");
+    const std::string& value = args[++i];
+    if (arg == "-o") {
+      out_dir = value;
+    } else if (arg == "--id") {
+      id = value;
+    } else if (arg == "--index") {
+      if (!(index = ParseInteger(value, 1, 32767))) {
+        return UsageError("extract", "--index wants a display index from 1 to 32767");
+      }
+    } else {
+      return UsageError("extract", "unknown option '" + arg + "'");
+    }
+  }
+  if (files.empty()) return UsageError("extract", "name at least one file");
+  if (!id.empty() && index) return UsageError("extract", "--id and --index: one of them");
+  std::error_code ignored;  // a folder that cannot be made is found just below
+  std::filesystem::create_directories(out_dir, ignored);
+  if (!std::filesystem::is_directory(out_dir)) {
+    std::cerr << "morvane extract: " << out_dir.string() << ": cannot make the folder\n";
+    return kExitFailed;
+  }
+
+  const auto messages = std::make_shared<headless::RecordingMessageBoxes>();
+  IconDocument document(messages);
+  std::map<std::string, std::string> written;  // output name: the file it came from
+  FileWriters writers(WriterThreads());
+  bool failed = false;
+  const auto fail = [&](const std::string& file, const std::string& why) {
+    std::cerr << "morvane extract: " << file << ": " << why << '\n';
+    failed = true;
+  };
+  for (const std::string& name : files) {
+    InputFile file(name);
+    std::string why;
+    if (!file.Load(document, why)) {
+      fail(name, why);
+      continue;
+    }
+    const cImages& images = *document.Images();
+    // With file order, for the stored PNG of each.
+    std::vector<std::pair<std::int32_t, std::shared_ptr<cImage>>> chosen;
+    if (index) {
+      const std::vector<std::string>& ids = document.IDs();
+      if (static_cast<std::size_t>(*index) > ids.size()) {
+        fail(name, "--index " + std::to_string(*index) + " is out of range: the file has " +
+                       CountOf(ids.size(), "image") + ", 1 to " + std::to_string(ids.size()));
+        continue;
+      }
+      const std::string& key = ids[static_cast<std::size_t>(*index - 1)];
+      chosen.emplace_back(FileOrder(images, key), images.ItemByKey(key));
+    } else if (!id.empty()) {
+      if (images.ItemByKey(id) == nullptr) {
+        fail(name, "no image with the ID " + id);
+        continue;
+      }
+      chosen.emplace_back(FileOrder(images, id), images.ItemByKey(id));
+    } else {
+      for (std::int32_t i = 1; i <= images.Count(); ++i)
+        chosen.emplace_back(i - 1, images.ItemAt(i));
+    }
+    for (const auto& [position, image] : chosen) {
+      if (image == nullptr) continue;
+      const std::string out_name = file.Stem() + "-" + image->ID() + ".png";
+      const auto [slot, fresh] = written.try_emplace(out_name, name);
+      if (!fresh) {
+        fail(name,
+             "image " + image->ID() + " would overwrite " + out_name + " from " + slot->second);
+        continue;
+      }
+      std::string out = (out_dir / out_name).string();
+      const std::string cannot = "morvane extract: " + name + ": cannot write " + out;
+      // A PNG stored as extraction would write it is copied, not decoded and encoded again.
+      std::vector<std::uint8_t> stored = StoredRgbaPng(file, position, *image);
+      if (!stored.empty()) {
+        writers.Submit([out = std::move(out), stored = std::move(stored), cannot] {
+          return WriteBytes(out, stored) ? std::string() : cannot;
+        });
+        continue;
+      }
+      RgbaPicture picture = PictureOf(*image);
+      if (picture.pixels.empty()) {
+        fail(name, "image " + image->ID() + " cannot be converted");
+        continue;
+      }
+      writers.Submit([out = std::move(out), picture = std::move(picture), cannot] {
+        return WriteRgbaPng(out, picture) ? std::string() : cannot;
+      });
+    }
+    document.DropImages();
+  }
+  for (const std::string& error : writers.Finish()) {
+    std::cerr << error << '\n';
+    failed = true;
+  }
+  return failed ? kExitFailed : kExitOk;
+}
+
+}  // namespace morvane::cli

@@ -1,0 +1,16 @@
+#include "cli/font_fallback.h"
+
+#include <iostream>
+
+#include <morvane/raster/platform/text.h>
+
+namespace morvane::cli {
+
+void ReportFontFallback(const std::string& command, const std::string& family) {
+  if (!platform::IsFontInstalled(family)) {
+    std::cerr << "morvane " << command << ": no font '" << family
+              << "' on this system, drawing with DejaVu Sans\n";
+  }
+}
+
+}  // namespace morvane::cli

@@ -1,0 +1,191 @@
+// The tool's help: a summary of the commands and a page for each.
+#include <array>
+#include <iostream>
+#include <string_view>
+
+#include "cli/commands.h"
+#include "cli/script.h"
+
+namespace morvane::cli {
+namespace {
+
+constexpr const char* kAppearanceHelp = R"(
+Appearance options (set as a host sets the control's properties):
+  --thumb-size N      the side of the thumbnails, 22 to 200 (default 60)
+  --thumb-space N     the space around them, 1 to 20 (default 10)
+  --thumb-border S    the thumbnails' frame: thin-raised-light|0, thin-raised-dark|1,
+                      thin-sunken-light|2, thin-sunken-dark|3, raised|4, sunken|5, etched|6,
+                      bump|7
+  --label-border S    the captions' frame, the same styles
+  --border B          the control's border: none|0, fixed-single|1
+  --back-color COLOR  #RRGGBB (#FF0000 is red), the control's own 0x00BBGGRR (0x000000FF is
+                      red), or a system colour 0x800000NN (0x8000000F the button face, 0x80000005
+                      the window background)
+  --quality Q         low|0, medium|1, high|2: how thumbnails of 32-bpp images are scaled
+                      (low: nearest neighbour, medium: high-quality bilinear, high:
+                      high-quality bicubic); images of 8 bpp and less are always scaled by
+                      dropping and repeating pixels, whatever the quality
+)";
+
+struct CommandHelp {
+  std::string_view name;
+  std::string_view summary;  // one line for the list of commands
+  std::string_view usage;
+  std::string_view text;
+};
+
+constexpr std::array<CommandHelp, 8> kCommands = {{
+    {"info", "list the images of icon and cursor files",
+     "morvane info FILE... [--json | --json-array]", R"(
+Lists the images of icon (.ico) and cursor (.cur) files in display order: ID, width, height,
+bits per pixel, storage (bitmap, or PNG with the PNG's own colour type and bit depth), the hot
+spot for cursors, the size in bytes and the caption. - reads standard input. A file that does
+not load is reported on standard error and the others are still listed.
+  --json        one JSON object a line per file: {"Filename", "ResourceType", "ItemsCount",
+                "IDs": [display order], "Images": [file order: {"ID", "Width", "Height",
+                "BPP", "Storage", "PngColorType", "PngBitDepth" (PNG images only),
+                "HotSpotX", "HotSpotY", "Size", "Text"}]}
+  --json-array  the same objects in one JSON array
+Examples:
+  morvane info app.ico
+  morvane info --json icons/*.ico | jq .ItemsCount
+)"},
+    {"extract", "write the images as PNG files with their transparency",
+     "morvane extract FILE... [-o DIR] [--id ID | --index N]", R"(
+Writes every image of each file (or the one named by ID, or by display index N) as an RGBA PNG
+at its own size, named STEM-ID.png after the file's name without its extension and the image's
+ID, into DIR (default the current folder, made when missing), in file order. - reads standard
+input (named stdin-ID.png). 32-bpp images keep their alpha channel; the others take alpha from
+their mask: opaque where the mask bit is clear, transparent where it is set. A pixel whose mask
+bit is set but whose colour is not black, which the control ORs into what lies below (inverting
+cursors use them), is written transparent with its colour kept in the red, green and blue
+channels. A file that does not load is reported and the others are still extracted; the exit
+status is then 1.
+Examples:
+  morvane extract app.ico -o out        out/app-01601604.png, out/app-03203232.png, ...
+  morvane extract --id 04804832 *.ico
+  curl -s https://example.org/favicon.ico | morvane extract - -o icons
+)"},
+    {"pick", "the image to use at a size",
+     "morvane pick FILE --size N [--scale S] [--why] [--json]", R"(
+Prints the ID of the image to use for N x N pixels at scale S (default 1), for a target of
+T = N x S pixels, rounded: the smallest image both at least T wide and T high, else the
+largest; among images of equal size the greater depth, then the first in the file. Scaling an
+image down looks better than scaling one up.
+  --why    print every image in the order of preference, the chosen first
+  --json   print {"Filename", "Target", "ID", "Index" (file order, from 1), "Width", "Height",
+           "BPP"}
+Examples:
+  morvane pick app.ico --size 32            03203232
+  morvane pick app.ico --size 24 --scale 1.5 --why
+)"},
+    {"render", "the list control showing a file, as a PNG",
+     "morvane render FILE -o OUT.png [--size WxH] [--value N] [--select N]\n"
+     "       [--props FILE] [--font NAME] [--no-scrollbar] [--json] [APPEARANCE]",
+     R"(
+Shows the file in the list control as a host would, with a client area of WxH (default
+120x300, each 1 to 32767), and writes what a user sees as PNG: the control's surface with its
+vertical scroll bar (arrows, track and a thumb sized by the page and placed by the value;
+greyed when the control is disabled) unless --no-scrollbar.
+  --value N     scroll to row N as a user would; an error when nothing scrolls (the list
+                fits, the scroll bar is hidden) or N is past the scroll bar's range
+  --select N    select display index N (1 to the image count), scrolling it into view
+  --props FILE  restore the control from a saved property bag first (see props)
+  --font NAME   the host's font; when the system has no such face, DejaVu Sans is used and
+                standard error says so once
+  --json        print the view's metrics, range, scroll bar and the rectangles of the rows
+The appearance options are applied after --props.
+Examples:
+  morvane render app.ico -o list.png
+  morvane render app.ico -o list.png --size 200x150 --value 2 --back-color '#336699'
+)"},
+    {"draw", "one image drawn at any size, as a PNG",
+     "morvane draw FILE (--id ID | --index N) [--size WxH] [--at X,Y] [--canvas WxH]\n"
+     "       [--src X,Y,W,H] [--quality Q] [--background RRGGBB|none] -o OUT.png",
+     R"(
+Draws one image (by ID, or by display index N) through its Render method into the rectangle
+at X,Y (default 0,0) of size WxH (default the image's) on a canvas (default the draw size,
+each side 1 to 32767) filled with the background (default FFFFFF, or #RRGGBB), and writes the
+canvas as PNG. --background none leaves the canvas transparent and writes RGBA. --src picks
+the source rectangle (a width or height of 0: the whole image's).
+  --quality Q   the interpolation of 32-bpp images: default|0, low|1, high|2, bilinear|3,
+                bicubic|4, nearest|5, hq-bilinear|6, hq-bicubic|7. default, low and bilinear
+                draw alike, as do high and hq-bicubic. Images of 8 bpp and less are drawn
+                through their mask by dropping and repeating pixels at every quality.
+Examples:
+  morvane draw app.ico --index 7 --size 64x64 --quality hq-bicubic -o big.png
+  morvane draw pointer.cur --id 03203232 --background none -o pointer.png
+)"},
+    {"props", "the property bag a host saves for these settings",
+     "morvane props [APPEARANCE] [-o FILE]", R"(
+Writes the property bag a host saves for a control with these settings (only what differs
+from the defaults), one key a line as Key=Type:Value, to FILE or standard output.
+Example:
+  morvane props --thumb-size 32 --border 0 -o saved.bag
+)"},
+    {"script", "drive the control through its automation interface",
+     "morvane script [--strict] [FILE]", ""},
+    {"typelib", "the control's type library as interface definition text", "morvane typelib", R"(
+Prints the control's type library as interface definition text: the classes, their interfaces
+with every member's identifier, and the enumerations.
+)"},
+}};
+
+const CommandHelp* Find(std::string_view name) {
+  for (const CommandHelp& command : kCommands) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+bool TakesAppearance(std::string_view name) {
+  return name == "render" || name == "props";
+}
+
+}  // namespace
+
+const char* Version() {
+  return "morvane " MORVANE_VERSION;
+}
+
+void PrintSummary(std::ostream& out) {
+  out << "usage: morvane COMMAND [ARGS]\n\nCommands:\n";
+  for (const CommandHelp& command : kCommands) {
+    out << "  " << command.name << std::string(9 - command.name.size(), ' ') << command.summary
+        << '\n';
+  }
+  out << "  help     this text, or a command's: morvane help COMMAND, morvane COMMAND --help\n"
+         "  --version\n\nUsage:\n";
+  for (const CommandHelp& command : kCommands) out << "  " << command.usage << '\n';
+  out << "\n"
+         "Exit status: 0 when the command did its job, 1 when a file did not load, an image\n"
+         "does not exist or could not be drawn or written (the reason on standard error, one\n"
+         "line), 2 for bad usage. Message boxes the control shows go to standard error as\n"
+         "\"TITLE: TEXT\".\n";
+}
+
+int PrintCommandHelp(const std::string& name) {
+  const CommandHelp* command = Find(name);
+  if (command == nullptr) {
+    std::cerr << "morvane help: unknown command '" << name << "' (see morvane --help)\n";
+    return kExitUsage;
+  }
+  if (command->name == "script") {
+    std::cout << kScriptSyntax;
+    return kExitOk;
+  }
+  std::cout << "usage: " << command->usage << '\n' << command->text;
+  if (TakesAppearance(command->name)) std::cout << kAppearanceHelp;
+  return kExitOk;
+}
+
+int UsageError(const std::string& name, const std::string& why) {
+  std::cerr << "morvane " << name << ": " << why << " (see morvane " << name << " --help)\n";
+  return kExitUsage;
+}
+
+std::string CountOf(std::size_t n, const std::string& word) {
+  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+}  // namespace morvane::cli

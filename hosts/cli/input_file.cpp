@@ -1,0 +1,62 @@
+#include "cli/input_file.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include <morvane/document/functions.h>
+#include <morvane/raster/platform/limits.h>
+
+namespace morvane::cli {
+
+std::string InputFile::Stem() const {
+  return is_stdin() ? "stdin" : std::filesystem::path(name_).stem().string();
+}
+
+bool InputFile::Load(IconDocument& document, std::string& why) {
+  document.Clear();
+  bool loaded;
+  if (is_stdin()) {
+    // Read whole, but no more than all the surfaces of one file may take: a file beyond that
+    // cannot load anyway.
+    constexpr auto kMaxBytes = static_cast<std::size_t>(platform::kLoadSurfaceBudget);
+    stdin_bytes_.clear();
+    std::vector<char> chunk(1 << 16);
+    while (stdin_bytes_.size() <= kMaxBytes &&
+           std::cin.read(chunk.data(), static_cast<std::streamsize>(chunk.size())).gcount() > 0) {
+      stdin_bytes_.insert(stdin_bytes_.end(), chunk.begin(), chunk.begin() + std::cin.gcount());
+    }
+    if (stdin_bytes_.size() > kMaxBytes) {
+      why = "standard input holds more than the " + std::to_string(kMaxBytes >> 20) +
+            " MiB an icon or cursor file may take";
+      return false;
+    }
+    loaded = document.LoadIconData(stdin_bytes_);
+    if (!loaded) why = mFunctions::WhyNotLoaded(stdin_bytes_, document);
+  } else {
+    loaded = document.LoadIconFile(name_);
+    if (!loaded) why = mFunctions::WhyNotLoaded(name_, document);
+  }
+  if (loaded) document.SortIDs();
+  return loaded;
+}
+
+std::vector<std::uint8_t> InputFile::ReadAt(std::int64_t offset, std::size_t count) const {
+  if (offset < 0) return {};
+  if (is_stdin()) {
+    const auto from = std::min(stdin_bytes_.size(), static_cast<std::size_t>(offset));
+    const auto to = std::min(stdin_bytes_.size(), from + count);
+    return {stdin_bytes_.begin() + static_cast<std::ptrdiff_t>(from),
+            stdin_bytes_.begin() + static_cast<std::ptrdiff_t>(to)};
+  }
+  if (!stream_.is_open()) stream_.open(name_, std::ios::binary);
+  stream_.clear();
+  std::vector<std::uint8_t> bytes(count);
+  stream_.seekg(offset);
+  stream_.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
+  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(stream_.gcount(), 0)));
+  return bytes;
+}
+
+}  // namespace morvane::cli

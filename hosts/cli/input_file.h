@@ -1,0 +1,37 @@
+// A file named on the command line, "-" for standard input, loaded into a document.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <morvane/document/icon_document.h>
+
+namespace morvane::cli {
+
+class InputFile {
+ public:
+  explicit InputFile(std::string name) : name_(std::move(name)) {}
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  const std::string& name() const { return name_; }
+  // The file name without folder and last extension; "stdin" for standard input.
+  std::string Stem() const;
+  // Clears the document and reads the file into it, IDs sorted. False with one line for a person
+  // in why when it does not load.
+  bool Load(IconDocument& document, std::string& why);
+  // Up to count bytes of the file from offset (fewer at its end); for standard input, of the
+  // bytes Load read.
+  std::vector<std::uint8_t> ReadAt(std::int64_t offset, std::size_t count) const;
+
+ private:
+  bool is_stdin() const { return name_ == "-"; }
+
+  std::string name_;
+  std::vector<std::uint8_t> stdin_bytes_;
+  mutable std::ifstream stream_;  // opened by the first ReadAt of a named file
+};
+
+}  // namespace morvane::cli

@@ -1,0 +1,113 @@
+// morvane pick: the image of a file to use at a given size.
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <memory>
+
+#include "cli/commands.h"
+#include "cli/input_file.h"
+#include "cli/json.h"
+#include "cli/options.h"
+#include <morvane/document/image_choice.h>
+#include "headless/recording_message_boxes.h"
+
+namespace morvane::cli {
+namespace {
+
+std::optional<double> ParseScale(const std::string& text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !(value > 0)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace
+
+int RunPick(const std::vector<std::string>& args) {
+  std::string name;
+  std::optional<std::int64_t> size;
+  double scale = 1;
+  bool why = false, json = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--why") {
+      why = true;
+    } else if (arg == "--json") {
+      json = true;
+    } else if (arg.empty() || arg[0] != '-' || arg == "-") {
+      if (!name.empty()) return UsageError("pick", "one file at a time");
+      name = arg;
+    } else if (i + 1 >= args.size()) {
+      return UsageError("pick", arg + " wants a value");
+    } else if (arg == "--size") {
+      if (!(size = ParseInteger(args[++i], 1, 32767))) {
+        return UsageError("pick", "--size wants a number of pixels from 1 to 32767");
+      }
+    } else if (arg == "--scale") {
+      const auto parsed = ParseScale(args[++i]);
+      if (!parsed) return UsageError("pick", "--scale wants a number above 0, such as 1.5");
+      scale = *parsed;
+    } else {
+      return UsageError("pick", "unknown option '" + arg + "'");
+    }
+  }
+  if (name.empty() || !size) return UsageError("pick", "a file and --size N are needed");
+  const double target_size = std::round(static_cast<double>(*size) * scale);
+  if (target_size < 1 || target_size > 32767) {
+    return UsageError("pick", "--size times --scale is outside 1 to 32767 pixels");
+  }
+  const auto target = static_cast<std::int32_t>(target_size);
+
+  const auto messages = std::make_shared<headless::RecordingMessageBoxes>();
+  IconDocument document(messages);
+  InputFile file(name);
+  std::string reason;
+  if (!file.Load(document, reason)) {
+    std::cerr << "morvane pick: " << name << ": " << reason << '\n';
+    return kExitFailed;
+  }
+  const cImages& images = *document.Images();
+  std::vector<ImageShape> shapes;
+  for (std::int32_t i = 1; i <= images.Count(); ++i) {
+    const cImage& image = *images.ItemAt(i);
+    shapes.push_back({image.Width(), image.Height(), image.BPP()});
+  }
+  const std::vector<std::size_t> ranking = RankImagesForSize(shapes, target);
+  const auto image_at = [&](std::size_t rank) {
+    return images.ItemAt(static_cast<std::int32_t>(ranking[rank]) + 1);
+  };
+
+  if (json) {
+    const cImage& chosen = *image_at(0);
+    std::cout << "{\"Filename\": " << JsonString(name) << ", \"Target\": " << target
+              << ", \"ID\": " << JsonString(chosen.ID()) << ", \"Index\": " << ranking[0] + 1
+              << ", \"Width\": " << chosen.Width() << ", \"Height\": " << chosen.Height()
+              << ", \"BPP\": " << chosen.BPP();
+    if (why) {
+      std::cout << ", \"Ranking\": [";
+      for (std::size_t r = 0; r < ranking.size(); ++r) {
+        std::cout << (r ? ", " : "") << JsonString(image_at(r)->ID());
+      }
+      std::cout << ']';
+    }
+    std::cout << "}\n";
+  } else if (why) {
+    const std::string square = std::to_string(target) + "x" + std::to_string(target);
+    std::cout << "target " << square << " (" << *size << " at scale " << scale << ")\n";
+    for (std::size_t r = 0; r < ranking.size(); ++r) {
+      const cImage& image = *image_at(r);
+      const bool covers = image.Width() >= target && image.Height() >= target;
+      std::cout << r + 1 << ". " << image.ID() << "  " << image.Width() << "x" << image.Height()
+                << " " << image.BPP() << " bpp, image " << ranking[r] + 1
+                << " in the file: " << (covers ? "covers " : "does not cover ") << square
+                << (r == 0 ? ", chosen\n" : "\n");
+    }
+  } else {
+    std::cout << image_at(0)->ID() << '\n';
+  }
+  return kExitOk;
+}
+
+}  // namespace morvane::cli

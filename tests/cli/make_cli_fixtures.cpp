@@ -1,0 +1,93 @@
+// Writes the small files the tool's end-to-end test runs on, each built to show one behaviour.
+// Usage: make_cli_fixtures DIRECTORY
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "support/file_bytes.h"
+#include "support/icon_file_builder.h"
+#include "support/png_encoder.h"
+
+namespace {
+
+using morvane::test_support::IconFileBuilder;
+using morvane::test_support::PngColorType;
+using morvane::test_support::PngPicture;
+
+// 4 x 4 at 24 bpp whose top row holds each case of colour and mask: black under a set mask
+// bit, red under a set bit (ORed into the destination), green and blue under clear bits; the
+// other rows are opaque black. 2 x 2 at 32 bpp with alpha 128 and 0 in its top row. A 3 x 3
+// PNG-stored image of a 4-bit palette.
+std::vector<std::uint8_t> Masks() {
+  std::vector<std::uint8_t> color(4 * 12, 0);
+  const std::vector<std::uint8_t> top = {0, 0, 0, 0, 0, 255, 0, 255, 0, 255, 0, 0};  // B, G, R
+  std::copy(top.begin(), top.end(), color.begin() + 3 * 12);  // bottom-up: the top row is last
+  std::vector<std::uint8_t> mask(4 * 4, 0);
+  mask[3 * 4] = 0b11000000;
+  std::vector<std::uint8_t> alpha(2 * 8, 0);
+  const std::vector<std::uint8_t> alpha_top = {30, 20, 10, 128, 255, 255, 255, 0};
+  std::copy(alpha_top.begin(), alpha_top.end(), alpha.begin() + 8);
+  PngPicture png;
+  png.width = png.height = 3;
+  png.color_type = PngColorType::Palette;
+  png.bit_depth = 4;
+  png.palette = {{255, 0, 0}, {0, 0, 255}};
+  png.samples = {0, 1, 0, 1, 0, 1, 0, 1, 0};
+  return IconFileBuilder()
+      .Icon()
+      .Image(4, 4, 24)
+      .ColorBits(color)
+      .MaskBits(mask)
+      .Image(2, 2, 32)
+      .ColorBits(alpha)
+      .MaskBits(std::vector<std::uint8_t>(8, 0))
+      .PngImage(morvane::test_support::EncodePng(png))
+      .Build();
+}
+
+// Seven images, cut 1024 bytes before the end of the second (32 x 32 at 32 bpp).
+std::vector<std::uint8_t> Truncated() {
+  IconFileBuilder builder;
+  builder.Icon()
+      .Image(16, 16, 8)
+      .Image(32, 32, 32)
+      .Image(48, 48, 8)
+      .Image(24, 24, 4)
+      .Image(20, 20, 1)
+      .Image(64, 64, 24)
+      .Image(40, 40, 32);
+  const std::int64_t second_end = builder.DataOffsetOf(2);
+  builder.TruncateAt(static_cast<std::size_t>(second_end - 1024));
+  return builder.Build();
+}
+
+// Sizes to choose among for a target: equal sizes at two depths, and a wide image that covers
+// a target in width but not in height.
+std::vector<std::uint8_t> Choice() {
+  return IconFileBuilder()
+      .Icon()
+      .Image(16, 16, 32)
+      .Image(32, 32, 8)
+      .Image(32, 32, 32)
+      .Image(48, 48, 4)
+      .Image(64, 32, 32)
+      .Build();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: make_cli_fixtures DIRECTORY\n";
+    return 2;
+  }
+  const std::string dir = argv[1];
+  const bool written =
+      morvane::test_support::WriteFileBytes(dir + "/masks.ico", Masks()) &&
+      morvane::test_support::WriteFileBytes(dir + "/seven.ico", Truncated()) &&
+      morvane::test_support::WriteFileBytes(dir + "/choice.ico", Choice()) &&
+      morvane::test_support::WriteFileBytes(
+          dir + "/one.cur", IconFileBuilder().Cursor().Image(32, 32, 1).HotSpot(3, 4).Build());
+  if (!written) std::cerr << "make_cli_fixtures: cannot write into " << dir << '\n';
+  return written ? 0 : 1;
+}

@@ -696,6 +696,18 @@ TEST_F(IconReaderTest, PngDecodingStopsWhenTheRowsAreComplete) {
       {"an ancillary chunk of nearly 1 MiB before the data",
        test_support::WithChunkBeforeImageData(png, "teXt", (1 << 20) - 4096), png},
   };
+  // Small interlaced images leave passes empty; the last pass with pixels ends the rows.
+  for (const auto& [width, height] : {std::pair{1u, 1u}, {1u, 9u}, {9u, 1u}, {2u, 2u}, {3u, 5u},
+                                     {5u, 3u}, {8u, 8u}, {16u, 3u}, {4u, 17u}}) {
+    SCOPED_TRACE(testing::Message() << "interlaced " << width << " x " << height);
+    const Bytes whole =
+        test_support::EncodePng(Interlaced(RandomPicture(width, height, PngColorType::Rgb, 8, 55)));
+    ASSERT_TRUE(Load(IconFileBuilder().PngImage(whole).Build()));
+    const Bytes expected = PixelBytes(*Record(1)->ColorDIB());
+    ASSERT_TRUE(
+        Load(IconFileBuilder().PngImage(test_support::WithImageData(whole, 0, false)).Build()));
+    EXPECT_EQ(PixelBytes(*Record(1)->ColorDIB()), expected);
+  }
   for (const auto& c : kCases) {
     ASSERT_LT(c.rebuilt.size(), std::size_t{2} << 20) << c.name;
     ASSERT_TRUE(Load(IconFileBuilder().PngImage(c.original).Build())) << c.name;

@@ -102,11 +102,10 @@ bool WriteBagFile(const std::string& path, std::string_view text, std::string* e
   Descriptor file{-1};
   for (int attempt = 0; file.fd < 0; ++attempt) {
     temporary = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
-                     exists ? info.st_mode & 07777 : 0666);
+    file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
     if (file.fd < 0 && (errno != EEXIST || attempt == 100)) return failed(errno);
   }
-  if (exists) ::fchmod(file.fd, info.st_mode & 07777);  // not narrowed by the umask
+  if (exists) ::fchmod(file.fd, info.st_mode & 07777);  // the replaced file's, whatever the umask
   const bool written = WriteAll(file.fd, text) && ::fsync(file.fd) == 0;
   const int write_error = errno;
   if (!file.Close() || !written) {

@@ -208,7 +208,7 @@ TEST_F(ScriptTest, ABagIsWrittenWholeOrNotAtAll) {
   ASSERT_EQ(stat(bag.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
 
-  // A full device fails at the write, a folder at the rename; neither leaves a file behind.
+  // A full device fails at the write, a folder at the open; neither leaves a file behind.
   const struct {
     std::string path, error;
   } cases[] = {

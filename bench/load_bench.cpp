@@ -1,5 +1,6 @@
 // Loading icon files: a large file of 256-pixel images against the memory-bandwidth floor (one
-// memcpy of the same bytes between buffers already touched), and files of many small images.
+// memcpy of the same bytes between buffers already touched), files of many small images, and a
+// file of PNG-stored 256-pixel images.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,11 +12,13 @@
 #include "headless/recording_message_boxes.h"
 #include "support/file_bytes.h"
 #include "support/icon_file_builder.h"
+#include "support/png_encoder.h"
 
 namespace {
 
 using morvane::IconDocument;
 using morvane::test_support::IconFileBuilder;
+using morvane::test_support::PngPicture;
 
 struct BenchFile {
   std::string path;
@@ -83,10 +86,35 @@ void BM_Load32767Entries(benchmark::State& state) {
   Load(state, file);
 }
 
+// 32 PNG images of 256 x 256 RGBA: a smooth gradient with noise in its low bits, compressed
+// about as well as a drawn icon.
+void BM_Load32PngImages(benchmark::State& state) {
+  static const BenchFile file = [] {
+    PngPicture picture;
+    picture.width = picture.height = 256;
+    std::uint32_t noise = 1;
+    for (std::uint32_t y = 0; y < 256; ++y) {
+      for (std::uint32_t x = 0; x < 256; ++x) {
+        noise = noise * 1103515245u + 12345u;
+        const auto low = static_cast<std::uint16_t>(noise >> 29);
+        picture.samples.insert(picture.samples.end(),
+                               {static_cast<std::uint16_t>(x ^ low), static_cast<std::uint16_t>(y),
+                                static_cast<std::uint16_t>((x + y) / 2), 255});
+      }
+    }
+    const std::vector<std::uint8_t> png = morvane::test_support::EncodePng(picture);
+    IconFileBuilder builder;
+    for (int i = 0; i < 32; ++i) builder.PngImage(png);
+    return MakeFile("morvane_bench_32png.ico", builder);
+  }();
+  Load(state, file);
+}
+
 BENCHMARK(BM_MemcpyFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load160LargeImages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load2400SmallImages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load32767Entries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load32PngImages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

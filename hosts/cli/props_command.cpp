@@ -1,8 +1,8 @@
 // morvane props: the property bag a host saves for a control with those appearance settings.
-#include <fstream>
 #include <iostream>
 
 #include "cli/appearance_options.h"
+#include "cli/bag_file.h"
 #include "cli/commands.h"
 #include "headless/headless_container.h"
 
@@ -34,10 +34,9 @@ int RunProps(const std::vector<std::string>& args) {
     std::cout << bag.ToText();
     return kExitOk;
   }
-  std::ofstream file(out, std::ios::binary);
-  file << bag.ToText();
-  if (!file) {
-    std::cerr << "morvane props: cannot write " << out << '\n';
+  std::string error;
+  if (!WriteBagFile(out, bag.ToText(), &error)) {
+    std::cerr << "morvane props: " << error << '\n';
     return kExitFailed;
   }
   return kExitOk;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <span>
@@ -330,6 +329,7 @@ class Interpreter {
 
   void Statement(Lexer& lexer);
   host::Variant Expression(Lexer& lexer);
+  host::Variant Operand(Lexer& lexer);
   Reference Chain(Lexer& lexer);
   Reference Member(Lexer& lexer, Dispatch object);
   host::Variant Call(Reference& reference, std::uint16_t flags);
@@ -351,6 +351,7 @@ class Interpreter {
   const std::shared_ptr<automation::DispatchEventSink> events_;
   bool print_events_ = false;
   bool stopped_ = false;
+  int depth_ = 0;  // of the expressions being evaluated, each inside the one before
 };
 
 Interpreter::Interpreter(std::ostream& out, std::ostream& err, const ScriptOptions& options)
@@ -421,7 +422,23 @@ void Interpreter::Statement(Lexer& lexer) {
   Call(reference, automation::DISPATCH_METHOD);
 }
 
+// Expressions nest by recursion, so their depth is bounded well inside the stack of any thread.
+constexpr int kMaxNesting = 256;
+
 host::Variant Interpreter::Expression(Lexer& lexer) {
+  if (depth_ == kMaxNesting) {
+    Fail("too deeply nested: more than " + std::to_string(kMaxNesting) +
+         " expressions one inside another");
+  }
+  ++depth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{depth_};
+  return Operand(lexer);
+}
+
+host::Variant Interpreter::Operand(Lexer& lexer) {
   if (lexer.Accept('-')) return Negate(Expression(lexer));
   if (lexer.kind() == Token::Literal) {
     host::Variant value = lexer.literal();
@@ -607,9 +624,8 @@ void Interpreter::Directive(std::string_view text, int number) {
         out_ << bag.ToText();
         return;
       }
-      std::ofstream saved{std::string(file), std::ios::binary};
-      saved << bag.ToText();
-      if (!saved) Fail("cannot write " + std::string(file));
+      std::string error;
+      if (!WriteBagFile(std::string(file), bag.ToText(), &error)) Fail(error);
     } else {
       Fail("usage: !bag read FILE, !bag write [FILE]");
     }

@@ -1,33 +1,64 @@
 #include "headless/png_writer.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
-#include <vector>
+#include <csetjmp>
+#include <cstdio>
 
 #include <morvane/raster/platform/pixel_view.h>
 
 namespace morvane::headless {
+namespace {
+
+// libpng calls these from C; each leaves by longjmp, and no object with a destructor is live
+// between the setjmp and them.
+void OnError(png_structp png, png_const_charp /*message*/) {
+  png_longjmp(png, 1);
+}
+void OnWarning(png_structp /*png*/, png_const_charp /*message*/) {}
+
+// The surface's rows go to libpng as they are, top row first; libpng drops the fourth byte and
+// takes the colours in blue, green, red order, so no copy of the picture is made.
+bool WriteRows(std::FILE* file, const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
+               std::int32_t stride) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_set_filler(png, 0, PNG_FILLER_AFTER);
+  png_set_bgr(png);
+  const auto surface = platform::ConstPixelView::BottomUp(pixels, width, height, stride, 32);
+  for (std::int32_t y = 0; y < height; ++y) png_write_row(png, surface.Row(y));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
 
 bool WriteSurfacePng(const std::string& path, const std::uint8_t* pixels, std::int32_t width,
                      std::int32_t height, std::int32_t stride) {
   if (pixels == nullptr || width <= 0 || height <= 0) return false;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_BGR;
-  std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * height * 3);
-  const auto surface = platform::ConstPixelView::BottomUp(pixels, width, height, stride, 32);
-  for (std::int32_t y = 0; y < height; ++y) {
-    const std::uint8_t* src = surface.Row(y);
-    std::uint8_t* dest = rows.data() + static_cast<std::ptrdiff_t>(y) * width * 3;
-    for (std::int32_t x = 0; x < width; ++x) {
-      dest[3 * x] = src[4 * x];
-      dest[3 * x + 1] = src[4 * x + 1];
-      dest[3 * x + 2] = src[4 * x + 2];
-    }
-  }
-  return png_image_write_to_file(&image, path.c_str(), 0, rows.data(), width * 3, nullptr) != 0;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  struct stat info {};
+  const bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+  const bool written = WriteRows(file, pixels, width, height, stride);
+  // The close flushes what is buffered, so only it says whether all of it was written.
+  const bool closed = std::fclose(file) == 0;
+  if (written && closed) return true;
+  // A cut-off file is not left behind; a device or a pipe is never removed.
+  if (regular) std::remove(path.c_str());
+  return false;
 }
 
 }  // namespace morvane::headless

@@ -58,11 +58,20 @@ std::string Describe(std::int64_t width, std::int64_t height, std::int64_t bpp) 
 }
 
 // Copies the surface's Size bytes from the file at position, straight into its pixel memory.
+// What lies beyond the end of the file stays as the surface was made, zero, and untouched.
 bool ReadPixels(ByteSource& file, std::int64_t& position, const cDIB& surface) {
-  const auto bytes = static_cast<std::size_t>(surface.Size());
-  const bool read = file.ReadAt(position, std::span<std::uint8_t>(surface.lpBits(), bytes));
+  const std::int64_t in_file = std::clamp<std::int64_t>(file.size() - position, 0, surface.Size());
+  const bool read = file.ReadAt(
+      position, std::span<std::uint8_t>(surface.lpBits(), static_cast<std::size_t>(in_file)));
   position += surface.Size();
   return read;
+}
+
+// Whether the surfaces take a bitmap of this size; its depth is checked by them alone.
+bool WithinSurfaceLimits(std::int64_t width, std::int64_t height, std::int64_t bpp) {
+  const std::int64_t row_bytes = (width * std::clamp<std::int64_t>(bpp, 1, 32) + 31) / 32 * 4;
+  return width <= platform::kMaxSurfaceSide && height <= platform::kMaxSurfaceSide &&
+         row_bytes * height <= platform::kMaxSurfaceBytes;
 }
 
 }  // namespace
@@ -136,6 +145,7 @@ bool IconDocument::Load(ByteSource& file) {
   // Pixel bytes are copied one to one, so the file's size is a good first guess of the memory
   // its surfaces take.
   platform::SurfaceLoadScope surfaces(file.size());
+  std::int64_t png_budget = kLoadPngBudget;
   std::array<std::uint8_t, 6> header{};
   if (!file.ReadAt(0, header)) return Fail(LoadError::ReadFailed, -1, "the file cannot be read");
   m_ResourceType = Int16At(&header[2]);
@@ -158,14 +168,15 @@ bool IconDocument::Load(ByteSource& file) {
   if (!file.ReadAt(6, directory)) return Fail(LoadError::ReadFailed, -1, "the file cannot be read");
   for (std::int32_t i = 0; i < shape.count; ++i) {
     const std::span<const std::uint8_t, 16> entry(directory.data() + std::size_t{16} * i, 16);
-    if (!LoadImage(file, shape, i, entry, surfaces)) return false;
+    if (!LoadImage(file, shape, i, entry, surfaces, png_budget)) return false;
   }
   return true;
 }
 
 bool IconDocument::LoadImage(ByteSource& file, FileShape& shape, std::int32_t index,
                              std::span<const std::uint8_t, 16> entry,
-                             const platform::SurfaceLoadScope& surfaces) {
+                             const platform::SurfaceLoadScope& surfaces,
+                             std::int64_t& png_budget) {
   // Named only when something is wrong with it.
   const auto which = [&] {
     return "image " + std::to_string(index + 1) + " of " + std::to_string(shape.count);
@@ -230,16 +241,39 @@ bool IconDocument::LoadImage(ByteSource& file, FileShape& shape, std::int32_t in
                     ", which is no valid bitmap");
   };
 
+  // Bits that would all be zeros, read from beyond the end, get no memory. A size the surfaces
+  // refuse anyway is refused as such.
+  const std::int64_t pixels_at = position + (!png && bpp >= 1 && bpp <= 8 ? 4 << bpp : 0);
+  if (pixels_at >= file.size() && WithinSurfaceLimits(width, height, bpp)) {
+    return Fail(LoadError::BadImage, index,
+                "not an icon or cursor file: the pixels of " + which() + " start at offset " +
+                    std::to_string(pixels_at) + ", outside the file");
+  }
   cDIB& color = *image->ColorDIB();
   if (!color.Create(width, height, bpp)) return refused();
   cDIB& mask = *image->MaskDIB();
   if (png) {
     if (!mask.Create(width, height, 1)) return refused();
     mask.SetPalette(kMaskPalette);
-    if (!DecodePng(file, offset, width, height, color.lpBits(), color.BytesPerScanline())) {
-      return Fail(
-          LoadError::BadImage, index,
-          "not an icon or cursor file: " + which() + " holds PNG data that does not decode");
+    switch (DecodePng(file, offset, width, height, color.lpBits(), color.BytesPerScanline(),
+                      png_budget)) {
+      case PngResult::Decoded:
+        break;
+      case PngResult::Undecodable:
+        return Fail(
+            LoadError::BadImage, index,
+            "not an icon or cursor file: " + which() + " holds PNG data that does not decode");
+      case PngResult::OverImage:
+        return Fail(LoadError::OverLimit, index,
+                    "over a limit: " + which() + " holds more PNG data than its " +
+                        std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels need, with " + std::to_string(kPngAllowanceBytes >> 20) +
+                        " MiB to spare");
+      case PngResult::OverLoad:
+        return Fail(LoadError::OverLimit, index,
+                    "over a limit: with " + which() + " the images hold more than the " +
+                        std::to_string(kLoadPngBudget >> 20) +
+                        " MiB of PNG data one file may give");
     }
   } else {
     if (bpp <= 8) {

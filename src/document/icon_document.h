@@ -28,7 +28,7 @@ enum class LoadError {
   ReadFailed,      // an I/O error while reading
   NoImages,        // the directory lists no images
   BadImage,        // an image whose header the platform refuses, or PNG data that does not decode
-  OverLimit,       // an image, or all of them together, beyond the surface limits
+  OverLimit,       // an image, or all of them together, beyond the surface or PNG data limits
 };
 
 struct LoadFailure {
@@ -90,7 +90,8 @@ class IconDocument {
   [[nodiscard]] bool Load(ByteSource& file);
   [[nodiscard]] bool LoadImage(ByteSource& file, FileShape& shape, std::int32_t index,
                                std::span<const std::uint8_t, 16> entry,
-                               const platform::SurfaceLoadScope& surfaces);
+                               const platform::SurfaceLoadScope& surfaces,
+                               std::int64_t& png_budget);
   bool Fail(LoadError error, std::int32_t image, std::string detail);
 
   std::weak_ptr<host::MessageBoxService> m_Messages;

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 
 #include "raster/platform/limits.h"
@@ -17,23 +18,25 @@ std::uint32_t BigEndian32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
-struct ReadState {
-  ByteSource* source;
-  std::int64_t position;
+constexpr std::uint32_t ChunkType(const char (&name)[5]) {
+  return std::uint32_t{static_cast<std::uint8_t>(name[0])} << 24 |
+         std::uint32_t{static_cast<std::uint8_t>(name[1])} << 16 |
+         std::uint32_t{static_cast<std::uint8_t>(name[2])} << 8 |
+         static_cast<std::uint8_t>(name[3]);
+}
+
+// Where the rows go, and how far the decoder has come.
+struct RowState {
+  std::int32_t width;
+  std::int32_t height;
+  platform::PixelView rows;
+  int last_pass = 0;  // the last pass that has pixels: 0 for an image that is not interlaced
+  bool done = false;
+  bool bad = false;
 };
 
 // libpng calls these from C; every one leaves by longjmp or returns, and none holds an object
 // with a destructor when it does.
-void ReadFromSource(png_structp png, png_bytep data, std::size_t length) {
-  auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
-  const auto bytes = static_cast<std::int64_t>(length);
-  if (bytes > state->source->size() - state->position ||
-      !state->source->ReadAt(state->position, std::span<std::uint8_t>(data, length))) {
-    png_error(png, "truncated");
-  }
-  state->position += bytes;
-}
-
 void OnError(png_structp png, png_const_charp /*message*/) {
   png_longjmp(png, 1);
 }
@@ -53,6 +56,61 @@ void SetTransformsToBgra(png_structp png, png_infop info) {
   png_set_bgr(png);
 }
 
+void OnInfo(png_structp png, png_infop info) {
+  auto* state = static_cast<RowState*>(png_get_progressive_ptr(png));
+  if (png_get_image_width(png, info) != static_cast<png_uint_32>(state->width) ||
+      png_get_image_height(png, info) != static_cast<png_uint_32>(state->height)) {
+    png_error(png, "size differs from its header");
+  }
+  SetTransformsToBgra(png, info);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<std::size_t>(state->width) * 4) {
+    png_error(png, "unexpected row size");
+  }
+  if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+    const auto w = static_cast<png_uint_32>(state->width);
+    const auto h = static_cast<png_uint_32>(state->height);
+    state->last_pass = 6;
+    while (PNG_PASS_COLS(w, state->last_pass) == 0 || PNG_PASS_ROWS(h, state->last_pass) == 0) {
+      --state->last_pass;
+    }
+  }
+}
+
+// Each pass of an interlaced image fills in more pixels of the same rows; libpng hands every
+// row of the image to every pass, without data for the rows the pass has none in.
+void OnRow(png_structp png, png_bytep row, png_uint_32 y, int pass) {
+  auto* state = static_cast<RowState*>(png_get_progressive_ptr(png));
+  if (y >= static_cast<png_uint_32>(state->height)) png_error(png, "row out of range");
+  if (row != nullptr) {
+    png_progressive_combine_row(png, state->rows.Row(static_cast<std::int32_t>(y)), row);
+  }
+  if (pass == state->last_pass && y + 1 == static_cast<png_uint_32>(state->height)) {
+    state->done = true;
+    png_longjmp(png, 1);  // what follows the rows is not looked at
+  }
+}
+
+// The bytes of the rows as the image data holds them, each after its filter byte, from the IHDR
+// chunk at ihdr (its 13 data bytes).
+std::int64_t StoredRowBytes(const std::uint8_t* ihdr) {
+  const std::uint32_t width = BigEndian32(ihdr), height = BigEndian32(ihdr + 4);
+  const int depth = ihdr[8], color_type = ihdr[9];
+  const int channels = color_type == 2 ? 3 : color_type == 4 ? 2 : color_type == 6 ? 4 : 1;
+  const auto pixel_bits = static_cast<std::int64_t>(depth) * channels;
+  const auto pass_bytes = [&](std::int64_t cols, std::int64_t rows) {
+    return cols == 0 ? 0 : rows * (1 + (cols * pixel_bits + 7) / 8);
+  };
+  if (ihdr[12] == 0) return pass_bytes(width, height);
+  std::int64_t total = 0;
+  for (int pass = 0; pass < 7; ++pass) {
+    total += pass_bytes(PNG_PASS_COLS(std::int64_t{width}, pass),
+                        PNG_PASS_ROWS(std::int64_t{height}, pass));
+  }
+  return total;
+}
+
 }  // namespace
 
 std::optional<PngSize> PeekPng(std::span<const std::uint8_t> bytes) {
@@ -66,37 +124,89 @@ std::optional<PngSize> PeekPng(std::span<const std::uint8_t> bytes) {
   return PngSize{BigEndian32(&bytes[16]), BigEndian32(&bytes[20])};
 }
 
-bool DecodePng(ByteSource& source, std::int64_t offset, std::int32_t width, std::int32_t height,
-               std::uint8_t* bits, std::int32_t stride) {
+PngResult DecodePng(ByteSource& source, std::int64_t offset, std::int32_t width,
+                    std::int32_t height, std::uint8_t* bits, std::int32_t stride,
+                    std::int64_t& load_budget) {
+  // The signature and IHDR, checked by PeekPng, are fed first.
+  std::array<std::uint8_t, 8 + 25> head{};
+  if (!source.ReadAt(offset, head) || BigEndian32(&head[8]) != 13) return PngResult::Undecodable;
+  const std::int64_t rows = StoredRowBytes(&head[16]);
+  const std::int64_t allowance = rows + rows / 16 + kPngAllowanceBytes;
+
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
-  if (png == nullptr) return false;
+  if (png == nullptr) return PngResult::Undecodable;
   png_infop info = png_create_info_struct(png);
-  ReadState state{&source, offset};
+  RowState state{width, height, platform::PixelView::BottomUp(bits, width, height, stride, 32)};
+  // libpng leaves by longjmp on an error, and so does the last row.
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    return false;
+    return state.done ? PngResult::Decoded : PngResult::Undecodable;
   }
-  png_set_read_fn(png, &state, ReadFromSource);
+  png_set_progressive_read_fn(png, &state, OnInfo, OnRow, nullptr);
   png_set_user_limits(png, platform::kMaxSurfaceSide, platform::kMaxSurfaceSide);
   png_set_chunk_malloc_max(png, 8 << 20);
-  png_read_info(png, info);
-  if (png_get_image_width(png, info) != static_cast<png_uint_32>(width) ||
-      png_get_image_height(png, info) != static_cast<png_uint_32>(height)) {
-    png_error(png, "size differs from its header");
-  }
-  SetTransformsToBgra(png, info);
-  const int passes = png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != static_cast<std::size_t>(width) * 4) {
-    png_error(png, "unexpected row size");
-  }
-  // Each pass of an interlaced image fills in more pixels of the same rows.
-  const auto rows = platform::PixelView::BottomUp(bits, width, height, stride, 32);
-  for (int pass = 0; pass < passes; ++pass) {
-    for (std::int32_t y = 0; y < height; ++y) png_read_row(png, rows.Row(y), nullptr);
+  png_process_data(png, info, head.data(), head.size());
+
+  // Then the chunks that make the pixels, in pieces, until the rows are complete. Ancillary
+  // chunks other than the transparency are passed over unread; every byte passed counts.
+  std::int64_t position = offset + static_cast<std::int64_t>(head.size());
+  std::int64_t taken = position - offset;
+  PngResult result = PngResult::Decoded;
+  std::array<std::uint8_t, 8192> piece;
+  for (;;) {
+    std::array<std::uint8_t, 8> chunk{};
+    if (position + 8 > source.size() || !source.ReadAt(position, chunk)) {
+      result = PngResult::Undecodable;
+      break;
+    }
+    const std::int64_t length = BigEndian32(chunk.data());
+    const std::uint32_t type = BigEndian32(&chunk[4]);
+    const std::int64_t chunk_bytes = 12 + length;
+    if (type == ChunkType("IEND")) {
+      result = PngResult::Undecodable;  // before the rows are complete
+      break;
+    }
+    if (taken + chunk_bytes > allowance && type != ChunkType("IDAT")) {
+      result = PngResult::OverImage;
+      break;
+    }
+    const bool ancillary = (chunk[4] & 0x20) != 0;
+    if (ancillary && type != ChunkType("tRNS")) {
+      if (chunk_bytes > load_budget) {
+        result = PngResult::OverLoad;
+        break;
+      }
+      load_budget -= chunk_bytes;
+      taken += chunk_bytes;
+      position += chunk_bytes;
+      continue;
+    }
+    // Only image data is long; any other chunk libpng takes whole.
+    if (type != ChunkType("IDAT") && length > 4096) {
+      result = PngResult::Undecodable;
+      break;
+    }
+    for (std::int64_t left = chunk_bytes; left > 0;) {
+      const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, piece.size()));
+      if (taken + static_cast<std::int64_t>(n) > allowance) {
+        result = PngResult::OverImage;
+      } else if (static_cast<std::int64_t>(n) > load_budget) {
+        result = PngResult::OverLoad;
+      } else if (position + static_cast<std::int64_t>(n) > source.size() ||
+                 !source.ReadAt(position, std::span(piece.data(), n))) {
+        result = PngResult::Undecodable;
+      }
+      if (result != PngResult::Decoded) break;
+      load_budget -= static_cast<std::int64_t>(n);
+      taken += static_cast<std::int64_t>(n);
+      position += static_cast<std::int64_t>(n);
+      left -= static_cast<std::int64_t>(n);
+      png_process_data(png, info, piece.data(), n);
+    }
+    if (result != PngResult::Decoded) break;
   }
   png_destroy_read_struct(&png, &info, nullptr);
-  return true;
+  return result;
 }
 
 }  // namespace morvane

@@ -19,11 +19,27 @@ struct PngSize {
 // gives a size of 0 x 0.
 [[nodiscard]] std::optional<PngSize> PeekPng(std::span<const std::uint8_t> bytes);
 
+// Bytes of PNG data one image may take beyond its rows as stored (filter bytes included), for
+// the framing of its chunks and for ancillary chunks, which are passed over.
+constexpr std::int64_t kPngAllowanceBytes = 1 << 20;
+// Bytes of PNG data the decoder may go through in one load: twice the surface budget, for
+// PNG images that fill it, stored uncompressed, with their chunks.
+constexpr std::int64_t kLoadPngBudget = std::int64_t{1} << 30;
+
+enum class PngResult {
+  Decoded,
+  Undecodable,  // not a PNG of that size, or its data is corrupt or cut short
+  OverImage,    // more data than the image's rows and the allowance
+  OverLoad,     // the load's budget ran out
+};
+
 // Decodes the PNG stream that starts at offset into rows of width x height pixels of blue,
 // green, red and alpha bytes, colour not premultiplied, whatever the PNG's colour type and
-// depth, into a bottom-up surface whose bottom row starts at bits, stride bytes apart. False when
-// the stream does not decode or is not of that size.
-[[nodiscard]] bool DecodePng(ByteSource& source, std::int64_t offset, std::int32_t width,
-                             std::int32_t height, std::uint8_t* bits, std::int32_t stride);
+// depth. Row y of the picture goes to bits + (height - 1 - y) * stride (bottom-up). Decoding
+// stops once the rows are complete; only the chunks that make the pixels are decoded. The bytes
+// of the stream gone through are taken from load_budget.
+[[nodiscard]] PngResult DecodePng(ByteSource& source, std::int64_t offset, std::int32_t width,
+                                  std::int32_t height, std::uint8_t* bits, std::int32_t stride,
+                                  std::int64_t& load_budget);
 
 }  // namespace morvane

@@ -1,6 +1,7 @@
 #include "host/property_bag.h"
 
 #include <array>
+#include <cmath>
 
 namespace morvane::host {
 namespace {
@@ -90,7 +91,7 @@ std::optional<Variant> ParseValue(std::string_view type, std::string_view text) 
   const std::optional<double> number = ParseNumericText(text);
   if (!number) return std::nullopt;
   if (type == "Integer" || type == "Long") {
-    if (*number != static_cast<double>(static_cast<std::int64_t>(*number))) return std::nullopt;
+    if (std::trunc(*number) != *number) return std::nullopt;
     if (type == "Integer") {
       const auto v = as_text.ToInteger();
       return v ? std::optional<Variant>(Variant(*v)) : std::nullopt;

@@ -1,11 +1,17 @@
 #include "cli/script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "automation/scratch.h"
+#include "cli/bag_file.h"
 #include "support/icon_file_builder.h"
 
 namespace morvane::cli {
@@ -136,6 +142,92 @@ TEST_F(ScriptTest, AStrictScriptStopsAtItsFirstError) {
   EXPECT_EQ(t.err, "line 2: unknown name 'Foo'\n");
   EXPECT_EQ(t.status, 1);
   EXPECT_EQ(Run("? ThumbSize\n? ThumbSpace\n", true).status, 0);
+}
+
+TEST_F(ScriptTest, DeepNestingIsAnErrorOfItsLine) {
+  const auto repeat = [](std::string_view part, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += part;
+    return text;
+  };
+  const std::string too_deep = "line 1: too deeply nested: more than 256 expressions one inside "
+                               "another\n";
+  const struct {
+    const char* name;
+    std::string line, out, err;
+  } cases[] = {
+      {"255 unary minus signs and their operand", "? " + repeat("-", 255) + "1", "-1\n", ""},
+      {"256 unary minus signs and their operand", "? " + repeat("-", 256) + "1", "", too_deep},
+      {"50000 unary minus signs", "? " + repeat("-", 50000) + "1", "", too_deep},
+      {"15000 nested calls", "? " + repeat("Images(", 15000) + "1" + repeat(")", 15000), "",
+       too_deep},
+      {"the depth of arguments after a deep one", "? GetItemIndex(" + repeat("-", 254) + "1)",
+       "0\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Transcript t = Run(c.line + "\n? 2\n");
+    EXPECT_EQ(t.out, c.out + "2\n");
+    EXPECT_EQ(t.err, c.err);
+  }
+}
+
+TEST_F(ScriptTest, BagFilesThatDoNotRead) {
+  const std::string fifo = files_.Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string large = files_.Path("large.bag");
+  std::filesystem::resize_file(files_.Write("large.bag", {}), kMaxBagFileBytes + 1);
+  const std::string at_limit = files_.Write("limit.bag", {});
+  std::filesystem::resize_file(at_limit, kMaxBagFileBytes);  // zeros: no line is Key=Type:Value
+  const struct {
+    std::string path, error;
+  } cases[] = {
+      {files_.Path("none.bag"), "no such file"},
+      {files_.Path(""), "not a regular file"},
+      {fifo, "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {large, "larger than the 1024 KiB a bag file may hold"},
+      {at_limit, "line 1: not Key=Type:Value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string error;
+    EXPECT_FALSE(ReadBagFile(c.path, &error));
+    EXPECT_EQ(error, c.error);
+    const Transcript t = Run("!bag read " + c.path + "\n");
+    EXPECT_EQ(t.err, "line 1: " + c.path + ": " + c.error + "\n");
+  }
+}
+
+TEST_F(ScriptTest, ABagIsWrittenWholeOrNotAtAll) {
+  const std::string bag = files_.Write("kept.bag", {'#', '\n'});
+  ASSERT_EQ(chmod(bag.c_str(), 0640), 0);
+  std::string error;
+  ASSERT_TRUE(WriteBagFile(bag, "ThumbSize=Integer:48\n", &error)) << error;
+  EXPECT_EQ(ReadBagFile(bag, &error)->values().size(), 1u);
+  struct stat info {};
+  ASSERT_EQ(stat(bag.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+  // A full device fails at the write, a folder at the open; neither leaves a file behind.
+  const struct {
+    std::string path, error;
+  } cases[] = {
+      {"/dev/full", "cannot write /dev/full: No space left on device"},
+      {files_.Path(""), "cannot write " + files_.Path("") + ": Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (c.path == "/dev/full" && access("/dev/full", W_OK) != 0) continue;
+    EXPECT_FALSE(WriteBagFile(c.path, "ThumbSize=Integer:48\n", &error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(Run("ThumbSize = 48\n!bag write " + c.path + "\n").err, "line 2: " + c.error + "\n");
+  }
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(files_.Path(""))) {
+    ++files;
+  }
+  EXPECT_EQ(files, 4u);  // the three icon files and the bag
 }
 
 TEST_F(ScriptTest, APngOfTheSurface) {

@@ -69,6 +69,28 @@ expect_err_line "render missing" 'no such file'
 check "props" 0 "$morvane" props --thumb-size 48 --border 0 -o "$scratch/saved.bag"
 if [ "$(cat "$scratch/saved.bag")" = "$(printf 'BorderStyle=Long:0\nThumbSize=Integer:48')" ]; then
   passes=$((passes + 1)); else echo "FAIL props: $(cat "$scratch/saved.bag")"; failures=$((failures + 1)); fi
+# A write that fails (no file may grow past 0 blocks) leaves the good bag as it was.
+cp "$scratch/saved.bag" "$scratch/good.bag"
+# Standard error goes to a pipe: a file could not grow either.
+err=$(bash -c 'ulimit -f 0; trap "" XFSZ; exec "$@"' - \
+  "$morvane" props --thumb-size 64 -o "$scratch/good.bag" 2>&1 >/dev/null)
+status=$?
+printf '%s\n' "$err" >"$scratch/err"
+[ "$status" -eq 1 ] && passes=$((passes + 1)) ||
+  { echo "FAIL props on a failed write: exit $status"; failures=$((failures + 1)); }
+expect_err_line "props on a failed write" "cannot write $scratch/good.bag: File too large"
+cmp -s "$scratch/saved.bag" "$scratch/good.bag" && passes=$((passes + 1)) ||
+  { echo "FAIL props on a failed write: the bag changed"; failures=$((failures + 1)); }
+[ -z "$(find "$scratch" -name 'good.bag.tmp*')" ] && passes=$((passes + 1)) ||
+  { echo "FAIL props on a failed write: a temporary file is left"; failures=$((failures + 1)); }
+if [ -w /dev/full ]; then
+  check "props to a full device" 1 "$morvane" props --thumb-size 64 -o /dev/full
+  expect_err_line "props to a full device" 'cannot write /dev/full: No space left on device'
+fi
+check "render with a device as props" 1 "$morvane" render "$samples/app.ico" -o "$scratch/p.png" --props /dev/zero
+expect_err_line "render with a device as props" '/dev/zero: not a regular file'
+check "render with a fifo as props" 1 timeout 10 "$morvane" render "$samples/app.ico" -o "$scratch/p.png" --props "$scratch/fifo"
+expect_err_line "render with a fifo as props" 'fifo: not a regular file'
 check "props of defaults" 0 "$morvane" props
 [ ! -s "$scratch/out" ] && passes=$((passes + 1)) || { echo "FAIL props of defaults: not empty"; failures=$((failures + 1)); }
 check "render with props" 0 "$morvane" render "$samples/app.ico" -o "$scratch/p.png" --props "$scratch/saved.bag" --json

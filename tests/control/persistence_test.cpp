@@ -177,6 +177,8 @@ TEST(PropertyBagTest, BadLinesAreNamed) {
       {"ThumbSize=Integer:48\nnonsense\n", "line 2: not Key=Type:Value"},
       {"ThumbSize=Integer:70000\n", "line 1: not a value of type Integer"},
       {"ThumbSize=Integer:4.5\n", "line 1: not a value of type Integer"},
+      {"ThumbSize=Integer:1E300\n", "line 1: not a value of type Integer"},
+      {"BorderStyle=Long:-21e143\n", "line 1: not a value of type Long"},
       {"Enabled=Boolean:yes\n", "line 1: not a value of type Boolean"},
       {"X=Money:5\n", "line 1: not a value of type Money"},
       {"=Long:5\n", "line 1: not Key=Type:Value"},

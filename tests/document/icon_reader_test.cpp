@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "document/functions.h"
+#include "document/png_decoder_p.h"
 #include "headless/recording_message_boxes.h"
 #include "raster/platform/limits.h"
 #include "support/icon_file_builder.h"
@@ -356,9 +357,9 @@ TEST_F(IconReaderTest, ReadsPastTheEndLeaveZeros) {
     const char* name;
     std::size_t kept;  // bytes of the table, colour and mask that the file still holds
   } kCases[] = {
-      {"nothing after the header", 0},    {"cut in the colour table", 301},
-      {"cut after the table", 1024},      {"cut in the colour bits", 1024 + 5},
-      {"cut in the mask", 1024 + 16 + 9}, {"last byte missing", 1024 + 32 - 1},
+      {"cut in the colour bits", 1024 + 5},
+      {"cut in the mask", 1024 + 16 + 9},
+      {"last byte missing", 1024 + 32 - 1},
   };
   for (const auto& c : kCases) {
     Bytes expected = whole;
@@ -663,6 +664,81 @@ TEST_F(IconReaderTest, A256PixelPngIsCaptionedAsArgb) {
   EXPECT_EQ(document_.IDs(), (std::vector<std::string>{"03203232", "25625632"}));
 }
 
+TEST_F(IconReaderTest, PixelsThatStartPastTheEndAreRefused) {
+  // 4 x 4 at 8 bpp: a 1024-byte table, then the colour bits.
+  IconFileBuilder builder;
+  builder.Image(16, 16, 4).Image(4, 4, 8);
+  const auto header_end = static_cast<std::size_t>(builder.DataOffsetOf(1)) + 40;
+  const struct {
+    const char* name;
+    std::size_t kept;  // bytes of the table and bits that the file still holds
+  } kCases[] = {
+      {"nothing after the header", 0},
+      {"cut in the colour table", 301},
+      {"cut after the table", 1024},
+  };
+  for (const auto& c : kCases) {
+    for (const Source source : kSources) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << Name(source));
+      IconFileBuilder cut = builder;
+      EXPECT_FALSE(Load(cut.TruncateAt(header_end + c.kept).Build(), source));
+      EXPECT_EQ(document_.LastFailure().error, LoadError::BadImage);
+      EXPECT_EQ(document_.LastFailure().image, 1);
+      EXPECT_EQ(document_.LastFailure().detail,
+                "not an icon or cursor file: the pixels of image 2 of 2 start at offset " +
+                    std::to_string(header_end + 1024) + ", outside the file");
+      EXPECT_EQ(document_.Images()->Count(), 1);
+    }
+  }
+}
+
+TEST_F(IconReaderTest, PngDecodingStopsWhenTheRowsAreComplete) {
+  const Bytes png = test_support::EncodePng(RandomPicture(16, 16, PngColorType::Rgba, 8, 51));
+  const Bytes interlaced =
+      test_support::EncodePng(Interlaced(RandomPicture(9, 7, PngColorType::Palette, 4, 52)));
+  const struct {
+    const char* name;
+    Bytes rebuilt, original;
+  } kCases[] = {
+      {"the rows alone", test_support::WithImageData(png, 0), png},
+      {"1 GiB of surplus data after the rows", test_support::WithImageData(png, 1ull << 30), png},
+      {"cut right after the rows", test_support::WithImageData(png, 0, false), png},
+      {"interlaced, cut right after the rows", test_support::WithImageData(interlaced, 0, false),
+       interlaced},
+      {"an ancillary chunk of nearly 1 MiB before the data",
+       test_support::WithChunkBeforeImageData(png, "teXt", (1 << 20) - 4096), png},
+  };
+  // Small interlaced images leave passes empty; the last pass with pixels ends the rows.
+  for (const auto& [width, height] : {std::pair{1u, 1u},
+                                      {1u, 9u},
+                                      {9u, 1u},
+                                      {2u, 2u},
+                                      {3u, 5u},
+                                      {5u, 3u},
+                                      {8u, 8u},
+                                      {16u, 3u},
+                                      {4u, 17u}}) {
+    SCOPED_TRACE(testing::Message() << "interlaced " << width << " x " << height);
+    const Bytes whole =
+        test_support::EncodePng(Interlaced(RandomPicture(width, height, PngColorType::Rgb, 8, 55)));
+    ASSERT_TRUE(Load(IconFileBuilder().PngImage(whole).Build()));
+    const Bytes expected = PixelBytes(*Record(1)->ColorDIB());
+    ASSERT_TRUE(
+        Load(IconFileBuilder().PngImage(test_support::WithImageData(whole, 0, false)).Build()));
+    EXPECT_EQ(PixelBytes(*Record(1)->ColorDIB()), expected);
+  }
+  for (const auto& c : kCases) {
+    ASSERT_LT(c.rebuilt.size(), std::size_t{2} << 20) << c.name;
+    ASSERT_TRUE(Load(IconFileBuilder().PngImage(c.original).Build())) << c.name;
+    const Bytes expected = PixelBytes(*Record(1)->ColorDIB());
+    for (const Source source : kSources) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << Name(source));
+      ASSERT_TRUE(Load(IconFileBuilder().PngImage(c.rebuilt).Build(), source));
+      EXPECT_EQ(PixelBytes(*Record(1)->ColorDIB()), expected);
+    }
+  }
+}
+
 TEST_F(IconReaderTest, PngDataThatDoesNotDecodeFailsTheLoad) {
   const Bytes good = test_support::EncodePng(RandomPicture(16, 16, PngColorType::Rgba, 8, 31));
   ASSERT_GT(good.size(), 60u);
@@ -816,7 +892,39 @@ Bytes PngClaiming(std::uint32_t width, std::uint32_t height) {
   return IconFileBuilder().PngImage(test_support::WithPngSize(png, width, height)).Build();
 }
 
+// Eight entries at one header at the end of the file.
+Bytes EightImagesPastTheEnd() {
+  IconFileBuilder builder;
+  builder.Image(8192, 8192, 32).ColorBits({}).MaskBits({});
+  for (int i = 1; i < 8; ++i) builder.SharedEntry(0);
+  return builder.Build();
+}
+
+Bytes OnePngSharedBy(int entries, Bytes png) {
+  IconFileBuilder builder;
+  builder.PngImage(std::move(png));
+  for (int i = 1; i < entries; ++i) builder.SharedEntry(0);
+  return builder.Build();
+}
+
+const Bytes& BombPng() {
+  static const Bytes png = test_support::WithImageData(
+      test_support::EncodePng(RandomPicture(16, 16, PngColorType::Rgba, 8, 53)), 1ull << 30);
+  return png;
+}
+
+// Its rows and an ancillary chunk of nearly 1 MiB, which the decoder passes over each time.
+const Bytes& MegabytePng() {
+  static const Bytes png = test_support::WithChunkBeforeImageData(
+      test_support::EncodePng(RandomPicture(16, 16, PngColorType::Rgba, 8, 54)), "teXt",
+      (1 << 20) - 4096);
+  return png;
+}
+
 TEST_F(IconReaderTest, HostileFilesEndCleanlyWithinTheLimits) {
+  // Entries at one PNG of 1 MiB that the load's PNG budget lets through: each is an image.
+  const auto kMegabytePngsInTheBudget = static_cast<std::int32_t>(
+      kLoadPngBudget / static_cast<std::int64_t>(MegabytePng().size() - 8 - 25 - 12));
   // Load ends with this: loaded, failed with that error at that image, or either of the two.
   struct Ends {
     bool loads;
@@ -914,6 +1022,16 @@ TEST_F(IconReaderTest, HostileFilesEndCleanlyWithinTheLimits) {
        fails(LoadError::BadImage, 0), 0},
       {"cut in the bitmap header", CutInTheHeader(), fails(LoadError::BadImage, 0), 0},
       {"cut in the colour bits", CutInTheColorBits(), kLoads, 1},
+      {"eight 8192 x 8192 x 32 images whose pixels lie past the end", EightImagesPastTheEnd(),
+       fails(LoadError::BadImage, 0), 0},
+      {"a 16 x 16 PNG whose data inflates to 1 GiB", OnePngSharedBy(1, BombPng()), kLoads, 1},
+      {"32767 entries at that PNG", OnePngSharedBy(32767, BombPng()), kLoads, 32767},
+      {"a PNG with more data than its rows need",
+       OnePngSharedBy(1, test_support::WithChunkBeforeImageData(BombPng(), "teXt", 1 << 21)),
+       fails(LoadError::OverLimit, 0), 0},
+      {"32767 entries at a PNG of 1 MiB: the PNG budget runs out",
+       OnePngSharedBy(32767, MegabytePng()), fails(LoadError::OverLimit, kMegabytePngsInTheBudget),
+       kMegabytePngsInTheBudget},
   };
   for (const auto& c : kCases) {
     std::optional<Ends> from_memory;

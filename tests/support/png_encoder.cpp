@@ -1,8 +1,11 @@
 #include "support/png_encoder.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstring>
 
 namespace morvane::test_support {
 namespace {
@@ -123,6 +126,108 @@ std::vector<std::uint8_t> WithPngSize(std::vector<std::uint8_t> png, std::uint32
   PutBigEndian32(&png[16], width);
   PutBigEndian32(&png[20], height);
   PutBigEndian32(&png[29], Crc32(&png[12], 17));
+  return png;
+}
+
+namespace {
+
+constexpr std::uint32_t kIdat = 0x49444154;  // "IDAT"
+
+std::uint32_t BigEndian32At(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+void AppendChunk(std::vector<std::uint8_t>& png, const std::uint8_t* type,
+                 const std::uint8_t* data, std::size_t length) {
+  const std::size_t at = png.size();
+  png.resize(at + 12 + length);
+  PutBigEndian32(&png[at], static_cast<std::uint32_t>(length));
+  std::memcpy(&png[at + 4], type, 4);
+  if (length > 0) std::memcpy(&png[at + 8], data, length);
+  PutBigEndian32(&png[at + 8 + length], Crc32(&png[at + 4], length + 4));
+}
+
+// Where the first IDAT chunk starts, and where the chunk after the last IDAT does.
+std::pair<std::size_t, std::size_t> ImageDataSpan(const std::vector<std::uint8_t>& png) {
+  std::size_t first = 0, at = 8;
+  while (at + 8 <= png.size()) {
+    const std::size_t next = at + 12 + BigEndian32At(&png[at]);
+    if (BigEndian32At(&png[at + 4]) == kIdat) {
+      if (first == 0) first = at;
+    } else if (first != 0) {
+      return {first, at};
+    }
+    at = next;
+  }
+  return {first, png.size()};
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> WithImageData(const std::vector<std::uint8_t>& png,
+                                        std::uint64_t surplus, bool finished) {
+  const auto [first, end] = ImageDataSpan(png);
+  std::vector<std::uint8_t> compressed;
+  for (std::size_t at = first; at < end; at += 12 + BigEndian32At(&png[at])) {
+    compressed.insert(compressed.end(), &png[at + 8], &png[at + 8] + BigEndian32At(&png[at]));
+  }
+  std::vector<std::uint8_t> rows(16 << 20);
+  uLongf rows_size = rows.size();
+  if (uncompress(rows.data(), &rows_size, compressed.data(), compressed.size()) != Z_OK) return {};
+  rows.resize(rows_size);
+
+  // Each part ends with a full flush, on a byte boundary and with nothing to refer back to, so
+  // the part of zeros can be repeated as it is.
+  z_stream stream{};
+  deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);  // raw: the header is ours
+  std::vector<std::uint8_t> data;
+  const auto deflate_part = [&](const std::uint8_t* bytes, std::size_t size) {
+    std::vector<std::uint8_t> out(deflateBound(&stream, size) + 64);
+    stream.next_in = const_cast<std::uint8_t*>(bytes);
+    stream.avail_in = static_cast<uInt>(size);
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FULL_FLUSH);
+    out.resize(out.size() - stream.avail_out);
+    return out;
+  };
+  data = {0x78, 0xDA};  // the zlib header of the best compression
+  const std::vector<std::uint8_t> head = deflate_part(rows.data(), rows.size());
+  data.insert(data.end(), head.begin(), head.end());
+  uLong adler = adler32(1, rows.data(), static_cast<uInt>(rows.size()));
+  constexpr std::size_t kPart = 16 << 20;
+  const std::vector<std::uint8_t> zeros(std::min<std::uint64_t>(surplus, kPart), 0);
+  const uLong zeros_adler = adler32(1, zeros.data(), static_cast<uInt>(zeros.size()));
+  const std::vector<std::uint8_t> part = deflate_part(zeros.data(), zeros.size());
+  for (std::uint64_t left = surplus; left > 0; left -= zeros.size()) {
+    if (left < zeros.size()) return {};  // surplus is a multiple of the part, or less than one
+    data.insert(data.end(), part.begin(), part.end());
+    adler = adler32_combine(adler, zeros_adler, static_cast<z_off_t>(zeros.size()));
+  }
+  deflateEnd(&stream);
+  if (finished) {
+    data.insert(data.end(), {0x03, 0x00});  // a last, empty block
+    for (int shift = 24; shift >= 0; shift -= 8) {
+      data.push_back(static_cast<std::uint8_t>(adler >> shift));
+    }
+  }
+
+  std::vector<std::uint8_t> out(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(first));
+  const std::uint8_t type[4] = {'I', 'D', 'A', 'T'};
+  for (std::size_t at = 0; at < data.size(); at += 1 << 16) {
+    AppendChunk(out, type, &data[at], std::min<std::size_t>(data.size() - at, 1 << 16));
+  }
+  if (finished) out.insert(out.end(), png.begin() + static_cast<std::ptrdiff_t>(end), png.end());
+  return out;
+}
+
+std::vector<std::uint8_t> WithChunkBeforeImageData(std::vector<std::uint8_t> png,
+                                                   const char (&type)[5], std::uint32_t data_bytes) {
+  const std::size_t first = ImageDataSpan(png).first;
+  std::vector<std::uint8_t> chunk;
+  const std::vector<std::uint8_t> zeros(data_bytes, 0);
+  AppendChunk(chunk, reinterpret_cast<const std::uint8_t*>(type), zeros.data(), zeros.size());
+  png.insert(png.begin() + static_cast<std::ptrdiff_t>(first), chunk.begin(), chunk.end());
   return png;
 }
 

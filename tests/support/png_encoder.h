@@ -38,3 +38,17 @@ std::vector<std::uint8_t> WithPngSize(std::vector<std::uint8_t> png, std::uint32
                                       std::uint32_t height);
 
 }  // namespace morvane::test_support
+
+namespace morvane::test_support {
+
+// The PNG with its image data made anew: the rows as png holds them, then surplus zero bytes in
+// the same zlib stream, which cost about a KiB of file a MiB. Unless finished, the stream and
+// the file end right after the rows, with no end of stream and no IEND.
+std::vector<std::uint8_t> WithImageData(const std::vector<std::uint8_t>& png,
+                                        std::uint64_t surplus, bool finished = true);
+
+// The PNG with a chunk of this type and data_bytes zero bytes before its first IDAT.
+std::vector<std::uint8_t> WithChunkBeforeImageData(std::vector<std::uint8_t> png,
+                                                   const char (&type)[5], std::uint32_t data_bytes);
+
+}  // namespace morvane::test_support

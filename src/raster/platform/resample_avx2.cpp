@@ -1,5 +1,5 @@
-// The resampler's innermost loops for processors with AVX2: the baseline loops' arithmetic on
-// twice as many pixels at a time. This file is compiled with -mavx2, so it uses no inline
+// The resampler's innermost loops for x86-64 processors with AVX2: the SSE2 loops' arithmetic
+// on twice as many pixels at a time. This file is compiled with -mavx2, so it uses no inline
 // function or template it could share with code built for the baseline.
 #include <immintrin.h>
 
@@ -7,7 +7,8 @@
 
 #include "raster/platform/resample_kernels_p.h"
 
-namespace morvane::platform::kernels::avx2 {
+namespace morvane::platform::kernels {
+namespace avx2 {
 namespace {
 
 __m256i BroadcastAlpha(__m256i v) {
@@ -45,8 +46,6 @@ __m256i OverPremultiplied(__m256i s, __m256i d) {
   const __m256i sum = _mm256_add_epi16(_mm256_slli_epi16(s, 2), kept);
   return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
 }
-
-}  // namespace
 
 void OverNearestRow(const std::uint8_t* src_row, const std::int32_t* columns, std::int32_t n,
                     std::uint8_t* dest) {
@@ -122,4 +121,11 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
   }
 }
 
-}  // namespace morvane::platform::kernels::avx2
+}  // namespace
+}  // namespace avx2
+
+const KernelSet kAvx2{avx2::OverNearestRow,   sse2::PremultiplyColumns,
+                      sse2::FilterRow,        sse2::FilterColumnsOver,
+                      avx2::FilterRowTwoTaps, avx2::FilterColumnsTwoTapsOver};
+
+}  // namespace morvane::platform::kernels

@@ -371,10 +371,17 @@ struct Scratch {
   bool gathered_ready = false;
 };
 
-// Not inlined: the compiler would otherwise look the thread's copy up again at every use.
+// A thread-local of a shared library is found through a call into the dynamic loader, which
+// runs its slow path at every call once another library has been loaded: hundreds of
+// nanoseconds a draw. The thread's copy is found that way once; later draws read a pointer
+// from the initial thread-local block, a single load.
 [[gnu::noinline]] Scratch& ThreadScratch() {
-  thread_local Scratch scratch;
-  return scratch;
+  [[gnu::tls_model("initial-exec")]] static thread_local Scratch* mine = nullptr;
+  if (mine == nullptr) {
+    thread_local Scratch scratch;
+    mine = &scratch;
+  }
+  return *mine;
 }
 
 // The horizontally filtered rows one destination row needs stay in a ring of as many rows as

@@ -439,9 +439,19 @@ void GatherColumns(const Axis& ax, std::int32_t padded_width, Scratch& s) {
   const auto valid_width = static_cast<std::size_t>(ax.valid_end - ax.valid_first);
   const auto v0 = static_cast<std::int32_t>(ax.valid_first);
   s.gathered_index.assign(valid_width, -1);
+  std::size_t used = 0, lo = valid_width, hi = 0;
   for (std::int32_t x = 0; x < padded_width; ++x) {
-    for (std::int32_t k = 0; k < s.x.count[x]; ++k) s.gathered_index[s.x.start[x] + k - v0] = 0;
+    for (std::int32_t k = 0; k < s.x.count[x]; ++k) {
+      const auto c = static_cast<std::size_t>(s.x.start[x] + k - v0);
+      used += s.gathered_index[c] < 0;
+      s.gathered_index[c] = 0;
+      lo = std::min(lo, c);
+      hi = std::max(hi, c);
+    }
   }
+  // Where the windows read most columns of their span, premultiplying the whole span with
+  // plain loads costs less than picking the columns out one at a time.
+  if (4 * used >= 3 * (hi - lo + 1)) std::fill(&s.gathered_index[lo], &s.gathered_index[hi] + 1, 0);
   s.gathered.clear();
   for (std::size_t c = 0; c < valid_width; ++c) {
     if (s.gathered_index[c] < 0) continue;

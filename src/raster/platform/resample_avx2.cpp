@@ -71,6 +71,24 @@ void OverNearestRow(const std::uint8_t* src_row, const std::int32_t* columns, st
   if (x < n) sse2::OverNearestRow(src_row, columns + x, n - x, dest + 4 * x);
 }
 
+void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, std::int32_t n,
+                        bool contiguous, std::int16_t* out) {
+  std::int32_t i = 0;
+  if (contiguous) {
+    // As the baseline: (c | 255 in alpha lanes) * alpha * 16449 >> 16, four pixels at a time.
+    const std::uint8_t* first = row + 4 * columns[0];
+    for (; i + 4 <= n; i += 4, out += 16) {
+      const __m256i pixels =
+          _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 4 * i)));
+      const __m256i products =
+          _mm256_mullo_epi16(_mm256_or_si256(pixels, AlphaLanes()), BroadcastAlpha(pixels));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                          _mm256_mulhi_epu16(products, _mm256_set1_epi16(16449)));
+    }
+  }
+  if (i < n) sse2::PremultiplyColumns(row, columns + i, n - i, contiguous, out);
+}
+
 void FilterRowTwoTaps(const std::uint8_t* row, const std::int32_t* starts,
                       const std::int16_t* first, const std::int16_t* second, std::int32_t x0,
                       std::int32_t x1, std::int16_t* out) {
@@ -124,7 +142,7 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
 }  // namespace
 }  // namespace avx2
 
-const KernelSet kAvx2{avx2::OverNearestRow,   sse2::PremultiplyColumns,
+const KernelSet kAvx2{avx2::OverNearestRow,   avx2::PremultiplyColumns,
                       sse2::FilterRow,        sse2::FilterColumnsOver,
                       avx2::FilterRowTwoTaps, avx2::FilterColumnsTwoTapsOver};
 

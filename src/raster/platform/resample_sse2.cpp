@@ -162,7 +162,12 @@ void FilterRow(const std::int16_t* premultiplied, RowTaps taps,
     const std::int32_t pairs = (taps.count[x] + 1) / 2;
     const std::int32_t pairs_b = (taps.count[x + 1] + 1) / 2;
     __m128i sum_a, sum_b;
-    if (pairs == pairs_b) {
+    if (pairs == 2 && pairs_b == 2) {  // the cubic's four taps, unrolled
+      sum_a = _mm_add_epi32(_mm_madd_epi16(TapPair(a), WeightsOf(wa[0])),
+                            _mm_madd_epi16(TapPair(a + 8), WeightsOf(wa[1])));
+      sum_b = _mm_add_epi32(_mm_madd_epi16(TapPair(b), WeightsOf(wb[0])),
+                            _mm_madd_epi16(TapPair(b + 8), WeightsOf(wb[1])));
+    } else if (pairs == pairs_b) {
       sum_a = sum_b = _mm_setzero_si128();
       for (std::int32_t k = 0; k < pairs; ++k) {
         sum_a = _mm_add_epi32(sum_a, _mm_madd_epi16(TapPair(a + 8 * k), WeightsOf(wa[k])));

@@ -89,6 +89,50 @@ void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, st
   if (i < n) sse2::PremultiplyColumns(row, columns + i, n - i, contiguous, out);
 }
 
+// Two columns of four taps each: the sums of taps 0, 1 and of taps 2, 3 per channel, in the
+// 128-bit halves of one register per column, added up into [column a | column b].
+__m256i FourTapSums(const std::int16_t* a, const WeightPair* wa, const std::int16_t* b,
+                    const WeightPair* wb) {
+  const auto madd = [](const std::int16_t* pixels, const WeightPair* pairs) {
+    const __m256i four = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+    const __m256i taps = _mm256_unpacklo_epi16(four, _mm256_srli_si256(four, 8));
+    return _mm256_madd_epi16(taps, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs)));
+  };
+  const __m256i ma = madd(a, wa), mb = madd(b, wb);
+  return _mm256_add_epi32(_mm256_permute2x128_si256(ma, mb, 0x20),
+                          _mm256_permute2x128_si256(ma, mb, 0x31));
+}
+
+// As the baseline; four columns at a time where each has a window of four taps, the cubic's.
+void FilterRow(const std::int16_t* premultiplied, RowTaps taps,
+               const std::int32_t* gathered_start, std::int32_t base, std::int32_t x0,
+               std::int32_t x1, std::int16_t* out) {
+  const __m256i half = _mm256_set1_epi32(1 << (kWeightBits - 1));
+  std::int32_t x = x0;
+  while (x < x1) {
+    if (x + 4 > x1 || taps.count[x] != 4 || taps.count[x + 1] != 4 || taps.count[x + 2] != 4 ||
+        taps.count[x + 3] != 4) {
+      sse2::FilterRow(premultiplied, taps, gathered_start, base, x, x + 2, out);
+      x += 2;
+      out += 8;
+      continue;
+    }
+    const auto column = [&](std::int32_t i) {
+      return premultiplied + 4 * (gathered_start[i] - base);
+    };
+    const auto weights = [&](std::int32_t i) { return &taps.pairs[taps.offset[i]]; };
+    const __m256i s01 = FourTapSums(column(x), weights(x), column(x + 1), weights(x + 1));
+    const __m256i s23 = FourTapSums(column(x + 2), weights(x + 2), column(x + 3), weights(x + 3));
+    const __m256i packed =
+        _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(s01, half), kWeightBits),
+                           _mm256_srai_epi32(_mm256_add_epi32(s23, half), kWeightBits));
+    // Packing works within 128-bit lanes: [x, x + 2 | x + 1, x + 3] back into column order.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute4x64_epi64(packed, 0xD8));
+    x += 4;
+    out += 16;
+  }
+}
+
 void FilterRowTwoTaps(const std::uint8_t* row, const std::int32_t* starts,
                       const std::int16_t* first, const std::int16_t* second, std::int32_t x0,
                       std::int32_t x1, std::int16_t* out) {
@@ -143,7 +187,7 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
 }  // namespace avx2
 
 const KernelSet kAvx2{avx2::OverNearestRow,   avx2::PremultiplyColumns,
-                      sse2::FilterRow,        sse2::FilterColumnsOver,
+                      avx2::FilterRow,        sse2::FilterColumnsOver,
                       avx2::FilterRowTwoTaps, avx2::FilterColumnsTwoTapsOver};
 
 }  // namespace morvane::platform::kernels

@@ -89,8 +89,37 @@ void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, st
   if (i < n) sse2::PremultiplyColumns(row, columns + i, n - i, contiguous, out);
 }
 
-// Two columns of four taps each: the sums of taps 0, 1 and of taps 2, 3 per channel, in the
-// 128-bit halves of one register per column, added up into [column a | column b].
+// The weighted sums of two columns whose windows have the same number of tap pairs, two pairs
+// per multiply-add (the halves of a register each hold one pair's), the last odd pair on its
+// own; the halves then added up into [column a | column b].
+__m256i WindowSums(const std::int16_t* a, const WeightPair* wa, const std::int16_t* b,
+                   const WeightPair* wb, std::int32_t pairs) {
+  const auto madd2 = [](const std::int16_t* pixels, const WeightPair* weights) {
+    const __m256i four = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+    const __m256i taps = _mm256_unpacklo_epi16(four, _mm256_srli_si256(four, 8));
+    return _mm256_madd_epi16(taps, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
+  };
+  const auto madd1 = [](const std::int16_t* pixels, const WeightPair* weights) {
+    const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i taps = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
+    return _mm256_zextsi128_si256(
+        _mm_madd_epi16(taps, _mm_load_si128(reinterpret_cast<const __m128i*>(weights->w))));
+  };
+  __m256i ma = _mm256_setzero_si256(), mb = _mm256_setzero_si256();
+  std::int32_t k = 0;
+  for (; k + 2 <= pairs; k += 2) {
+    ma = _mm256_add_epi32(ma, madd2(a + 8 * k, wa + k));
+    mb = _mm256_add_epi32(mb, madd2(b + 8 * k, wb + k));
+  }
+  if (k < pairs) {
+    ma = _mm256_add_epi32(ma, madd1(a + 8 * k, wa + k));
+    mb = _mm256_add_epi32(mb, madd1(b + 8 * k, wb + k));
+  }
+  return _mm256_add_epi32(_mm256_permute2x128_si256(ma, mb, 0x20),
+                          _mm256_permute2x128_si256(ma, mb, 0x31));
+}
+
+// Two columns of four taps each (the cubic's windows), as WindowSums with two pairs.
 __m256i FourTapSums(const std::int16_t* a, const WeightPair* wa, const std::int16_t* b,
                     const WeightPair* wb) {
   const auto madd = [](const std::int16_t* pixels, const WeightPair* pairs) {
@@ -103,29 +132,35 @@ __m256i FourTapSums(const std::int16_t* a, const WeightPair* wa, const std::int1
                           _mm256_permute2x128_si256(ma, mb, 0x31));
 }
 
-// As the baseline; four columns at a time where each has a window of four taps, the cubic's.
+// As the baseline, four columns at a time where neighbouring columns have windows of one size
+// (almost everywhere).
 void FilterRow(const std::int16_t* premultiplied, RowTaps taps,
                const std::int32_t* gathered_start, std::int32_t base, std::int32_t x0,
                std::int32_t x1, std::int16_t* out) {
   const __m256i half = _mm256_set1_epi32(1 << (kWeightBits - 1));
+  const auto pairs = [&](std::int32_t i) { return (taps.count[i] + 1) / 2; };
+  const auto sums = [&](std::int32_t i) {
+    if (taps.count[i] == 4 && taps.count[i + 1] == 4) {
+      return FourTapSums(premultiplied + 4 * (gathered_start[i] - base),
+                         &taps.pairs[taps.offset[i]],
+                         premultiplied + 4 * (gathered_start[i + 1] - base),
+                         &taps.pairs[taps.offset[i + 1]]);
+    }
+    return WindowSums(premultiplied + 4 * (gathered_start[i] - base), &taps.pairs[taps.offset[i]],
+                      premultiplied + 4 * (gathered_start[i + 1] - base),
+                      &taps.pairs[taps.offset[i + 1]], pairs(i));
+  };
   std::int32_t x = x0;
   while (x < x1) {
-    if (x + 4 > x1 || taps.count[x] != 4 || taps.count[x + 1] != 4 || taps.count[x + 2] != 4 ||
-        taps.count[x + 3] != 4) {
+    if (x + 4 > x1 || pairs(x) != pairs(x + 1) || pairs(x + 2) != pairs(x + 3)) {
       sse2::FilterRow(premultiplied, taps, gathered_start, base, x, x + 2, out);
       x += 2;
       out += 8;
       continue;
     }
-    const auto column = [&](std::int32_t i) {
-      return premultiplied + 4 * (gathered_start[i] - base);
-    };
-    const auto weights = [&](std::int32_t i) { return &taps.pairs[taps.offset[i]]; };
-    const __m256i s01 = FourTapSums(column(x), weights(x), column(x + 1), weights(x + 1));
-    const __m256i s23 = FourTapSums(column(x + 2), weights(x + 2), column(x + 3), weights(x + 3));
     const __m256i packed =
-        _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(s01, half), kWeightBits),
-                           _mm256_srai_epi32(_mm256_add_epi32(s23, half), kWeightBits));
+        _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(sums(x), half), kWeightBits),
+                           _mm256_srai_epi32(_mm256_add_epi32(sums(x + 2), half), kWeightBits));
     // Packing works within 128-bit lanes: [x, x + 2 | x + 1, x + 3] back into column order.
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute4x64_epi64(packed, 0xD8));
     x += 4;

@@ -112,6 +112,10 @@ struct MaskedPixel {
 // blit within one bitmap.
 struct Scratch {
   AxisMap columns, rows;
+  // What the maps and the column plan were made for: a list draws runs of one geometry, and
+  // the next blit with the same axes reuses them.
+  AxisBlit mapped_columns{}, mapped_rows{};
+  bool mapped = false;
   std::vector<ColumnRun> runs;
   std::int32_t read_first = 0, read_last = 0;  // the source columns read
   bool decode_whole_span = false;
@@ -380,17 +384,30 @@ namespace {
 }
 
 // Maps both axes into scratch; false when no pixel is drawn.
+bool SameAxis(const AxisBlit& a, const AxisBlit& b) {
+  return a.origin_src == b.origin_src && a.extent_src == b.extent_src &&
+         a.origin_dest == b.origin_dest && a.extent_dest == b.extent_dest &&
+         a.limit_src == b.limit_src && a.limit_dest == b.limit_dest &&
+         a.keep_last == b.keep_last && a.single_column_rule == b.single_column_rule;
+}
+
 bool MapBlit(const Bitmap& src, const Bitmap& dest, std::int32_t x_dest, std::int32_t y_dest,
              std::int32_t width_dest, std::int32_t height_dest, std::int32_t x_src,
              std::int32_t y_src, std::int32_t width_src, std::int32_t height_src,
              Scratch& scratch) {
-  MapAxis({x_src, width_src, x_dest, width_dest, src.width, dest.width, true, true},
-          scratch.columns);
-  MapAxis({y_src, height_src, y_dest, height_dest, src.height, dest.height, false, false},
-          scratch.rows);
-  if (scratch.columns.source.empty() || scratch.rows.source.empty()) return false;
-  PlanColumns(scratch);
-  return true;
+  const AxisBlit columns{x_src, width_src, x_dest, width_dest, src.width, dest.width, true, true};
+  const AxisBlit rows{y_src,       height_src, y_dest, height_dest, src.height, dest.height,
+                      false,       false};
+  if (!scratch.mapped || !SameAxis(columns, scratch.mapped_columns) ||
+      !SameAxis(rows, scratch.mapped_rows)) {
+    MapAxis(columns, scratch.columns);
+    MapAxis(rows, scratch.rows);
+    PlanColumns(scratch);
+    scratch.mapped_columns = columns;
+    scratch.mapped_rows = rows;
+    scratch.mapped = true;
+  }
+  return !scratch.columns.source.empty() && !scratch.rows.source.empty();
 }
 
 // The source's colour table packed as Fetch returns pixels, zeros past its end, for as many

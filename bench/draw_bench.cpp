@@ -82,12 +82,18 @@ enum class Variant {
   kNewBoxEachDraw,
   // The SSE2 loops, as on processors without AVX2.
   kBaselineLoops,
+  // The plain C++ loops, as on processors other than x86-64.
+  kPortableLoops,
 };
 
 void Draw(benchmark::State& state, std::int32_t mode, Variant variant) {
   Fixture& f = TheFixture();
   const bool new_box_each_draw = variant == Variant::kNewBoxEachDraw;
-  morvane::platform::UseBaselineKernelsForTesting(variant == Variant::kBaselineLoops);
+  using morvane::platform::KernelsForTesting;
+  morvane::platform::UseKernelsForTesting(variant == Variant::kBaselineLoops ? KernelsForTesting::Baseline
+                                          : variant == Variant::kPortableLoops
+                                              ? KernelsForTesting::Portable
+                                              : KernelsForTesting::Fastest);
   const GpRect whole{0, 0, kSource, kSource};
   std::int32_t box = kBox;
   for (auto _ : state) {
@@ -115,11 +121,13 @@ void Draw(benchmark::State& state, std::int32_t mode, Variant variant) {
     benchmark::DoNotOptimize(f.dest.bits);
     benchmark::ClobberMemory();
   }
-  morvane::platform::UseBaselineKernelsForTesting(false);
+  morvane::platform::UseKernelsForTesting(KernelsForTesting::Fastest);
 }
 BENCHMARK_CAPTURE(Draw, nearest, InterpolationModeNearestNeighbor, Variant::kStandard)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Draw, bilinear, InterpolationModeBilinear, Variant::kStandard)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draw, bicubic, InterpolationModeBicubic, Variant::kStandard)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Draw, high_quality_bilinear, InterpolationModeHighQualityBilinear,
                   Variant::kStandard)
@@ -137,6 +145,14 @@ BENCHMARK_CAPTURE(Draw, nearest_baseline_loops, InterpolationModeNearestNeighbor
                   Variant::kBaselineLoops)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Draw, bilinear_baseline_loops, InterpolationModeBilinear, Variant::kBaselineLoops)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draw, nearest_portable_loops, InterpolationModeNearestNeighbor,
+                  Variant::kPortableLoops)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draw, bilinear_portable_loops, InterpolationModeBilinear, Variant::kPortableLoops)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draw, high_quality_bicubic_portable_loops, InterpolationModeHighQualityBicubic,
+                  Variant::kPortableLoops)
     ->Unit(benchmark::kMicrosecond);
 
 enum PixmanFilter { kNearest, kBilinear, kSeparableLinear, kSeparableCubic };

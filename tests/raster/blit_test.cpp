@@ -5,6 +5,8 @@
 #include <array>
 #include <cstring>
 #include <random>
+#include <tuple>
+#include <vector>
 
 #include "raster/axis_reference.h"
 #include "raster/dib.h"
@@ -126,6 +128,69 @@ TEST(StretchBltTest, MatchesThePixelRuleForEveryDepthAndOperation) {
         }
       }
     }
+  }
+}
+
+std::vector<std::uint8_t> Bytes(const cDIB& dib) {
+  return std::vector<std::uint8_t>(dib.lpBits(), dib.lpBits() + dib.Size());
+}
+
+// The masked blit is the mask's AND followed by the colour's OR: compared with those two blits
+// for every case, colour depth and destination depth, and where it cannot fuse them (a mask of
+// another size or depth, a source that is the destination) it still gives their result.
+TEST(StretchBltTest, MaskedBlitEqualsTheMasksAndThenTheColoursOr) {
+  std::mt19937 random(13);
+  const auto check = [&](const BlitCase& c, cDIB& mask, const cDIB& color, cDIB& dest,
+                         cDIB& expected) {
+    std::memcpy(expected.lpBits(), dest.lpBits(), static_cast<std::size_t>(dest.Size()));
+    StretchBlt(expected.hDC(), c.x_dest, c.y_dest, c.w_dest, c.h_dest, mask.hDC(), c.x_src,
+               c.y_src, c.w_src, c.h_src, SRCAND);
+    const BOOL expected_result =
+        StretchBlt(expected.hDC(), c.x_dest, c.y_dest, c.w_dest, c.h_dest, color.hDC(), c.x_src,
+                   c.y_src, c.w_src, c.h_src, SRCPAINT);
+    EXPECT_EQ(StretchBltMasked(dest.hDC(), c.x_dest, c.y_dest, c.w_dest, c.h_dest, mask.hDC(),
+                               color.hDC(), c.x_src, c.y_src, c.w_src, c.h_src),
+              expected_result);
+    EXPECT_EQ(Bytes(dest), Bytes(expected));
+  };
+  for (const BlitCase& c : kCases) {
+    for (const std::int32_t color_bpp : {1, 4, 8, 16, 24, 32}) {
+      for (const std::int32_t dest_bpp : {24, 32}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.name << ", " << color_bpp << " to " << dest_bpp << " bpp");
+        const auto mask = RandomSurface(c.src_width, c.src_height, 1, random);
+        const auto color = RandomSurface(c.src_width, c.src_height, color_bpp, random);
+        const auto dest = RandomSurface(c.dest_width, c.dest_height, dest_bpp, random);
+        const auto expected = RandomSurface(c.dest_width, c.dest_height, dest_bpp, random);
+        check(c, *mask, *color, *dest, *expected);
+      }
+    }
+  }
+  const BlitCase& c = kCases[1];  // 32 to 58
+  for (const auto& [name, mask_width, mask_bpp] :
+       {std::tuple{"mask wider than the image", 40, 1}, {"mask of 4 bpp", 32, 4}}) {
+    SCOPED_TRACE(name);
+    const auto mask = RandomSurface(mask_width, 32, mask_bpp, random);
+    const auto color = RandomSurface(32, 32, 4, random);
+    const auto dest = RandomSurface(c.dest_width, c.dest_height, 32, random);
+    const auto expected = RandomSurface(c.dest_width, c.dest_height, 32, random);
+    check(c, *mask, *color, *dest, *expected);
+  }
+  {
+    SCOPED_TRACE("the colour is the destination");
+    const BlitCase within{"within", 20, 20, 20, 20, 2, 3, 15, 14, 0, 0, 20, 20};
+    const auto mask = RandomSurface(20, 20, 1, random);
+    const auto color = RandomSurface(20, 20, 32, random);
+    cDIB expected;
+    ASSERT_TRUE(expected.Create(20, 20, 32));
+    // The two blits within one bitmap: the AND changes the colour before the OR reads it.
+    const auto before = Bytes(*color);
+    std::memcpy(expected.lpBits(), before.data(), before.size());
+    StretchBlt(expected.hDC(), 2, 3, 15, 14, mask->hDC(), 0, 0, 20, 20, SRCAND);
+    StretchBlt(expected.hDC(), 2, 3, 15, 14, expected.hDC(), 0, 0, 20, 20, SRCPAINT);
+    EXPECT_TRUE(StretchBltMasked(color->hDC(), within.x_dest, within.y_dest, within.w_dest,
+                                 within.h_dest, mask->hDC(), color->hDC(), 0, 0, 20, 20));
+    EXPECT_EQ(Bytes(*color), Bytes(expected));
   }
 }
 

@@ -300,11 +300,27 @@ class gdiplus : public testing::Test {
   std::mt19937 random_{5};
 };
 
-// The processor's fastest loops, and the baseline ones.
+using platform::KernelsForTesting;
+constexpr KernelsForTesting kEveryKernelSet[] = {
+    KernelsForTesting::Fastest, KernelsForTesting::Baseline, KernelsForTesting::Portable};
+
+const char* KernelName(KernelsForTesting kernels) {
+  switch (kernels) {
+    case KernelsForTesting::Fastest:
+      return "fastest loops";
+    case KernelsForTesting::Baseline:
+      return "baseline loops";
+    case KernelsForTesting::Portable:
+      return "portable loops";
+  }
+  return "";
+}
+
+// The loops a draw runs while this is alive.
 class KernelsUsed {
  public:
-  explicit KernelsUsed(bool baseline) { platform::UseBaselineKernelsForTesting(baseline); }
-  ~KernelsUsed() { platform::UseBaselineKernelsForTesting(false); }
+  explicit KernelsUsed(KernelsForTesting kernels) { platform::UseKernelsForTesting(kernels); }
+  ~KernelsUsed() { platform::UseKernelsForTesting(KernelsForTesting::Fastest); }
   KernelsUsed(const KernelsUsed&) = delete;
   KernelsUsed& operator=(const KernelsUsed&) = delete;
 };
@@ -313,13 +329,15 @@ TEST_F(gdiplus, DrawingMatchesTheReferenceInEveryModeAndOffset) {
   for (const Case& c : kCases) {
     const Picture picture = RandomPicture(c.src_width, c.src_height, random_);
     const Image image(picture);
-    for (const auto& [bpp, baseline] : {std::pair{32, false}, {32, true}, {24, false}}) {
-      const KernelsUsed kernels(baseline);
+    for (const auto& [bpp, kernel_set] :
+         {std::pair{32, KernelsForTesting::Fastest}, {32, KernelsForTesting::Baseline},
+          {32, KernelsForTesting::Portable}, {24, KernelsForTesting::Fastest}}) {
+      const KernelsUsed kernels(kernel_set);
       Surface dest(c.dest_width, c.dest_height, bpp);
       for (const std::int32_t mode : kInterpolationModes) {
         for (const std::int32_t offset : kOffsetModes) {
           SCOPED_TRACE(testing::Message()
-                       << c.name << ", " << bpp << " bpp" << (baseline ? ", baseline loops" : "")
+                       << c.name << ", " << bpp << " bpp, " << KernelName(kernel_set)
                        << ", mode " << mode << ", offset " << offset);
           dest.Fill(random_);
           const bool half = offset == PixelOffsetModeHighQuality || offset == PixelOffsetModeHalf;
@@ -345,11 +363,11 @@ TEST_F(gdiplus, OpaqueFlatImagesDrawTheirColourAndTransparentOnesNothing) {
     }
     const Image opaque_image(opaque), clear_image(clear);
     Surface dest(c.dest_width, c.dest_height, 32);
-    for (const bool baseline : {false, true}) {
-      const KernelsUsed kernels(baseline);
+    for (const KernelsForTesting kernel_set : kEveryKernelSet) {
+      const KernelsUsed kernels(kernel_set);
       for (const std::int32_t mode : kInterpolationModes) {
         for (const std::int32_t offset : {PixelOffsetModeNone, PixelOffsetModeHighQuality}) {
-          SCOPED_TRACE(testing::Message() << c.name << (baseline ? ", baseline loops" : "")
+          SCOPED_TRACE(testing::Message() << c.name << ", " << KernelName(kernel_set)
                                           << ", mode " << mode << ", offset " << offset);
           dest.Fill(random_);
           const auto before = dest.Bytes();
@@ -371,6 +389,39 @@ TEST_F(gdiplus, OpaqueFlatImagesDrawTheirColourAndTransparentOnesNothing) {
               const std::uint8_t* was = &before[got - dest.Pixel(0, dest.height() - 1)];
               const std::uint8_t expected[4] = {40, 170, 250, 255};
               ASSERT_EQ(std::memcmp(got, inside ? expected : was, 4), 0) << x << ", " << y;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// The reference allows a difference of one; the loop versions may not differ at all, so a
+// picture drawn on one processor is the same on every other.
+TEST_F(gdiplus, EveryVersionOfTheLoopsDrawsTheSameBytes) {
+  for (const Case& c : kCases) {
+    const Picture picture = RandomPicture(c.src_width, c.src_height, random_);
+    const Image image(picture);
+    for (const std::int32_t bpp : {32, 24}) {
+      Surface dest(c.dest_width, c.dest_height, bpp);
+      for (const std::int32_t mode : kInterpolationModes) {
+        for (const std::int32_t offset : kOffsetModes) {
+          SCOPED_TRACE(testing::Message() << c.name << ", " << bpp << " bpp, mode " << mode
+                                          << ", offset " << offset);
+          dest.Fill(random_);
+          const auto under = dest.Bytes();
+          std::vector<std::uint8_t> first;
+          for (const KernelsForTesting kernel_set : kEveryKernelSet) {
+            const KernelsUsed kernels(kernel_set);
+            std::copy(under.begin(), under.end(), dest.Pixel(0, dest.height() - 1));
+            ASSERT_EQ(Draw(dest.hdc(), image.bitmap(), mode, offset, c.x_dest, c.y_dest, c.w_dest,
+                           c.h_dest, c.x_src, c.y_src, c.w_src, c.h_src),
+                      Ok);
+            if (first.empty()) {
+              first = dest.Bytes();
+            } else {
+              ASSERT_EQ(dest.Bytes(), first) << KernelName(kernel_set);
             }
           }
         }

@@ -1,5 +1,7 @@
 #include "raster/platform/blit.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -62,6 +64,27 @@ std::uint32_t Fetch(const std::byte* row, std::int32_t x, const std::uint32_t* t
   }
 }
 
+// Decodes the pixels of a source row from column first to column last, in order, into every
+// kStep-th value of out: an indexed row a byte at a time through its colour table.
+template <int kBpp, int kStep = 1>
+void DecodeRow(const std::byte* row, std::int32_t first, std::int32_t last,
+               const std::uint32_t* table, std::uint32_t* __restrict out) {
+  std::int32_t x = first;
+  if constexpr (kBpp == 1 || kBpp == 4) {
+    constexpr int kPerByte = 8 / kBpp;
+    constexpr std::uint32_t kIndexMask = (1u << kBpp) - 1;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(row);
+    for (; x <= last && x % kPerByte != 0; ++x, out += kStep) *out = Fetch<kBpp>(row, x, table);
+    for (; x + kPerByte - 1 <= last; x += kPerByte) {
+      const std::uint32_t byte = p[x / kPerByte];
+      for (int k = 0; k < kPerByte; ++k, out += kStep) {
+        *out = table[(byte >> (8 - kBpp * (k + 1))) & kIndexMask];
+      }
+    }
+  }
+  for (; x <= last; ++x, out += kStep) *out = Fetch<kBpp>(row, x, table);
+}
+
 template <Rop kRop>
 std::uint32_t Combine(std::uint32_t d, std::uint32_t s) {
   if constexpr (kRop == Rop::Copy) return s;
@@ -70,35 +93,71 @@ std::uint32_t Combine(std::uint32_t d, std::uint32_t s) {
   return d ^ s;
 }
 
-// Combines count fetched source pixels into a 32-bpp destination row; the two never overlap,
-// which lets the loop run on vectors.
-template <Rop kRop>
-void CombineRow32(std::uint8_t* __restrict dest, const std::uint32_t* __restrict src,
-                  std::int32_t count) {
-  for (std::int32_t j = 0; j < count; ++j) {
-    std::uint32_t d;
-    std::memcpy(&d, dest + 4 * j, 4);
-    d = Combine<kRop>(d, src[j]);
-    std::memcpy(dest + 4 * j, &d, 4);
-  }
-}
-
 // Runs of destination columns that take a source column: first .. last - 1 of the map.
 struct ColumnRun {
   std::int32_t first;
   std::int32_t last;
 };
 
+// A mask pixel and the colour pixel at the same place.
+struct MaskedPixel {
+  std::uint32_t mask;
+  std::uint32_t color;
+};
+
 // Memory kept between blits, so that drawing allocates only when a blit is larger than any
-// before it: the two axis maps, the runs of mapped columns, one source row fetched into
-// destination order (reused by every destination row that repeats that source row), and a
-// copy of the source for a blit within one bitmap.
+// before it: the two axis maps, the runs of mapped columns, the source columns read, one source
+// row decoded and the same row fetched into destination order (reused by every destination row
+// that repeats that source row) for each of up to two sources, and a copy of the source for a
+// blit within one bitmap.
 struct Scratch {
   AxisMap columns, rows;
+  // What the maps and the column plan were made for: a list draws runs of one geometry, and
+  // the next blit with the same axes reuses them.
+  AxisBlit mapped_columns{}, mapped_rows{};
+  bool mapped = false;
   std::vector<ColumnRun> runs;
+  std::int32_t read_first = 0, read_last = 0;  // the source columns read
+  bool decode_whole_span = false;
+  std::vector<std::int32_t> picked;  // per destination column: its source column - read_first
+  std::vector<std::uint32_t> decoded;
   std::vector<std::uint32_t> fetched;
+  std::vector<MaskedPixel> fetched_masked;
   std::vector<std::byte> copy;
 };
+
+// The runs of mapped columns and the span of source columns they read. A span not much wider
+// than the destination is decoded whole, once per source row, and picked from; a wider one (a
+// large shrink) is decoded column by column.
+void PlanColumns(Scratch& scratch) {
+  const std::vector<std::int32_t>& column = scratch.columns.source;
+  const auto width = static_cast<std::int32_t>(column.size());
+  scratch.runs.clear();
+  std::int32_t mapped = 0;
+  scratch.read_first = INT32_MAX;
+  scratch.read_last = -1;
+  for (std::int32_t j = 0; j < width;) {
+    if (column[j] < 0) {
+      ++j;
+      continue;
+    }
+    const std::int32_t start = j;
+    for (; j < width && column[j] >= 0; ++j) {
+      scratch.read_first = std::min(scratch.read_first, column[j]);
+      scratch.read_last = std::max(scratch.read_last, column[j]);
+    }
+    scratch.runs.push_back({start, j});
+    mapped += j - start;
+  }
+  const std::int32_t span = scratch.read_last - scratch.read_first + 1;
+  scratch.decode_whole_span = mapped > 0 && span <= 2 * mapped;
+  if (scratch.decode_whole_span) {
+    scratch.decoded.resize(2 * static_cast<std::size_t>(span));  // room for a mask and a colour
+    scratch.picked.resize(column.size());
+    for (std::int32_t j = 0; j < width; ++j) scratch.picked[j] = column[j] - scratch.read_first;
+  }
+  scratch.fetched.resize(column.size());
+}
 
 struct Plan {
   Scratch* scratch;
@@ -107,54 +166,151 @@ struct Plan {
   const std::uint32_t* table;
 };
 
+const std::byte* SourceRow(const Plan& plan, std::int32_t y_src) {
+  return plan.src.Row(y_src);
+}
+
+// Source row y_src in destination order: fetched[j] for every mapped column j.
+template <int kBpp>
+void FetchRow(const Plan& plan, std::int32_t y_src, std::uint32_t* __restrict fetched) {
+  Scratch& scratch = *plan.scratch;
+  const std::int32_t* column = scratch.columns.source.data();
+  const std::byte* row = SourceRow(plan, y_src);
+  if (scratch.decode_whole_span) {
+    std::uint32_t* __restrict decoded = scratch.decoded.data();
+    const std::int32_t* picked = scratch.picked.data();
+    DecodeRow<kBpp>(row, scratch.read_first, scratch.read_last, plan.table, decoded);
+    for (const ColumnRun& run : scratch.runs) {
+      for (std::int32_t j = run.first; j < run.last; ++j) fetched[j] = decoded[picked[j]];
+    }
+    return;
+  }
+  for (const ColumnRun& run : scratch.runs) {
+    for (std::int32_t j = run.first; j < run.last; ++j) {
+      fetched[j] = Fetch<kBpp>(row, column[j], plan.table);
+    }
+  }
+}
+
+// A destination pixel at 24 or 32 bpp as blue | green << 8 | red << 16 (| fourth << 24).
+template <int kDestBpp>
+std::uint32_t LoadDest(const std::uint8_t* p) {
+  if constexpr (kDestBpp == 32) {
+    std::uint32_t d;
+    std::memcpy(&d, p, 4);
+    return d;
+  }
+  return p[0] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
+}
+
+template <int kDestBpp>
+void StoreDest(std::uint8_t* p, std::uint32_t v) {
+  if constexpr (kDestBpp == 32) {
+    std::memcpy(p, &v, 4);
+  } else {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+  }
+}
+
+// Combines count fetched source pixels into a destination row; the two never overlap, which
+// lets the loop run on vectors.
+template <int kDestBpp, Rop kRop>
+void CombineRow(std::uint8_t* __restrict dest, const std::uint32_t* __restrict src,
+                std::int32_t count) {
+  for (std::int32_t j = 0; j < count; ++j) {
+    std::uint8_t* p = dest + (kDestBpp / 8) * j;
+    StoreDest<kDestBpp>(p, Combine<kRop>(LoadDest<kDestBpp>(p), src[j]));
+  }
+}
+
+// The same for the mask's AND then the colour's OR.
+template <int kDestBpp>
+void MaskRow(std::uint8_t* __restrict dest, const MaskedPixel* __restrict src, std::int32_t count) {
+  for (std::int32_t j = 0; j < count; ++j) {
+    std::uint8_t* p = dest + (kDestBpp / 8) * j;
+    StoreDest<kDestBpp>(p, (LoadDest<kDestBpp>(p) & src[j].mask) | src[j].color);
+  }
+}
+
+// The first pixel the column map covers in the destination row at k of the row map.
+template <int kDestBpp>
+std::uint8_t* DestRow(const Plan& plan, std::size_t k) {
+  const Scratch& scratch = *plan.scratch;
+  return reinterpret_cast<std::uint8_t*>(
+             plan.dest->Row(scratch.rows.first + static_cast<std::int32_t>(k))) +
+         static_cast<std::ptrdiff_t>(scratch.columns.first) * (kDestBpp / 8);
+}
+
 template <int kSrcBpp, int kDestBpp, Rop kRop>
 void Run(const Plan& plan) {
-  const AxisMap& columns = plan.scratch->columns;
-  const AxisMap& rows = plan.scratch->rows;
-  const std::vector<std::int32_t>& column = columns.source;
-  const auto width = static_cast<std::int32_t>(column.size());
-  std::vector<ColumnRun>& runs = plan.scratch->runs;
-  std::vector<std::uint32_t>& fetched = plan.scratch->fetched;
-  runs.clear();
-  for (std::int32_t j = 0; j < width;) {
-    if (column[j] < 0) {
-      ++j;
-      continue;
-    }
-    const std::int32_t start = j;
-    while (j < width && column[j] >= 0) ++j;
-    runs.push_back({start, j});
-  }
-  fetched.resize(column.size());
+  Scratch& scratch = *plan.scratch;
   std::int32_t fetched_row = -1;
-  for (std::size_t k = 0; k < rows.source.size(); ++k) {
-    const std::int32_t y_src = rows.source[k];
+  for (std::size_t k = 0; k < scratch.rows.source.size(); ++k) {
+    const std::int32_t y_src = scratch.rows.source[k];
     if (y_src < 0) continue;
     if (y_src != fetched_row) {
-      const std::byte* src_row = plan.src.Row(y_src);
-      for (const ColumnRun& run : runs) {
-        for (std::int32_t j = run.first; j < run.last; ++j) {
-          fetched[static_cast<std::size_t>(j)] = Fetch<kSrcBpp>(src_row, column[j], plan.table);
-        }
-      }
+      FetchRow<kSrcBpp>(plan, y_src, scratch.fetched.data());
       fetched_row = y_src;
     }
-    auto* dest =
-        reinterpret_cast<std::uint8_t*>(plan.dest->Row(rows.first + static_cast<std::int32_t>(k))) +
-        static_cast<std::ptrdiff_t>(columns.first) * (kDestBpp / 8);
-    for (const ColumnRun& run : runs) {
-      if constexpr (kDestBpp == 32) {
-        CombineRow32<kRop>(dest + 4 * run.first, fetched.data() + run.first, run.last - run.first);
-      } else {
-        for (std::int32_t j = run.first; j < run.last; ++j) {
-          std::uint8_t* p = dest + 3 * j;
-          const std::uint32_t d = p[0] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
-          const std::uint32_t r = Combine<kRop>(d, fetched[static_cast<std::size_t>(j)]);
-          p[0] = static_cast<std::uint8_t>(r);
-          p[1] = static_cast<std::uint8_t>(r >> 8);
-          p[2] = static_cast<std::uint8_t>(r >> 16);
-        }
+    std::uint8_t* dest = DestRow<kDestBpp>(plan, k);
+    for (const ColumnRun& run : scratch.runs) {
+      CombineRow<kDestBpp, kRop>(dest + (kDestBpp / 8) * run.first,
+                                 scratch.fetched.data() + run.first, run.last - run.first);
+    }
+  }
+}
+
+// Row y_src of the mask (1 bpp) and of the colour in destination order, as FetchRow: one
+// pass picks both.
+template <int kColorBpp>
+void FetchMaskedRow(const Plan& mask, const Plan& color, std::int32_t y_src,
+                    MaskedPixel* __restrict fetched) {
+  Scratch& scratch = *color.scratch;
+  const std::int32_t* column = scratch.columns.source.data();
+  const std::byte* mask_row = SourceRow(mask, y_src);
+  const std::byte* color_row = SourceRow(color, y_src);
+  if (scratch.decode_whole_span) {
+    // Decoded as mask, colour, mask, colour, ..., so each pick moves one pair.
+    std::uint32_t* __restrict decoded = scratch.decoded.data();
+    const std::int32_t* picked = scratch.picked.data();
+    DecodeRow<1, 2>(mask_row, scratch.read_first, scratch.read_last, mask.table, decoded);
+    DecodeRow<kColorBpp, 2>(color_row, scratch.read_first, scratch.read_last, color.table,
+                            decoded + 1);
+    for (const ColumnRun& run : scratch.runs) {
+      for (std::int32_t j = run.first; j < run.last; ++j) {
+        std::memcpy(&fetched[j], decoded + 2 * picked[j], sizeof(MaskedPixel));
       }
+    }
+    return;
+  }
+  for (const ColumnRun& run : scratch.runs) {
+    for (std::int32_t j = run.first; j < run.last; ++j) {
+      fetched[j] = {Fetch<1>(mask_row, column[j], mask.table),
+                    Fetch<kColorBpp>(color_row, column[j], color.table)};
+    }
+  }
+}
+
+// The mask (1 bpp) with AND and then the colour with OR, in one pass: both sources have one
+// size, so their maps are the same.
+template <int kColorBpp, int kDestBpp>
+void RunMasked(const Plan& mask, const Plan& color) {
+  Scratch& scratch = *color.scratch;
+  scratch.fetched_masked.resize(scratch.fetched.size());
+  std::int32_t fetched_row = -1;
+  for (std::size_t k = 0; k < scratch.rows.source.size(); ++k) {
+    const std::int32_t y_src = scratch.rows.source[k];
+    if (y_src < 0) continue;
+    if (y_src != fetched_row) {
+      FetchMaskedRow<kColorBpp>(mask, color, y_src, scratch.fetched_masked.data());
+      fetched_row = y_src;
+    }
+    std::uint8_t* dest = DestRow<kDestBpp>(color, k);
+    for (const ColumnRun& run : scratch.runs) {
+      MaskRow<kDestBpp>(dest + (kDestBpp / 8) * run.first,
+                        scratch.fetched_masked.data() + run.first, run.last - run.first);
     }
   }
 }
@@ -209,29 +365,99 @@ std::int32_t GetStretchBltMode(HDC hdc) {
   return dc != nullptr ? dc->stretch_mode : 0;
 }
 
+namespace {
+
+// A thread-local of a shared library is found through a call into the dynamic loader, which
+// runs its slow path at every call once another library has been loaded: hundreds of
+// nanoseconds a draw. The thread's copy is found that way once; later draws read a pointer
+// from the initial thread-local block, a single load.
+[[gnu::noinline]] Scratch& ThreadScratch() {
+  [[gnu::tls_model("initial-exec")]] static thread_local Scratch* mine = nullptr;
+  if (mine == nullptr) {
+    thread_local Scratch scratch;
+    mine = &scratch;
+  }
+  return *mine;
+}
+
+// Maps both axes into scratch; false when no pixel is drawn.
+bool SameAxis(const AxisBlit& a, const AxisBlit& b) {
+  return a.origin_src == b.origin_src && a.extent_src == b.extent_src &&
+         a.origin_dest == b.origin_dest && a.extent_dest == b.extent_dest &&
+         a.limit_src == b.limit_src && a.limit_dest == b.limit_dest &&
+         a.keep_last == b.keep_last && a.single_column_rule == b.single_column_rule;
+}
+
+bool MapBlit(const Bitmap& src, const Bitmap& dest, std::int32_t x_dest, std::int32_t y_dest,
+             std::int32_t width_dest, std::int32_t height_dest, std::int32_t x_src,
+             std::int32_t y_src, std::int32_t width_src, std::int32_t height_src,
+             Scratch& scratch) {
+  const AxisBlit columns{x_src, width_src, x_dest, width_dest, src.width, dest.width, true, true};
+  const AxisBlit rows{y_src,       height_src, y_dest, height_dest, src.height, dest.height,
+                      false,       false};
+  if (!scratch.mapped || !SameAxis(columns, scratch.mapped_columns) ||
+      !SameAxis(rows, scratch.mapped_rows)) {
+    MapAxis(columns, scratch.columns);
+    MapAxis(rows, scratch.rows);
+    PlanColumns(scratch);
+    scratch.mapped_columns = columns;
+    scratch.mapped_rows = rows;
+    scratch.mapped = true;
+  }
+  return !scratch.columns.source.empty() && !scratch.rows.source.empty();
+}
+
+// The source's colour table packed as Fetch returns pixels, zeros past its end, for as many
+// indices as the source's depth can hold.
+void PackTable(const Bitmap& src, std::uint32_t (&table)[256]) {
+  if (src.bits_per_pixel > 8) return;
+  const std::size_t indices = std::size_t{1} << src.bits_per_pixel;
+  std::size_t i = 0;
+  for (; i < std::min(indices, src.colors.size()); ++i) table[i] = Pack(src.colors[i]);
+  std::fill(table + i, table + indices, 0u);
+}
+
+bool DrawableDestination(const Bitmap* dest) {
+  return dest != nullptr && (dest->bits_per_pixel == 32 || dest->bits_per_pixel == 24);
+}
+
+template <int kDestBpp>
+void RunMaskedDepth(const Plan& mask, const Plan& color, std::int32_t color_bpp) {
+  switch (color_bpp) {
+    case 1:
+      return RunMasked<1, kDestBpp>(mask, color);
+    case 4:
+      return RunMasked<4, kDestBpp>(mask, color);
+    case 8:
+      return RunMasked<8, kDestBpp>(mask, color);
+    case 16:
+      return RunMasked<16, kDestBpp>(mask, color);
+    case 24:
+      return RunMasked<24, kDestBpp>(mask, color);
+    default:
+      return RunMasked<32, kDestBpp>(mask, color);
+  }
+}
+
+}  // namespace
+
 BOOL StretchBlt(HDC hdc_dest, std::int32_t x_dest, std::int32_t y_dest, std::int32_t width_dest,
                 std::int32_t height_dest, HDC hdc_src, std::int32_t x_src, std::int32_t y_src,
                 std::int32_t width_src, std::int32_t height_src, std::uint32_t rop) {
   Bitmap* dest = SelectedBitmap(hdc_dest);
   const Bitmap* src = SelectedBitmap(hdc_src);
   Rop op;
-  if (dest == nullptr || src == nullptr || !DecodeRop(rop, op) ||
-      (dest->bits_per_pixel != 32 && dest->bits_per_pixel != 24)) {
+  if (!DrawableDestination(dest) || src == nullptr || !DecodeRop(rop, op)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return kFalse;
   }
-
-  // A thread-local of a shared library costs a call at each access: looked up once here.
-  thread_local Scratch scratch_of_thread;
-  Scratch& scratch = scratch_of_thread;
-  MapAxis({x_src, width_src, x_dest, width_dest, src->width, dest->width, true, true},
-          scratch.columns);
-  MapAxis({y_src, height_src, y_dest, height_dest, src->height, dest->height, false, false},
-          scratch.rows);
-  if (scratch.columns.source.empty() || scratch.rows.source.empty()) return kTrue;
-
-  std::uint32_t table[256] = {};
-  for (std::size_t i = 0; i < src->colors.size(); ++i) table[i] = Pack(src->colors[i]);
+  Scratch& scratch = ThreadScratch();
+  if (!MapBlit(*src, *dest, x_dest, y_dest, width_dest, height_dest, x_src, y_src, width_src,
+               height_src, scratch)) {
+    return kTrue;
+  }
+  std::uint32_t table[256];
+  PackTable(*src, table);
 
   // A blit within one bitmap reads from a copy, so no source pixel is overwritten before use.
   const std::byte* src_bits = src->pixels.data();
@@ -248,6 +474,45 @@ BOOL StretchBlt(HDC hdc_dest, std::int32_t x_dest, std::int32_t y_dest, std::int
     RunDepth<32>(src->bits_per_pixel, op, plan);
   } else {
     RunDepth<24>(src->bits_per_pixel, op, plan);
+  }
+  return kTrue;
+}
+
+BOOL StretchBltMasked(HDC hdc_dest, std::int32_t x_dest, std::int32_t y_dest,
+                      std::int32_t width_dest, std::int32_t height_dest, HDC hdc_mask,
+                      HDC hdc_color, std::int32_t x_src, std::int32_t y_src,
+                      std::int32_t width_src, std::int32_t height_src) {
+  Bitmap* dest = SelectedBitmap(hdc_dest);
+  const Bitmap* mask = SelectedBitmap(hdc_mask);
+  const Bitmap* color = SelectedBitmap(hdc_color);
+  const bool one_pass = DrawableDestination(dest) && mask != nullptr && color != nullptr &&
+                        mask->bits_per_pixel == 1 && mask->width == color->width &&
+                        mask->height == color->height && mask != dest && color != dest;
+  if (!one_pass) {
+    StretchBlt(hdc_dest, x_dest, y_dest, width_dest, height_dest, hdc_mask, x_src, y_src,
+               width_src, height_src, SRCAND);
+    return StretchBlt(hdc_dest, x_dest, y_dest, width_dest, height_dest, hdc_color, x_src, y_src,
+                      width_src, height_src, SRCPAINT);
+  }
+  Scratch& scratch = ThreadScratch();
+  if (!MapBlit(*color, *dest, x_dest, y_dest, width_dest, height_dest, x_src, y_src, width_src,
+               height_src, scratch)) {
+    return kTrue;
+  }
+  std::uint32_t mask_table[256], color_table[256];
+  PackTable(*mask, mask_table);
+  PackTable(*color, color_table);
+  const auto source = [](const Bitmap& bitmap) {
+    return BasicPixelView<const std::byte>::BottomUp(bitmap.pixels.data(), bitmap.width,
+                                                     bitmap.height, bitmap.stride,
+                                                     bitmap.bits_per_pixel);
+  };
+  const Plan mask_plan{&scratch, source(*mask), dest, mask_table};
+  const Plan color_plan{&scratch, source(*color), dest, color_table};
+  if (dest->bits_per_pixel == 32) {
+    RunMaskedDepth<32>(mask_plan, color_plan, color->bits_per_pixel);
+  } else {
+    RunMaskedDepth<24>(mask_plan, color_plan, color->bits_per_pixel);
   }
   return kTrue;
 }

@@ -31,4 +31,13 @@ BOOL StretchBlt(HDC hdc_dest, std::int32_t x_dest, std::int32_t y_dest, std::int
                 std::int32_t height_dest, HDC hdc_src, std::int32_t x_src, std::int32_t y_src,
                 std::int32_t width_src, std::int32_t height_src, std::uint32_t rop);
 
+// The source rectangle of the monochrome mask in hdc_mask with SRCAND, then the same rectangle of
+// the image in hdc_color with SRCPAINT, onto one destination rectangle: exactly the two
+// StretchBlt calls, and their second result, in one pass over the destination where the two
+// bitmaps have one size and neither is the destination.
+BOOL StretchBltMasked(HDC hdc_dest, std::int32_t x_dest, std::int32_t y_dest,
+                      std::int32_t width_dest, std::int32_t height_dest, HDC hdc_mask,
+                      HDC hdc_color, std::int32_t x_src, std::int32_t y_src,
+                      std::int32_t width_src, std::int32_t height_src);
+
 }  // namespace morvane::platform

@@ -1,5 +1,5 @@
-// The resampler's innermost loops for processors with AVX2: the baseline loops' arithmetic on
-// twice as many pixels at a time. This file is compiled with -mavx2, so it uses no inline
+// The resampler's innermost loops for x86-64 processors with AVX2: the SSE2 loops' arithmetic
+// on twice as many pixels at a time. This file is compiled with -mavx2, so it uses no inline
 // function or template it could share with code built for the baseline.
 #include <immintrin.h>
 
@@ -7,7 +7,8 @@
 
 #include "raster/platform/resample_kernels_p.h"
 
-namespace morvane::platform::kernels::avx2 {
+namespace morvane::platform::kernels {
+namespace avx2 {
 namespace {
 
 __m256i BroadcastAlpha(__m256i v) {
@@ -46,8 +47,6 @@ __m256i OverPremultiplied(__m256i s, __m256i d) {
   return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
 }
 
-}  // namespace
-
 void OverNearestRow(const std::uint8_t* src_row, const std::int32_t* columns, std::int32_t n,
                     std::uint8_t* dest) {
   const __m256i zero = _mm256_setzero_si256();
@@ -70,6 +69,103 @@ void OverNearestRow(const std::uint8_t* src_row, const std::int32_t* columns, st
                OverStraight(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(under, zero))));
   }
   if (x < n) sse2::OverNearestRow(src_row, columns + x, n - x, dest + 4 * x);
+}
+
+void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, std::int32_t n,
+                        bool contiguous, std::int16_t* out) {
+  std::int32_t i = 0;
+  if (contiguous) {
+    // As the baseline: (c | 255 in alpha lanes) * alpha * 16449 >> 16, four pixels at a time.
+    const std::uint8_t* first = row + 4 * columns[0];
+    for (; i + 4 <= n; i += 4, out += 16) {
+      const __m256i pixels =
+          _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 4 * i)));
+      const __m256i products =
+          _mm256_mullo_epi16(_mm256_or_si256(pixels, AlphaLanes()), BroadcastAlpha(pixels));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                          _mm256_mulhi_epu16(products, _mm256_set1_epi16(16449)));
+    }
+  }
+  if (i < n) sse2::PremultiplyColumns(row, columns + i, n - i, contiguous, out);
+}
+
+// The weighted sums of two columns whose windows have the same number of tap pairs, two pairs
+// per multiply-add (the halves of a register each hold one pair's), the last odd pair on its
+// own; the halves then added up into [column a | column b].
+__m256i WindowSums(const std::int16_t* a, const WeightPair* wa, const std::int16_t* b,
+                   const WeightPair* wb, std::int32_t pairs) {
+  const auto madd2 = [](const std::int16_t* pixels, const WeightPair* weights) {
+    const __m256i four = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+    const __m256i taps = _mm256_unpacklo_epi16(four, _mm256_srli_si256(four, 8));
+    return _mm256_madd_epi16(taps, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
+  };
+  const auto madd1 = [](const std::int16_t* pixels, const WeightPair* weights) {
+    const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i taps = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
+    return _mm256_zextsi128_si256(
+        _mm_madd_epi16(taps, _mm_load_si128(reinterpret_cast<const __m128i*>(weights->w))));
+  };
+  __m256i ma = _mm256_setzero_si256(), mb = _mm256_setzero_si256();
+  std::int32_t k = 0;
+  for (; k + 2 <= pairs; k += 2) {
+    ma = _mm256_add_epi32(ma, madd2(a + 8 * k, wa + k));
+    mb = _mm256_add_epi32(mb, madd2(b + 8 * k, wb + k));
+  }
+  if (k < pairs) {
+    ma = _mm256_add_epi32(ma, madd1(a + 8 * k, wa + k));
+    mb = _mm256_add_epi32(mb, madd1(b + 8 * k, wb + k));
+  }
+  return _mm256_add_epi32(_mm256_permute2x128_si256(ma, mb, 0x20),
+                          _mm256_permute2x128_si256(ma, mb, 0x31));
+}
+
+// Two columns of four taps each (the cubic's windows), as WindowSums with two pairs.
+__m256i FourTapSums(const std::int16_t* a, const WeightPair* wa, const std::int16_t* b,
+                    const WeightPair* wb) {
+  const auto madd = [](const std::int16_t* pixels, const WeightPair* pairs) {
+    const __m256i four = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+    const __m256i taps = _mm256_unpacklo_epi16(four, _mm256_srli_si256(four, 8));
+    return _mm256_madd_epi16(taps, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs)));
+  };
+  const __m256i ma = madd(a, wa), mb = madd(b, wb);
+  return _mm256_add_epi32(_mm256_permute2x128_si256(ma, mb, 0x20),
+                          _mm256_permute2x128_si256(ma, mb, 0x31));
+}
+
+// As the baseline, four columns at a time where neighbouring columns have windows of one size
+// (almost everywhere).
+void FilterRow(const std::int16_t* premultiplied, RowTaps taps,
+               const std::int32_t* gathered_start, std::int32_t base, std::int32_t x0,
+               std::int32_t x1, std::int16_t* out) {
+  const __m256i half = _mm256_set1_epi32(1 << (kWeightBits - 1));
+  const auto pairs = [&](std::int32_t i) { return (taps.count[i] + 1) / 2; };
+  const auto sums = [&](std::int32_t i) {
+    if (taps.count[i] == 4 && taps.count[i + 1] == 4) {
+      return FourTapSums(premultiplied + 4 * (gathered_start[i] - base),
+                         &taps.pairs[taps.offset[i]],
+                         premultiplied + 4 * (gathered_start[i + 1] - base),
+                         &taps.pairs[taps.offset[i + 1]]);
+    }
+    return WindowSums(premultiplied + 4 * (gathered_start[i] - base), &taps.pairs[taps.offset[i]],
+                      premultiplied + 4 * (gathered_start[i + 1] - base),
+                      &taps.pairs[taps.offset[i + 1]], pairs(i));
+  };
+  std::int32_t x = x0;
+  while (x < x1) {
+    if (x + 4 > x1 || pairs(x) != pairs(x + 1) || pairs(x + 2) != pairs(x + 3)) {
+      sse2::FilterRow(premultiplied, taps, gathered_start, base, x, x + 2, out);
+      x += 2;
+      out += 8;
+      continue;
+    }
+    const __m256i packed =
+        _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(sums(x), half), kWeightBits),
+                           _mm256_srai_epi32(_mm256_add_epi32(sums(x + 2), half), kWeightBits));
+    // Packing works within 128-bit lanes: [x, x + 2 | x + 1, x + 3] back into column order.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute4x64_epi64(packed, 0xD8));
+    x += 4;
+    out += 16;
+  }
 }
 
 void FilterRowTwoTaps(const std::uint8_t* row, const std::int32_t* starts,
@@ -122,4 +218,11 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
   }
 }
 
-}  // namespace morvane::platform::kernels::avx2
+}  // namespace
+}  // namespace avx2
+
+const KernelSet kAvx2{avx2::OverNearestRow,   avx2::PremultiplyColumns,
+                      avx2::FilterRow,        sse2::FilterColumnsOver,
+                      avx2::FilterRowTwoTaps, avx2::FilterColumnsTwoTapsOver};
+
+}  // namespace morvane::platform::kernels

@@ -1,33 +1,90 @@
-// The resampler's innermost loops, in a baseline (SSE2) version and an AVX2 version that the
-// resampler picks when the processor has AVX2. Both give identical results.
+// The resampler's innermost loops, in three versions that give identical results: plain C++
+// for every processor, SSE2 for x86-64, and AVX2 for x86-64 processors that have it. The
+// resampler picks the fastest the processor runs.
 #pragma once
 
 #include <cstdint>
 
 namespace morvane::platform::kernels {
 
-// Straight source pixels at the given columns of a row over n destination pixels (32 bpp),
-// exactly rounded.
-using OverNearestRowFn = void (*)(const std::uint8_t* src_row, const std::int32_t* columns,
-                                  std::int32_t n, std::uint8_t* dest);
+// Weights are fixed point with this many fraction bits.
+inline constexpr int kWeightBits = 14;
+inline constexpr int kWeightOne = 1 << kWeightBits;
 
-// The two-tap horizontal pass, for windows of exactly two source pixels: destination columns
-// x0 .. x1 - 1 (x0 and x1 even) of one source row into out, premultiplied (value * 64).
-// first and second hold, per destination column, the weight of its first and second tap four
-// times over: w * 16449, which also scales the products c * a to value * 64.
-using FilterRowTwoTapsFn = void (*)(const std::uint8_t* row, const std::int32_t* starts,
-                                    const std::int16_t* first, const std::int16_t* second,
-                                    std::int32_t x0, std::int32_t x1, std::int16_t* out);
+// The weights of two neighbouring taps, repeated for the four channels of a pixel, in the
+// layout the multiply-add instruction takes.
+struct alignas(16) WeightPair {
+  std::int16_t w[8];
+};
 
-// The two-tap vertical pass over two filtered rows with weights w * 65536 (summing to 65535 at
-// most), then source over n destination pixels (32 bpp).
-using FilterColumnsTwoTapsOverFn = void (*)(const std::int16_t* top, const std::int16_t* bottom,
-                                            std::uint16_t w_top, std::uint16_t w_bottom,
-                                            std::int32_t n, std::uint8_t* dest);
+// Premultiplied pixels are four 16-bit lanes (blue, green, red, alpha) holding value * 64, so
+// opaque white is 16320 in each. Straight pixels are bytes as stored.
+inline constexpr std::int16_t kOpaque = 255 * 64;
+
+// A horizontal weight table: per destination column, its first pair in pairs and its number of
+// taps (its pairs are (count + 1) / 2).
+struct RowTaps {
+  const WeightPair* pairs;
+  const std::int32_t* offset;
+  const std::int32_t* count;
+};
+
+struct KernelSet {
+  // Straight source pixels at the given columns of a row over n destination pixels (32 bpp),
+  // exactly rounded.
+  void (*over_nearest_row)(const std::uint8_t* src_row, const std::int32_t* columns,
+                           std::int32_t n, std::uint8_t* dest);
+
+  // The pixels at the given columns of a row (consecutive when contiguous), premultiplied:
+  // 4 * n lanes into out.
+  void (*premultiply_columns)(const std::uint8_t* row, const std::int32_t* columns,
+                              std::int32_t n, bool contiguous, std::int16_t* out);
+
+  // The horizontal pass over one source row: destination columns x0 .. x1 - 1 (an even
+  // number) from the row's premultiplied pixels, which start at gathered index base;
+  // gathered_start gives where each column's window starts.
+  void (*filter_row)(const std::int16_t* premultiplied, RowTaps taps,
+                     const std::int32_t* gathered_start, std::int32_t base, std::int32_t x0,
+                     std::int32_t x1, std::int16_t* out);
+
+  // The vertical pass over 2 * pair_count horizontally filtered rows, clamped to valid
+  // premultiplied pixels, then source over n destination pixels (32 bpp).
+  void (*filter_columns_over)(const std::int16_t* const* rows, const WeightPair* pairs,
+                              std::int32_t pair_count, std::int32_t n, std::uint8_t* dest);
+
+  // The two-tap horizontal pass, for windows of exactly two source pixels: destination columns
+  // x0 .. x1 - 1 (x0 and x1 even) of one source row into out, premultiplied (value * 64).
+  // first and second hold, per destination column, the weight of its first and second tap four
+  // times over: w * 16449, which also scales the products c * a to value * 64.
+  void (*filter_row_two_taps)(const std::uint8_t* row, const std::int32_t* starts,
+                              const std::int16_t* first, const std::int16_t* second,
+                              std::int32_t x0, std::int32_t x1, std::int16_t* out);
+
+  // The two-tap vertical pass over two filtered rows with weights w * 65536 (summing to 65535
+  // at most), then source over n destination pixels (32 bpp).
+  void (*filter_columns_two_taps_over)(const std::int16_t* top, const std::int16_t* bottom,
+                                       std::uint16_t w_top, std::uint16_t w_bottom,
+                                       std::int32_t n, std::uint8_t* dest);
+};
+
+extern const KernelSet kPortable;
+
+#if defined(__x86_64__)
+extern const KernelSet kSse2;
+// Compiled for AVX2: use only where the processor has it. Its loops hand the last few pixels
+// of a span, and the passes AVX2 does not speed up, to the SSE2 ones.
+extern const KernelSet kAvx2;
 
 namespace sse2 {
 void OverNearestRow(const std::uint8_t* src_row, const std::int32_t* columns, std::int32_t n,
                     std::uint8_t* dest);
+void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, std::int32_t n,
+                        bool contiguous, std::int16_t* out);
+void FilterRow(const std::int16_t* premultiplied, RowTaps taps,
+               const std::int32_t* gathered_start, std::int32_t base, std::int32_t x0,
+               std::int32_t x1, std::int16_t* out);
+void FilterColumnsOver(const std::int16_t* const* rows, const WeightPair* pairs,
+                       std::int32_t pair_count, std::int32_t n, std::uint8_t* dest);
 void FilterRowTwoTaps(const std::uint8_t* row, const std::int32_t* starts,
                       const std::int16_t* first, const std::int16_t* second, std::int32_t x0,
                       std::int32_t x1, std::int16_t* out);
@@ -35,18 +92,6 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
                               std::uint16_t w_top, std::uint16_t w_bottom, std::int32_t n,
                               std::uint8_t* dest);
 }  // namespace sse2
-
-// Compiled for AVX2: call only where the processor has it. Each hands the last few pixels of
-// a span to its baseline counterpart.
-namespace avx2 {
-void OverNearestRow(const std::uint8_t* src_row, const std::int32_t* columns, std::int32_t n,
-                    std::uint8_t* dest);
-void FilterRowTwoTaps(const std::uint8_t* row, const std::int32_t* starts,
-                      const std::int16_t* first, const std::int16_t* second, std::int32_t x0,
-                      std::int32_t x1, std::int16_t* out);
-void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* bottom,
-                              std::uint16_t w_top, std::uint16_t w_bottom, std::int32_t n,
-                              std::uint8_t* dest);
-}  // namespace avx2
+#endif
 
 }  // namespace morvane::platform::kernels

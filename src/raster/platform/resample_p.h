@@ -48,8 +48,10 @@ struct Placement {
 void DrawScaled(const SourceImage& source, const DestSurface& dest, const Placement& placement,
                 Filter filter);
 
-// Draws with the baseline (SSE2) loops even where the processor has AVX2, so that tests cover
-// both; the two give identical pixels.
-void UseBaselineKernelsForTesting(bool baseline);
+// Which version of the innermost loops draws: the fastest the processor runs (the default),
+// the baseline ones of the processor's family (SSE2 on x86-64, else plain C++), or the plain
+// C++ ones, so that tests and benchmarks cover each; all give identical pixels.
+enum class KernelsForTesting : std::uint8_t { Fastest, Baseline, Portable };
+void UseKernelsForTesting(KernelsForTesting kernels);
 
 }  // namespace morvane::platform

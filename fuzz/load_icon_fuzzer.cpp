@@ -22,6 +22,15 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
+// Touches every byte. Left out of the coverage instrumentation: a compare traced per pixel byte
+// took most of the time of a run and tells the fuzzer nothing.
+__attribute__((no_sanitize("coverage"))) std::uint32_t SumBytes(const std::uint8_t* bytes,
+                                                                 std::size_t size) {
+  std::uint32_t sum = 0;
+  for (std::size_t k = 0; k < size; ++k) sum += bytes[k];
+  return sum;
+}
+
 // Reads every field and every byte of the surface; returns its pixel bytes.
 std::int64_t ReadSurface(const morvane::cDIB& dib, std::uint32_t& sum) {
   sum += static_cast<std::uint32_t>(dib.hDC() ^ dib.hDIB() ^ dib.Width() ^ dib.Height() ^
@@ -32,7 +41,7 @@ std::int64_t ReadSurface(const morvane::cDIB& dib, std::uint32_t& sum) {
   Check(dib.Height() > 0 && dib.Height() <= morvane::platform::kMaxSurfaceSide);
   Check(dib.BytesPerScanline() == (dib.Width() * dib.BPP() + 31) / 32 * 4);
   Check(dib.Size() == dib.BytesPerScanline() * dib.Height());
-  for (std::int32_t k = 0; k < dib.Size(); ++k) sum += dib.lpBits()[k];
+  sum += SumBytes(dib.lpBits(), static_cast<std::size_t>(dib.Size()));
   std::vector<std::uint8_t> table(1024);
   dib.GetPalette(table);
   for (const std::uint8_t b : table) sum += b;
@@ -47,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   document.Clear();
   const bool loaded = document.LoadIconData(std::span<const std::uint8_t>(data, size));
   Check(loaded == (document.LastFailure().error == morvane::LoadError::None));
-  document.SortIDs();
+  // As the control does: only a loaded list is sorted. Sorting the up to 32767 blank IDs of a
+  // failed load would take most of the time of a run and reach no code of ours.
+  if (loaded) document.SortIDs();
 
   std::uint32_t sum = 0;
   std::int64_t total = 0;
@@ -64,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(total <= morvane::platform::kLoadSurfaceBudget);
   const std::vector<std::string>& ids = document.IDs();
-  for (std::size_t i = 0; i < ids.size(); ++i) {
+  for (std::size_t i = 0; loaded && i < ids.size(); ++i) {
     if (i > 0 && static_cast<std::int32_t>(i) < document.ItemsCount()) Check(ids[i - 1] <= ids[i]);
-    if (loaded) Check(images->ItemByKey(ids[i]) != nullptr);
+    Check(images->ItemByKey(ids[i]) != nullptr);
   }
   // Keeps the reads from being optimised away.
   volatile std::uint32_t sink = sum;

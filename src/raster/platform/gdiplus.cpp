@@ -1,6 +1,7 @@
 #include "raster/platform/gdiplus.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -98,9 +99,11 @@ bool BitmapObject::MakeWritable() {
 }
 
 // What the interface knows of its tokens and objects, shared by all threads. Every access is
-// under the mutex; the objects themselves are not, as each is used by one thread at a time.
+// under the mutex, but for the count of live tokens, which every call reads; the objects
+// themselves are not guarded, as each is used by one thread at a time.
 struct Runtime {
   std::mutex mutex;
+  std::atomic<std::size_t> live_tokens{0};  // tokens.size()
   std::vector<std::uint32_t> tokens;
   std::uint32_t next_token = 1;
   int failures_left = 0;
@@ -119,8 +122,7 @@ std::unique_lock<std::mutex> LockState() {
 }
 
 bool Started() {
-  const auto lock = LockState();
-  return !State().tokens.empty();
+  return State().live_tokens.load(std::memory_order_acquire) != 0;
 }
 
 BitmapObject* FindImage(GpImage* image) {
@@ -174,6 +176,7 @@ Status GdiplusStartup(std::uint32_t* token, const GdiplusStartupInput* input, vo
   } while (issued == 0 || IsTokenLive(runtime, issued));
   try {
     runtime.tokens.push_back(issued);
+    runtime.live_tokens.store(runtime.tokens.size(), std::memory_order_release);
   } catch (const std::bad_alloc&) {
     return OutOfMemory;
   }
@@ -186,6 +189,7 @@ void GdiplusShutdown(std::uint32_t token) {
   auto& tokens = State().tokens;
   const auto found = std::find(tokens.begin(), tokens.end(), token);
   if (found != tokens.end()) tokens.erase(found);
+  State().live_tokens.store(tokens.size(), std::memory_order_release);
 }
 
 void FailNextStartupsForTesting(int count, Status status) {

@@ -222,8 +222,26 @@ Glyph Face::Rasterise(std::int32_t em64, std::uint32_t glyph) {
 }
 
 Face* FindFace(std::string_view family) {
-  if (Face* face = Match(std::string(family), true)) return face;
-  return FallbackFace();
+  // fontconfig reads its configuration once, so its answer for a name stays the same: each name
+  // is matched once (a match takes about a millisecond), up to a bound on the names kept.
+  struct Named {
+    std::string family;
+    Face* face;
+  };
+  constexpr std::size_t kMaxNames = 64;
+  static auto* const names = new std::vector<Named>;
+  static auto* const names_mutex = new std::mutex;
+  {
+    const std::lock_guard<std::mutex> lock(*names_mutex);
+    for (const Named& named : *names) {
+      if (named.family == family) return named.face;
+    }
+  }
+  Face* face = Match(std::string(family), true);
+  if (face == nullptr) face = FallbackFace();
+  const std::lock_guard<std::mutex> lock(*names_mutex);
+  if (face != nullptr && names->size() < kMaxNames) names->push_back({std::string(family), face});
+  return face;
 }
 
 Face* FallbackFace() {

@@ -686,11 +686,12 @@ class Session {
           static_cast<std::size_t>(surface.Stride()) * static_cast<std::size_t>(height - 1) +
           4 * static_cast<std::size_t>(width);
       const auto* pixels = static_cast<const volatile std::uint8_t*>(surface.Pixels());
-      Expect(__asan_region_is_poisoned(const_cast<std::uint8_t*>(surface.Pixels()), bytes) ==
-                 nullptr,
-             "the surface's pixels are not all addressable");
+      Expect(
+          __asan_region_is_poisoned(const_cast<std::uint8_t*>(surface.Pixels()), bytes) == nullptr,
+          "the surface's pixels are not all addressable");
       std::uint8_t sum = pixels[bytes - 1];
-      for (std::size_t k = 0; k < bytes; k += 4096) sum = static_cast<std::uint8_t>(sum + pixels[k]);
+      for (std::size_t k = 0; k < bytes; k += 4096)
+        sum = static_cast<std::uint8_t>(sum + pixels[k]);
       (void)sum;
     }
   }

@@ -1,5 +1,8 @@
 // Loads arbitrary bytes as an icon file, sorts the IDs and reads back everything the load made,
 // pixel memory included, so that a surface whose fields promise more than it holds shows up.
+#include <sanitizer/asan_interface.h>
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,12 +25,15 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-// Touches every byte. Left out of the coverage instrumentation: a compare traced per pixel byte
-// took most of the time of a run and tells the fuzzer nothing.
-__attribute__((no_sanitize("coverage"))) std::uint32_t SumBytes(const std::uint8_t* bytes,
-                                                                 std::size_t size) {
-  std::uint32_t sum = 0;
-  for (std::size_t k = 0; k < size; ++k) sum += bytes[k];
+// Reads the range as a whole: the sanitizer checks that every byte is addressable, and a read of
+// one byte a page shows that every page is mapped (surfaces of a load are mappings of the arena,
+// which the sanitizer does not track; mappings are whole pages). Reading every byte showed the
+// same and took most of the time of a run.
+std::uint32_t ReadRange(const std::uint8_t* bytes, std::size_t size) {
+  Check(__asan_region_is_poisoned(const_cast<std::uint8_t*>(bytes), size) == nullptr);
+  const volatile std::uint8_t* const range = bytes;
+  std::uint32_t sum = range[size - 1];
+  for (std::size_t k = 0; k < size; k += 4096) sum += range[k];
   return sum;
 }
 
@@ -41,10 +47,10 @@ std::int64_t ReadSurface(const morvane::cDIB& dib, std::uint32_t& sum) {
   Check(dib.Height() > 0 && dib.Height() <= morvane::platform::kMaxSurfaceSide);
   Check(dib.BytesPerScanline() == (dib.Width() * dib.BPP() + 31) / 32 * 4);
   Check(dib.Size() == dib.BytesPerScanline() * dib.Height());
-  sum += SumBytes(dib.lpBits(), static_cast<std::size_t>(dib.Size()));
-  std::vector<std::uint8_t> table(1024);
+  sum += ReadRange(dib.lpBits(), static_cast<std::size_t>(dib.Size()));
+  std::array<std::uint8_t, 1024> table{};
   dib.GetPalette(table);
-  for (const std::uint8_t b : table) sum += b;
+  sum += table[0] + table[table.size() - 1];
   return dib.Size();
 }
 

@@ -37,8 +37,7 @@ HANDLE HandleTable::Insert(std::unique_ptr<GdiObject> object) {
   }
   slot->object.store(object.release(), std::memory_order_release);
   return static_cast<HANDLE>(
-      (std::uint32_t{slot->generation.load(std::memory_order_relaxed)} << kSlotBits) |
-      (index + 1));
+      (std::uint32_t{slot->generation.load(std::memory_order_relaxed)} << kSlotBits) | (index + 1));
 }
 
 HandleTable::Slot& HandleTable::At(std::uint32_t index) const {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/host/property_bag.h"
+#include "host/property_bag.h"
 
 using morvane::host::MemoryPropertyBag;
 

@@ -3,6 +3,7 @@
 // back into the control and input that arrives during its yields, and checks after every step
 // what the control promises about its visible range, scroll bar, selection, row records and
 // surface.
+#include <sanitizer/asan_interface.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -676,14 +677,20 @@ class Session {
     if (surface.Pixels() != nullptr) {
       Expect(width > 0 && height > 0 && surface.Stride() >= 4 * width,
              "the surface has pixels but no client area for them");
-      // One copy reads every byte, and the sanitizer checks the whole range it reads.
+      // The sanitizer checks the whole range is addressable, and a read of every page shows it is
+      // mapped (large surfaces are mappings of their own, which the sanitizer does not track).
+      // A copy of the surface after every step did the same and took a third of the time.
       const std::size_t bytes =
           static_cast<std::size_t>(surface.Stride()) * static_cast<std::size_t>(height - 1) +
           4 * static_cast<std::size_t>(width);
-      pixels_.resize(bytes);
-      std::memcpy(pixels_.data(), surface.Pixels(), bytes);
-      volatile std::uint8_t sink = pixels_[bytes / 2];
-      (void)sink;
+      const auto* pixels = static_cast<const volatile std::uint8_t*>(surface.Pixels());
+      Expect(
+          __asan_region_is_poisoned(const_cast<std::uint8_t*>(surface.Pixels()), bytes) == nullptr,
+          "the surface's pixels are not all addressable");
+      std::uint8_t sum = pixels[bytes - 1];
+      for (std::size_t k = 0; k < bytes; k += 4096)
+        sum = static_cast<std::uint8_t>(sum + pixels[k]);
+      (void)sum;
     }
   }
 
@@ -694,7 +701,6 @@ class Session {
   std::array<std::shared_ptr<cImage>, 3> foreign_;
   // Images of the collection that SelChanged handlers stored into Img.
   std::vector<std::shared_ptr<cImage>> stored_;
-  std::vector<std::uint8_t> pixels_;
   int depth_ = 0;
   bool trace_ = false;
 };

@@ -1,5 +1,8 @@
 // Loads arbitrary bytes as an icon file, sorts the IDs and reads back everything the load made,
 // pixel memory included, so that a surface whose fields promise more than it holds shows up.
+#include <sanitizer/asan_interface.h>
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +25,18 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
+// Reads the range as a whole: the sanitizer checks that every byte is addressable, and a read of
+// one byte a page shows that every page is mapped (surfaces of a load are mappings of the arena,
+// which the sanitizer does not track; mappings are whole pages). Reading every byte showed the
+// same and took most of the time of a run.
+std::uint32_t ReadRange(const std::uint8_t* bytes, std::size_t size) {
+  Check(__asan_region_is_poisoned(const_cast<std::uint8_t*>(bytes), size) == nullptr);
+  const volatile std::uint8_t* const range = bytes;
+  std::uint32_t sum = range[size - 1];
+  for (std::size_t k = 0; k < size; k += 4096) sum += range[k];
+  return sum;
+}
+
 // Reads every field and every byte of the surface; returns its pixel bytes.
 std::int64_t ReadSurface(const morvane::cDIB& dib, std::uint32_t& sum) {
   sum += static_cast<std::uint32_t>(dib.hDC() ^ dib.hDIB() ^ dib.Width() ^ dib.Height() ^
@@ -32,10 +47,10 @@ std::int64_t ReadSurface(const morvane::cDIB& dib, std::uint32_t& sum) {
   Check(dib.Height() > 0 && dib.Height() <= morvane::platform::kMaxSurfaceSide);
   Check(dib.BytesPerScanline() == (dib.Width() * dib.BPP() + 31) / 32 * 4);
   Check(dib.Size() == dib.BytesPerScanline() * dib.Height());
-  for (std::int32_t k = 0; k < dib.Size(); ++k) sum += dib.lpBits()[k];
-  std::vector<std::uint8_t> table(1024);
+  sum += ReadRange(dib.lpBits(), static_cast<std::size_t>(dib.Size()));
+  std::array<std::uint8_t, 1024> table{};
   dib.GetPalette(table);
-  for (const std::uint8_t b : table) sum += b;
+  sum += table[0] + table[table.size() - 1];
   return dib.Size();
 }
 
@@ -47,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   document.Clear();
   const bool loaded = document.LoadIconData(std::span<const std::uint8_t>(data, size));
   Check(loaded == (document.LastFailure().error == morvane::LoadError::None));
-  document.SortIDs();
+  // As the control does: only a loaded list is sorted. Sorting the up to 32767 blank IDs of a
+  // failed load would take most of the time of a run and reach no code of ours.
+  if (loaded) document.SortIDs();
 
   std::uint32_t sum = 0;
   std::int64_t total = 0;
@@ -64,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(total <= morvane::platform::kLoadSurfaceBudget);
   const std::vector<std::string>& ids = document.IDs();
-  for (std::size_t i = 0; i < ids.size(); ++i) {
+  for (std::size_t i = 0; loaded && i < ids.size(); ++i) {
     if (i > 0 && static_cast<std::int32_t>(i) < document.ItemsCount()) Check(ids[i - 1] <= ids[i]);
-    if (loaded) Check(images->ItemByKey(ids[i]) != nullptr);
+    Check(images->ItemByKey(ids[i]) != nullptr);
   }
   // Keeps the reads from being optimised away.
   volatile std::uint32_t sink = sum;

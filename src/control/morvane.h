@@ -1,6 +1,7 @@
 // Morvane: the icon and cursor list control. A container creates it with its site, sends one
 // of the two property notifications, sizes it, and sets Filename; the control reads the file
-// and paints one column of thumbnails with captions onto its surface.
+// and paints one column of thumbnails with captions onto its surface. A control is used on its
+// host's user-interface thread only; documents and their drawing may also run on other threads.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // cDIB: a bottom-up bitmap surface of 1 to 32 bpp in a memory device context of its own, with
-// its pixel memory directly addressable.
+// its pixel memory directly addressable. Surfaces on different threads work at once; one surface
+// is used by one thread at a time.
 #pragma once
 
 #include <cstdint>

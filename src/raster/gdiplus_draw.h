@@ -1,4 +1,5 @@
-// mGDIplus: drawing of 32-bpp surfaces through the platform's alpha-compositing interface.
+// mGDIplus: drawing of 32-bpp surfaces through the platform's alpha-compositing interface. Any
+// thread may draw, while a start-up token of the interface is live (gdiplus.h).
 #pragma once
 
 #include <cstdint>

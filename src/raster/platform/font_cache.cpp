@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +41,12 @@ std::vector<OpenedFace>& OpenedFaces() {
   return *faces;
 }
 
+// Guards the list of faces and the FreeType library, which opens them.
+std::mutex& FacesMutex() {
+  static auto* const mutex = new std::mutex;
+  return *mutex;
+}
+
 // Glyph keys pack the face, the size and the glyph index into 64 bits.
 constexpr std::uint32_t kMaxFaces = 1u << 20;
 constexpr std::uint32_t kMaxGlyphIndex = (1u << 24) - 1;
@@ -47,6 +54,7 @@ constexpr std::uint32_t kMaxGlyphIndex = (1u << 24) - 1;
 // The face of that file, opened the first time it is asked for; null when FreeType cannot load
 // it or it is not a scalable face with usable vertical metrics.
 Face* OpenFace(const char* file, int index) {
+  const std::lock_guard<std::mutex> lock(FacesMutex());
   std::vector<OpenedFace>& faces = OpenedFaces();
   for (const OpenedFace& opened : faces) {
     if (opened.index == index && opened.file == file) return opened.face.get();
@@ -132,8 +140,10 @@ struct GlyphCache {
   }
 };
 
+// Each thread has a cache of its own: a hit takes no lock, and the masks a thread draws from stay
+// where they are until that thread rasterises again.
 GlyphCache& Cache() {
-  static GlyphCache cache;
+  thread_local GlyphCache cache;
   return cache;
 }
 
@@ -153,7 +163,9 @@ Face::Face(FT_Face face, std::uint32_t id) : face_(face), id_(id) {
 }
 
 std::uint32_t Face::GlyphIndex(char32_t c) const {
-  return c < ascii_.size() ? ascii_[c] : FT_Get_Char_Index(face_, c);
+  if (c < ascii_.size()) return ascii_[c];
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return FT_Get_Char_Index(face_, c);
 }
 
 Glyph Face::Rasterise(std::int32_t em64, std::uint32_t glyph) {
@@ -166,6 +178,7 @@ Glyph Face::Rasterise(std::int32_t em64, std::uint32_t glyph) {
 
   // A glyph FreeType cannot load is cached too, without ink or advance, so it is tried once.
   CachedGlyph entry;
+  const std::lock_guard<std::mutex> lock(mutex_);
   const FT_Bitmap* mask = nullptr;
   if (sized_em64_ != em64) {
     sized_em64_ = FT_Set_Char_Size(face_, 0, em64, 72, 72) == 0 ? em64 : 0;
@@ -209,8 +222,26 @@ Glyph Face::Rasterise(std::int32_t em64, std::uint32_t glyph) {
 }
 
 Face* FindFace(std::string_view family) {
-  if (Face* face = Match(std::string(family), true)) return face;
-  return FallbackFace();
+  // fontconfig reads its configuration once, so its answer for a name stays the same: each name
+  // is matched once (a match takes about a millisecond), up to a bound on the names kept.
+  struct Named {
+    std::string family;
+    Face* face;
+  };
+  constexpr std::size_t kMaxNames = 64;
+  static auto* const names = new std::vector<Named>;
+  static auto* const names_mutex = new std::mutex;
+  {
+    const std::lock_guard<std::mutex> lock(*names_mutex);
+    for (const Named& named : *names) {
+      if (named.family == family) return named.face;
+    }
+  }
+  Face* face = Match(std::string(family), true);
+  if (face == nullptr) face = FallbackFace();
+  const std::lock_guard<std::mutex> lock(*names_mutex);
+  if (face != nullptr && names->size() < kMaxNames) names->push_back({std::string(family), face});
+  return face;
 }
 
 bool HasFace(std::string_view family) {
@@ -226,7 +257,7 @@ Face* FallbackFace() {
   return fallback;
 }
 
-GlyphCacheStats GlyphCacheStatsNow() {
+GlyphCacheStats GlyphCacheStatsNow() {  // of this thread's cache
   const GlyphCache& cache = Cache();
   return {cache.glyphs.size(), cache.coverage.size(), cache.rasterised};
 }

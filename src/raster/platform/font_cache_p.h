@@ -1,11 +1,13 @@
-// Font faces found through fontconfig and opened with FreeType, and the cache of their
-// rasterised glyphs. Faces stay open for the life of the process. Like the rest of the platform
-// this is used from the user-interface thread only and takes no locks.
+// Font faces found through fontconfig and opened with FreeType, and the caches of their
+// rasterised glyphs. Faces stay open for the life of the process and are shared by all threads;
+// each face locks around FreeType, which may not use one face from two threads at once. Every
+// thread has a glyph cache of its own, so drawing cached glyphs takes no lock.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string_view>
 
 struct FT_FaceRec_;
@@ -27,7 +29,8 @@ struct Glyph {
   std::int32_t top = 0;      // of the mask, in rows above the baseline
   std::int32_t width = 0;
   std::int32_t rows = 0;
-  // rows x width bytes, top row first, 0 (no ink) .. 255 (full); valid until the next Rasterise.
+  // rows x width bytes, top row first, 0 (no ink) .. 255 (full); valid until this thread's next
+  // Rasterise.
   const std::uint8_t* coverage = nullptr;
 };
 
@@ -46,7 +49,7 @@ class Face {
 
   // 0, the face's missing-character glyph, for characters it lacks.
   std::uint32_t GlyphIndex(char32_t c) const;
-  // The glyph at an em size of em64 / 64 pixels, from the cache when it holds it.
+  // The glyph at an em size of em64 / 64 pixels, from this thread's cache when it holds it.
   Glyph Rasterise(std::int32_t em64, std::uint32_t glyph);
 
  private:
@@ -55,7 +58,8 @@ class Face {
   std::int32_t units_per_em_ = 0;
   std::int32_t ascent_ = 0;
   std::int32_t descent_ = 0;
-  std::int32_t sized_em64_ = 0;             // the size FreeType is set to
+  mutable std::mutex mutex_;                // held while FreeType works on face_
+  std::int32_t sized_em64_ = 0;             // the size FreeType is set to; guarded by mutex_
   std::array<std::uint32_t, 128> ascii_{};  // glyphs of ASCII, looked up once
 };
 
@@ -69,10 +73,11 @@ bool HasFace(std::string_view family);
 // installed; null when not even that loads.
 Face* FallbackFace();
 
+// Of the calling thread's cache.
 struct GlyphCacheStats {
   std::size_t glyphs;        // held now
   std::size_t bytes;         // of coverage held now
-  std::uint64_t rasterised;  // since the process started
+  std::uint64_t rasterised;  // since the thread started
 };
 GlyphCacheStats GlyphCacheStatsNow();
 

@@ -32,6 +32,11 @@ HBITMAP StockBitmap() {
   return stock;
 }
 
+// A device context lets go of a font. The stock font, which all threads share, is not counted.
+void Release(Font* font) {
+  if (font != nullptr && !font->stock) --font->selections;
+}
+
 bool IsSupportedDepth(std::uint32_t bpp) {
   return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
 }
@@ -53,7 +58,7 @@ BOOL DeleteDC(HDC hdc) {
   if (Bitmap* held = FindBitmap(dc->bitmap); held != nullptr && !held->stock) {
     held->selected_into = 0;
   }
-  if (Font* font = FindFont(dc->font)) --font->selections;
+  Release(FindFont(dc->font));
   Handles().Remove(hdc);
   return kTrue;
 }
@@ -103,8 +108,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
   if (Font* font = FindFont(object)) {
     const HFONT previous = dc->font;
     if (previous == object) return object;
-    if (Font* held = FindFont(previous)) --held->selections;
-    ++font->selections;
+    Release(FindFont(previous));
+    if (!font->stock) ++font->selections;
     dc->font = object;
     return previous;
   }

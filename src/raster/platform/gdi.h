@@ -1,5 +1,10 @@
 // Device contexts, DIB sections and colour tables of the graphics platform. Every call returns
 // 0 or False on failure and never throws; unknown and stale handles make a call fail.
+//
+// Threads: any number of threads may call the platform at once, each on objects of its own. An
+// object (device context, bitmap, brush, font) is used by one thread at a time; it may be handed
+// to another thread, which then uses it alone. The stock bitmap and the stock font are shared by
+// all and never change. GetLastError is per thread.
 #pragma once
 
 #include <cstdint>

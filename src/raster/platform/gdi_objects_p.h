@@ -63,17 +63,18 @@ class Font final : public GdiObject {
   explicit Font(std::int32_t h) : GdiObject(kKind), height(h) {}
 
   std::int32_t height;          // as asked: < 0 the em size, > 0 the line height, 0 the default
-  Face* face = nullptr;         // null until the stock font is first used
+  Face* face = nullptr;         // null for the stock font (see StockFont)
   std::int32_t em64 = 0;        // em size in 1/64 pixel
   std::int32_t ascent = 0;      // whole pixels above the baseline
   std::int32_t descent = 0;     // whole pixels below it
-  std::int32_t selections = 0;  // device contexts holding it
+  std::int32_t selections = 0;  // device contexts holding it; not counted for the stock font
   bool stock = false;
 };
 
 // The font every device context starts with, made on first use (in text.cpp). It is never
 // deleted, and its face is looked up only when text is first measured or drawn, so device
-// contexts that never see text never load fonts.
+// contexts that never see text never load fonts. Every thread's device contexts share it, so
+// nothing in its object changes after it is made.
 HFONT StockFont();
 
 inline DeviceContext* FindDeviceContext(HDC hdc) {

@@ -1,9 +1,11 @@
 #include "raster/platform/gdiplus.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <unordered_set>
 #include <vector>
@@ -96,7 +98,12 @@ bool BitmapObject::MakeWritable() {
   return true;
 }
 
+// What the interface knows of its tokens and objects, shared by all threads. Every access is
+// under the mutex, but for the count of live tokens, which every call reads; the objects
+// themselves are not guarded, as each is used by one thread at a time.
 struct Runtime {
+  std::mutex mutex;
+  std::atomic<std::size_t> live_tokens{0};  // tokens.size()
   std::vector<std::uint32_t> tokens;
   std::uint32_t next_token = 1;
   int failures_left = 0;
@@ -110,20 +117,27 @@ Runtime& State() {
   return runtime;
 }
 
+std::unique_lock<std::mutex> LockState() {
+  return std::unique_lock<std::mutex>(State().mutex);
+}
+
 bool Started() {
-  return !State().tokens.empty();
+  return State().live_tokens.load(std::memory_order_acquire) != 0;
 }
 
 BitmapObject* FindImage(GpImage* image) {
+  const auto lock = LockState();
   return State().images.count(image) != 0 ? static_cast<BitmapObject*>(image) : nullptr;
 }
 
 GpGraphics* FindGraphics(GpGraphics* graphics) {
+  const auto lock = LockState();
   return State().graphics.count(graphics) != 0 ? graphics : nullptr;
 }
 
-bool IsTokenLive(std::uint32_t token) {
-  const auto& tokens = State().tokens;
+// With the state locked.
+bool IsTokenLive(const Runtime& runtime, std::uint32_t token) {
+  const auto& tokens = runtime.tokens;
   return std::find(tokens.begin(), tokens.end(), token) != tokens.end();
 }
 
@@ -150,6 +164,7 @@ Status GdiplusStartup(std::uint32_t* token, const GdiplusStartupInput* input, vo
   *token = 0;
   if (input == nullptr) return InvalidParameter;
   if (input->GdiplusVersion != 1) return UnsupportedGdiplusVersion;
+  const auto lock = LockState();
   Runtime& runtime = State();
   if (runtime.failures_left > 0) {
     --runtime.failures_left;
@@ -158,9 +173,10 @@ Status GdiplusStartup(std::uint32_t* token, const GdiplusStartupInput* input, vo
   std::uint32_t issued;
   do {
     issued = runtime.next_token++;
-  } while (issued == 0 || IsTokenLive(issued));
+  } while (issued == 0 || IsTokenLive(runtime, issued));
   try {
     runtime.tokens.push_back(issued);
+    runtime.live_tokens.store(runtime.tokens.size(), std::memory_order_release);
   } catch (const std::bad_alloc&) {
     return OutOfMemory;
   }
@@ -169,17 +185,21 @@ Status GdiplusStartup(std::uint32_t* token, const GdiplusStartupInput* input, vo
 }
 
 void GdiplusShutdown(std::uint32_t token) {
+  const auto lock = LockState();
   auto& tokens = State().tokens;
   const auto found = std::find(tokens.begin(), tokens.end(), token);
   if (found != tokens.end()) tokens.erase(found);
+  State().live_tokens.store(tokens.size(), std::memory_order_release);
 }
 
 void FailNextStartupsForTesting(int count, Status status) {
+  const auto lock = LockState();
   State().failures_left = std::max(count, 0);
   State().failure = status;
 }
 
 std::size_t LiveStartupTokensForTesting() {
+  const auto lock = LockState();
   return State().tokens.size();
 }
 
@@ -202,6 +222,7 @@ Status GdipCreateBitmapFromScan0(std::int32_t width, std::int32_t height, std::i
       object->storage = Storage::Caller;
       object->pixels = Rows{scan0, stride};
     }
+    const auto lock = LockState();
     State().images.insert(object.get());
     *bitmap = object.release();
   } catch (const std::bad_alloc&) {
@@ -283,7 +304,10 @@ Status GdipDisposeImage(GpImage* image) {
   if (!Started()) return GdiplusNotInitialized;
   BitmapObject* b = FindImage(image);
   if (b == nullptr) return InvalidParameter;
-  State().images.erase(image);
+  {
+    const auto lock = LockState();
+    State().images.erase(image);
+  }
   delete b;
   return Ok;
 }
@@ -295,6 +319,7 @@ Status GdipCreateFromHDC(HDC hdc, GpGraphics** graphics) {
   if (FindDeviceContext(hdc) == nullptr) return InvalidParameter;
   try {
     auto object = std::make_unique<GpGraphics>(hdc);
+    const auto lock = LockState();
     State().graphics.insert(object.get());
     *graphics = object.release();
   } catch (const std::bad_alloc&) {
@@ -307,7 +332,10 @@ Status GdipDeleteGraphics(GpGraphics* graphics) {
   if (!Started()) return GdiplusNotInitialized;
   GpGraphics* g = FindGraphics(graphics);
   if (g == nullptr) return InvalidParameter;
-  State().graphics.erase(g);
+  {
+    const auto lock = LockState();
+    State().graphics.erase(g);
+  }
   delete g;
   return Ok;
 }

@@ -1,7 +1,10 @@
 // The platform's alpha-compositing drawing interface: 32-bpp ARGB images drawn, scaled and
 // resampled, source over the bitmap of a device context. A flat interface of opaque objects and
-// status codes, used from the user-interface thread like the rest of the platform; it takes no
-// locks. docs/drawing.md describes what each interpolation mode computes.
+// status codes. docs/drawing.md describes what each interpolation mode computes.
+//
+// Threads: as the rest of the platform, any number of threads may draw at once, each with images
+// and graphics of its own (used by one thread at a time). A live token starts the interface for
+// every thread, so a thread that draws holds a token of its own until it is done.
 //
 // Every call except GdiplusStartup, GdiplusShutdown and the test hooks returns
 // GdiplusNotInitialized while no start-up token is live, and changes nothing. Objects are

@@ -1,44 +1,88 @@
 #include "raster/platform/handle_table_p.h"
 
+#include <new>
+
 namespace morvane::platform {
 
-HANDLE HandleTable::Insert(std::unique_ptr<GdiObject> object) {
-  std::uint32_t slot;
-  if (!free_slots_.empty()) {
-    slot = free_slots_.front();
-    free_slots_.pop_front();
-  } else {
-    if (slots_.size() >= kMaxSlots) return 0;
-    slot = static_cast<std::uint32_t>(slots_.size());
-    slots_.emplace_back();
+HandleTable::~HandleTable() {
+  for (std::atomic<Slot*>& entry : blocks_) {
+    Slot* block = entry.load(std::memory_order_relaxed);
+    if (block == nullptr) break;
+    for (std::uint32_t k = 0; k < kBlockSlots; ++k) delete block[k].object.load();
+    delete[] block;
   }
-  slots_[slot].object = std::move(object);
-  return static_cast<HANDLE>((std::uint32_t{slots_[slot].generation} << kSlotBits) | (slot + 1));
 }
 
-const HandleTable::Slot* HandleTable::Resolve(HANDLE handle) const {
+HANDLE HandleTable::Insert(std::unique_ptr<GdiObject> object) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  std::uint32_t index;
+  Slot* slot;
+  if (free_count_ != 0) {
+    index = first_free_;
+    slot = &At(index);
+    first_free_ = slot->next_free;
+    if (--free_count_ == 0) last_free_ = kNoSlot;
+  } else {
+    index = slot_count_.load(std::memory_order_relaxed);
+    if (index >= kMaxSlots) return 0;
+    std::atomic<Slot*>& block = blocks_[index >> kBlockBits];
+    if (block.load(std::memory_order_relaxed) == nullptr) {
+      Slot* fresh = new (std::nothrow) Slot[kBlockSlots];
+      if (fresh == nullptr) return 0;
+      block.store(fresh, std::memory_order_release);
+    }
+    slot = &At(index);
+    // Published after its block, so a reader that sees the count sees the block.
+    slot_count_.store(index + 1, std::memory_order_release);
+  }
+  slot->object.store(object.release(), std::memory_order_release);
+  return static_cast<HANDLE>(
+      (std::uint32_t{slot->generation.load(std::memory_order_relaxed)} << kSlotBits) | (index + 1));
+}
+
+HandleTable::Slot& HandleTable::At(std::uint32_t index) const {
+  return blocks_[index >> kBlockBits].load(std::memory_order_acquire)[index & (kBlockSlots - 1)];
+}
+
+HandleTable::Slot* HandleTable::SlotOf(HANDLE handle) const {
   if (handle <= 0) return nullptr;
-  const auto bits = static_cast<std::uint32_t>(handle);
-  const std::uint32_t index = bits & kMaxSlots;
-  if (index == 0 || index > slots_.size()) return nullptr;
-  const Slot& slot = slots_[index - 1];
-  if (slot.object == nullptr || slot.generation != (bits >> kSlotBits)) return nullptr;
-  return &slot;
+  const std::uint32_t index = static_cast<std::uint32_t>(handle) & kMaxSlots;
+  if (index == 0 || index > slot_count_.load(std::memory_order_acquire)) return nullptr;
+  return &At(index - 1);
 }
 
 GdiObject* HandleTable::Find(HANDLE handle) const {
-  const Slot* slot = Resolve(handle);
-  return slot != nullptr ? slot->object.get() : nullptr;
+  const Slot* slot = SlotOf(handle);
+  if (slot == nullptr) return nullptr;
+  GdiObject* object = slot->object.load(std::memory_order_acquire);
+  const auto generation = static_cast<std::uint32_t>(handle) >> kSlotBits;
+  return object != nullptr && slot->generation.load(std::memory_order_relaxed) == generation
+             ? object
+             : nullptr;
 }
 
 std::unique_ptr<GdiObject> HandleTable::Remove(HANDLE handle) {
-  if (Resolve(handle) == nullptr) return nullptr;
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (Find(handle) == nullptr) return nullptr;
+  Slot& slot = *SlotOf(handle);
+  std::unique_ptr<GdiObject> object(slot.object.exchange(nullptr, std::memory_order_acq_rel));
+  const std::uint8_t generation = slot.generation.load(std::memory_order_relaxed);
+  slot.generation.store(generation == kMaxGeneration ? 1 : generation + 1,
+                        std::memory_order_relaxed);
   const std::uint32_t index = (static_cast<std::uint32_t>(handle) & kMaxSlots) - 1;
-  Slot& slot = slots_[index];
-  std::unique_ptr<GdiObject> object = std::move(slot.object);
-  slot.generation = slot.generation == kMaxGeneration ? 1 : slot.generation + 1;
-  free_slots_.push_back(index);
+  slot.next_free = kNoSlot;
+  if (free_count_++ == 0) {
+    first_free_ = index;
+  } else {
+    At(last_free_).next_free = index;
+  }
+  last_free_ = index;
   return object;
+}
+
+std::size_t HandleTable::live_count() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return slot_count_.load(std::memory_order_relaxed) - free_count_;
 }
 
 HandleTable& Handles() {

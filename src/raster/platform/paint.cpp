@@ -31,17 +31,26 @@ void Fill(Bitmap& bitmap, std::int64_t left, std::int64_t top, std::int64_t righ
   const std::uint8_t g = static_cast<std::uint8_t>(color >> 8);
   const std::uint8_t r = static_cast<std::uint8_t>(color);
   const std::uint32_t pixel = std::uint32_t{b} | std::uint32_t{g} << 8 | std::uint32_t{r} << 16;
-  for (std::int64_t y = top; y < bottom; ++y) {
-    auto* row = reinterpret_cast<std::uint8_t*>(bitmap.Row(static_cast<std::int32_t>(y)));
-    if (bitmap.bits_per_pixel == 32) {
-      for (std::int64_t x = left; x < right; ++x) std::memcpy(row + 4 * x, &pixel, 4);
-    } else {
-      for (std::int64_t x = left; x < right; ++x) {
-        row[3 * x] = b;
-        row[3 * x + 1] = g;
-        row[3 * x + 2] = r;
-      }
+  // The first row pixel by pixel, the others copied from it: a clear of the whole surface is
+  // then one copy a row. Rows are bottom-up, so each row lies a stride below the one above it.
+  const std::int64_t step = bitmap.bits_per_pixel / 8;
+  const auto span = static_cast<std::size_t>((right - left) * step);
+  auto* const first =
+      reinterpret_cast<std::uint8_t*>(bitmap.Row(static_cast<std::int32_t>(top))) + left * step;
+  std::uint8_t* out = first;
+  if (step == 4) {
+    for (std::int64_t x = left; x < right; ++x, out += 4) std::memcpy(out, &pixel, 4);
+  } else {
+    for (std::int64_t x = left; x < right; ++x, out += 3) {
+      out[0] = b;
+      out[1] = g;
+      out[2] = r;
     }
+  }
+  out = first;
+  for (std::int64_t y = top + 1; y < bottom; ++y) {
+    out -= bitmap.stride;
+    std::memcpy(out, first, span);
   }
 }
 

@@ -100,15 +100,24 @@ void SetSize(Font& font) {
   font.descent = static_cast<std::int32_t>(line) - font.ascent;
 }
 
-// The font hdc draws with, its face looked up on first use; null when no face loads.
-Font* FontOf(const DeviceContext& dc) {
-  Font* font = FindFont(dc.font);
-  if (font != nullptr && font->face == nullptr) {
-    font->face = FallbackFace();
-    if (font->face == nullptr) return nullptr;
-    SetSize(*font);
-  }
-  return font;
+// The stock font with its face, which is looked up once, by the first thread to measure or draw
+// text; null when no face loads. Device contexts hold the stock font's handle, whose object
+// stays without a face, so no thread writes to an object that all threads share.
+const Font* StockFontWithFace() {
+  static const Font* const font = [] {
+    auto* stock = new Font(0);
+    stock->stock = true;
+    stock->face = FallbackFace();
+    if (stock->face != nullptr) SetSize(*stock);
+    return stock;
+  }();
+  return font->face != nullptr ? font : nullptr;
+}
+
+// The font hdc draws with; null when no face loads.
+const Font* FontOf(const DeviceContext& dc) {
+  const Font* font = FindFont(dc.font);
+  return font != nullptr && font->stock ? StockFontWithFace() : font;
 }
 
 // The glyph of the character at text[i]; moves i past it.

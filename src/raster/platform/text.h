@@ -1,6 +1,9 @@
 // Fonts, the text colour, text measurement and single-line text drawing. Text is UTF-8; a
 // malformed sequence reads as U+FFFD. Glyphs are placed at whole-pixel advances with neither
 // kerning nor shaping, so what GetTextExtentPoint32 measures is what DrawTextA draws.
+//
+// Threads: text may be measured and drawn on several threads at once, each with its own device
+// contexts and fonts (gdi.h). Faces are shared; each thread keeps its own cache of glyphs.
 #pragma once
 
 #include <cstdint>

@@ -547,9 +547,7 @@ class Session {
         host_.site->user_mode = a[0] % 2 != 0;
         // A control put back into user mode learns of it only through the resize notification:
         // without one, its scroll bar keeps the layout of the last size it had in user mode.
-        if (host_.site->user_mode && !was) {
-          host_.site->SetSize(host_.site->width(), host_.site->height());
-        }
+        if (host_.site->user_mode && !was) host_.site->AmbientChanged();
         break;
       }
       case fuzz::kRedraw:

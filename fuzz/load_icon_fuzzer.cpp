@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 #include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "document/icon_document.h"
@@ -69,11 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint32_t sum = 0;
   std::int64_t total = 0;
   const auto& images = document.Images();
+  // Every image has an ID of its own: its fields' ID, with "-2", "-3", ... for later images of it.
+  std::unordered_map<std::string, std::int32_t> occurrences;
   for (std::int32_t i = 1; i <= images->Count(); ++i) {
     const auto image = images->ItemAt(i);
     Check(image != nullptr);
-    Check(image->ID() ==
-          morvane::IconDocument::MakeImageID(image->Width(), image->Height(), image->BPP()));
+    const std::string id =
+        morvane::IconDocument::MakeImageID(image->Width(), image->Height(), image->BPP());
+    Check(image->ID() == morvane::IconDocument::MakeUniqueImageID(id, ++occurrences[id]));
     sum += static_cast<std::uint32_t>(image->Size() ^ image->HotSpotX() ^ image->HotSpotY() ^
                                       image->Text().size() ^ image->Selected());
     total += ReadSurface(*image->ColorDIB(), sum);

@@ -26,6 +26,12 @@ void HeadlessContainer::SetSize(std::int32_t width, std::int32_t height) {
   if (core_ != nullptr) core_->DeliverSize(width_, height_);
 }
 
+void HeadlessContainer::AmbientChanged() {
+  if (core_ == nullptr) return;
+  core_->ForgetSize();
+  core_->DeliverSize(width_, height_);
+}
+
 void HeadlessContainer::SetClientSize(std::int32_t width, std::int32_t height) {
   const std::int32_t border = core_ != nullptr ? 2 * core_->BorderPixels() : 0;
   SetSize(width + border, height + border);

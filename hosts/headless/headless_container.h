@@ -38,6 +38,9 @@ class HeadlessContainer final : public host::ContainerSite {
   bool user_mode = true;
   std::string font_name = "DejaVu Sans";
 
+  // Tells the control that an ambient property (user_mode, font_name) changed. The control has
+  // no notification of its own for that, so it is given its size again, which lays it out anew.
+  void AmbientChanged();
   // Sizes the attached control's outer area, which sends its resize notification.
   void SetSize(std::int32_t width, std::int32_t height);
   // Sizes it so that its client area, inside its border, is width x height.

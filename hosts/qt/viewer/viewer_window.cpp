@@ -182,7 +182,7 @@ void ViewerWindow::BuildMenus() {
       {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
   QAction* reload_action = file->addAction(QStringLiteral("Re&load"), this, &ViewerWindow::reload);
   reload_action->setObjectName(QStringLiteral("reload"));
-  reload_action->setShortcuts(QKeySequence::Refresh);
+  reload_action->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
   file->addSeparator();
   QAction* save = file->addAction(QStringLiteral("&Save Image as PNG…"), this, [this] {
     const std::shared_ptr<cImage> image = SelectedImage();
@@ -211,7 +211,8 @@ void ViewerWindow::BuildMenus() {
   export_all->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   file->addSeparator();
   QAction* quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
-  quit->setShortcut(QKeySequence::Quit);
+  // Written out: the platform's standard Quit is empty on some desktops.
+  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
   QAction* copy = edit->addAction(QStringLiteral("&Copy Image"), this, [this] { copySelectedImage(); });
@@ -227,10 +228,11 @@ void ViewerWindow::BuildMenus() {
 void ViewerWindow::BuildViewMenu(QMenu* view) {
   QAction* zoom_in = view->addAction(QStringLiteral("Zoom &In"), preview_, [this] { preview_->zoomIn(); });
   zoom_in->setObjectName(QStringLiteral("zoomIn"));
-  zoom_in->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal)});
+  zoom_in->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::Key_Plus),
+                        QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::Key_Equal)});
   QAction* zoom_out = view->addAction(QStringLiteral("Zoom &Out"), preview_, [this] { preview_->zoomOut(); });
   zoom_out->setObjectName(QStringLiteral("zoomOut"));
-  zoom_out->setShortcuts({QKeySequence::ZoomOut, QKeySequence(Qt::Key_Minus)});
+  zoom_out->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(Qt::Key_Minus)});
   QAction* actual = view->addAction(QStringLiteral("&Actual Size (1:1)"), preview_, [this] { preview_->setZoom(1); });
   actual->setObjectName(QStringLiteral("zoomActual"));
   actual->setShortcuts({QKeySequence(Qt::Key_1), QKeySequence(Qt::CTRL | Qt::Key_0)});
@@ -376,10 +378,7 @@ bool ViewerWindow::open(const QString& path) {
     // The file shown before stays, unless it is the one that no longer loads.
     if (!previous.isEmpty() && previous != path) {
       list_->setFilename(previous);
-      const bool still_there =
-          list_->control().Images()->ItemByKey(previous_id.toStdString()) != nullptr;
-      list_->control().letSelectedItem(still_there ? host::Variant(previous_id.toStdString())
-                                                   : host::Variant(std::int32_t{1}));
+      SelectImage(previous_id);
     } else {
       current_.clear();
       Watch({});
@@ -395,7 +394,7 @@ bool ViewerWindow::open(const QString& path) {
   RememberRecent(QFileInfo(path).absoluteFilePath());
   Watch(path);
   setWindowTitle(QStringLiteral("%1 - Morvane viewer").arg(QFileInfo(path).fileName()));
-  list_->control().letSelectedItem(host::Variant(std::int32_t{1}));
+  SelectImage({});
   UpdateStatus();
   return true;
 }
@@ -405,10 +404,18 @@ void ViewerWindow::reload() {
   const QString id = list_->selectedId();
   const QString path = current_;
   if (!open(path)) return;
-  if (list_->control().Images()->ItemByKey(id.toStdString()) != nullptr) {
-    list_->control().letSelectedItem(host::Variant(id.toStdString()));
-  }
+  SelectImage(id);
   statusBar()->showMessage(QStringLiteral("Reloaded %1").arg(QFileInfo(path).fileName()), 3000);
+}
+
+void ViewerWindow::SelectImage(const QString& id) {
+  Morvane& control = list_->control();
+  // By the record: a put of a number or of numeric text (as every ID is) is a display index.
+  if (const std::shared_ptr<cImage> image = control.Images()->ItemByKey(id.toStdString())) {
+    control.setSelectedItem(host::Variant(image));
+  } else {
+    control.letSelectedItem(host::Variant(std::int32_t{1}));
+  }
 }
 
 void ViewerWindow::Watch(const QString& path) {

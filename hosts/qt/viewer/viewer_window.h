@@ -74,6 +74,8 @@ class ViewerWindow final : public QMainWindow {
   void RestoreSettings();
   void SaveSettings() const;
   void ShowSelected(const QString& id);
+  // Selects the image with the ID, or the first when the file has none such.
+  void SelectImage(const QString& id);
   void ShowBanner(const QString& text);
   void RememberRecent(const QString& path);
   void RebuildRecentMenu();

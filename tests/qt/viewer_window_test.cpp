@@ -193,22 +193,22 @@ class ViewerWindowTest : public QObject {
   void ctrlWheelZoomsAboutThePointer() {
     QVERIFY(window_->open(cursor_));
     Preview* preview = window_->preview();
-    preview->setZoom(24);
+    preview->setZoom(32);
     QVERIFY(preview->imageRect().width() > preview->width());
     const QPointF at = QPointF(preview->width() / 2.0, preview->height() / 2.0) + QPointF(40, 30);
-    const QPointF under = (at - preview->imageRect().topLeft()) / 24;
+    const QPointF under = (at - preview->imageRect().topLeft()) / 32;
     const auto wheel = [&](Qt::KeyboardModifiers modifiers) {
       QWheelEvent event(at, preview->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, modifiers,
                         Qt::NoScrollPhase, false);
       QApplication::sendEvent(preview, &event);
     };
     wheel(Qt::ControlModifier);
-    QCOMPARE(preview->shownZoom(), 32.0);
-    const QPointF now = (at - preview->imageRect().topLeft()) / 32;
+    QCOMPARE(preview->shownZoom(), 48.0);
+    const QPointF now = (at - preview->imageRect().topLeft()) / 48;
     QVERIFY2(qAbs(now.x() - under.x()) < 0.05 && qAbs(now.y() - under.y()) < 0.05,
              qPrintable(QString("%1,%2 against %3,%4").arg(now.x()).arg(now.y()).arg(under.x()).arg(under.y())));
     wheel(Qt::NoModifier);
-    QCOMPARE(preview->shownZoom(), 32.0);
+    QCOMPARE(preview->shownZoom(), 48.0);
   }
 
   void detailsTellTheStorage_data() {
@@ -227,8 +227,9 @@ class ViewerWindowTest : public QObject {
     QFETCH(QString, file);
     QFETCH(QStringList, facts);
     QVERIFY(window_->open(dir_.filePath(file)));
+    const QString details = window_->detailsText().replace(QChar(0x00A0), QLatin1Char(' '));
     for (const QString& fact : facts) {
-      QVERIFY2(window_->detailsText().contains(fact), qPrintable(window_->detailsText()));
+      QVERIFY2(details.contains(fact), qPrintable(details));
     }
   }
 

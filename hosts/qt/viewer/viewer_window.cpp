@@ -295,7 +295,10 @@ void ViewerWindow::BuildViewMenu(QMenu* view) {
     action->setCheckable(true);
     action->setData(size);
     size_group->addAction(action);
-    connect(action, &QAction::triggered, list_, [this, size] { list_->setThumbSize(size); });
+    connect(action, &QAction::triggered, list_, [this, size] {
+      list_->setThumbSize(size);
+      FitListWidth();
+    });
   }
   connect(sizes, &QMenu::aboutToShow, this, [this, size_group] {
     for (QAction* action : size_group->actions()) {
@@ -326,11 +329,12 @@ void ViewerWindow::BuildViewMenu(QMenu* view) {
 void ViewerWindow::RestoreSettings() {
   QSettings settings;
   if (!restoreGeometry(settings.value("window/geometry").toByteArray())) resize(900, 620);
-  // Wide enough at first for captions such as "256x256 ARGB color".
+  // Laid out once the window has its size: the splitter scales sizes set before that.
   if (!splitter_->restoreState(settings.value("window/splitter").toByteArray())) {
-    splitter_->setSizes({190, width() - 190});
+    QTimer::singleShot(0, this, &ViewerWindow::FitListWidth);
   }
-  const int thumb_size = settings.value("list/thumbSize", list_->ThumbSize()).toInt();
+  // Thumbnails wide enough for captions such as "256x256 True color" at first.
+  const int thumb_size = settings.value("list/thumbSize", kDefaultThumbSize).toInt();
   list_->setThumbSize(std::clamp(thumb_size, kThumbSizes[0], kThumbSizes[std::size(kThumbSizes) - 1]));
   const int quality = settings.value("list/quality", static_cast<int>(list_->Quality())).toInt();
   if (quality >= MorvaneWidget::mvqLow && quality <= MorvaneWidget::mvqHigh) {
@@ -354,6 +358,12 @@ void ViewerWindow::SaveSettings() const {
   settings.setValue("picture/background", preview_->background());
   settings.setValue("files/recent", recent_);
   settings.setValue("files/lastFolder", last_folder_);
+}
+
+void ViewerWindow::FitListWidth() {
+  // The widget's hint holds the thumbnails, their margins and the scroll bar.
+  const int list = std::max(list_->minimumWidth(), list_->sizeHint().width());
+  splitter_->setSizes({list, std::max(splitter_->width() - list, 1)});
 }
 
 void ViewerWindow::closeEvent(QCloseEvent* event) {
@@ -524,6 +534,8 @@ void ViewerWindow::ShowSelected(const QString& id) {
   parts << QStringLiteral("%1 bytes").arg(image->Size());
   if (facts.read) parts << QStringLiteral("at offset %1").arg(facts.offset);
   if (cursor) parts << QStringLiteral("hot spot %1, %2").arg(image->HotSpotX()).arg(image->HotSpotY());
+  // Lines break between the facts, not inside one.
+  for (QString& part : parts) part.replace(QLatin1Char(' '), QChar(0x00A0));
   details_->setText(parts.join(QStringLiteral("  ·  ")));
 }
 

@@ -32,6 +32,7 @@ class ViewerWindow final : public QMainWindow {
  public:
   // The thumbnail sizes the View menu offers, and the most recent files it remembers.
   static constexpr int kThumbSizes[] = {32, 48, 64, 96, 128, 192, 256};
+  static constexpr int kDefaultThumbSize = 128;
   static constexpr int kRecentFiles = 10;
 
   explicit ViewerWindow(QWidget* parent = nullptr);
@@ -72,6 +73,8 @@ class ViewerWindow final : public QMainWindow {
   void BuildMenus();
   void BuildViewMenu(QMenu* view);
   void RestoreSettings();
+  // Gives the list the width its thumbnails take.
+  void FitListWidth();
   void SaveSettings() const;
   void ShowSelected(const QString& id);
   // Selects the image with the ID, or the first when the file has none such.

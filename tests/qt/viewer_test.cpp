@@ -189,6 +189,8 @@ class ViewerTest : public QObject {
     }
     QVERIFY2(!shot.isNull(), "no screenshot could be read");
     QVERIFY(shot.save(Kept("viewer_screenshot.png")));
+    // The window alone, for the README.
+    QVERIFY(shot.copy(0, 0, 720, 520).save(Kept("viewer_window.png")));
     QVERIFY2(Ready(seen), "the viewer did not show the list and the picture: see viewer_screenshot.png");
 
     // The first image is selected: its thumbnail box less its 1-pixel frame, the caption below.
@@ -282,6 +284,28 @@ class ViewerTest : public QObject {
         }
       }
     }
+  }
+
+  // A cursor's hot spot is marked where it is in the picture, and its details say where.
+  void cursorShowsItsHotSpot() {
+    QVERIFY(window_->open(MORVANE_SAMPLES "/pointer.cur"));
+    Preview* preview = window_->preview();
+    const morvane::cImage& image = *preview->image();
+    const qreal zoom = preview->shownZoom();
+    const QPointF spot = preview->imageRect().topLeft() +
+                         QPointF(image.HotSpotX() + 0.5, image.HotSpotY() + 0.5) * zoom;
+    const QPoint at = preview->mapToGlobal(QPoint(qFloor(spot.x()), qFloor(spot.y())));
+    const QImage shot = Settled("viewer_cursor.png");
+    QVERIFY(shot.copy(0, 0, 720, 520).save(Kept("viewer_cursor_window.png")));
+    // The red lines of the crosshair cross at the spot, and run out from it both ways.
+    const QRgb red = qRgb(255, 0, 0);
+    for (const QPoint step : {QPoint(6, 0), QPoint(-6, 0), QPoint(0, 6), QPoint(0, -6)}) {
+      QVERIFY2(shot.pixel(at + step) == red,
+               qPrintable(QString("no crosshair at %1, %2: see viewer_cursor.png")
+                              .arg((at + step).x()).arg((at + step).y())));
+    }
+    QVERIFY(window_->detailsText().contains(
+        QString("hot\u00a0spot\u00a0%1,\u00a0%2").arg(image.HotSpotX()).arg(image.HotSpotY())));
   }
 
   // The Black background takes the checkerboard's place around and under the picture.

@@ -31,7 +31,6 @@ namespace {
 
 constexpr char kOnServer[] = "MORVANE_VIEWER_TEST_DISPLAY";
 
-
 // Reads an X window dump of a true-colour screen (what xwd writes): a header of big-endian
 // 32-bit fields, the window name, the colour map, then the pixels in the server's byte order.
 QImage ReadXwd(const QString& path) {
@@ -191,7 +190,8 @@ class ViewerTest : public QObject {
     QVERIFY(shot.save(Kept("viewer_screenshot.png")));
     // The window alone, for the README.
     QVERIFY(shot.copy(0, 0, 720, 520).save(Kept("viewer_window.png")));
-    QVERIFY2(Ready(seen), "the viewer did not show the list and the picture: see viewer_screenshot.png");
+    QVERIFY2(Ready(seen),
+             "the viewer did not show the list and the picture: see viewer_screenshot.png");
 
     // The first image is selected: its thumbnail box less its 1-pixel frame, the caption below.
     const int box = ViewerWindow::kDefaultThumbSize - 2;
@@ -221,13 +221,13 @@ class ViewerTest : public QObject {
   void bannerStaysAfterABadFileAndAMenu() {
     const QString bad = dir_.filePath("cut-short.ico");
     morvane::test_support::WriteFileBytes(
-        bad.toStdString(), morvane::test_support::IconFileBuilder().Image(16, 16, 4).TruncateAt(30).Build());
+        bad.toStdString(),
+        morvane::test_support::IconFileBuilder().Image(16, 16, 4).TruncateAt(30).Build());
     QVERIFY(window_->open(MORVANE_SAMPLES "/app.ico"));
     QVERIFY(!window_->open(bad));
     const QImage banner = Settled("viewer_banner.png");
     const QRect window_area(0, 0, 720, 520);
-    QVERIFY2(Count(banner, window_area, kBanner) > 720 * 20,
-             "no banner: see viewer_banner.png");
+    QVERIFY2(Count(banner, window_area, kBanner) > 720 * 20, "no banner: see viewer_banner.png");
     QVERIFY2(Look(banner).highlight.isValid(), "the list lost its file: see viewer_banner.png");
 
     QMenu* file = window_->menuBar()->actions().first()->menu();
@@ -242,8 +242,8 @@ class ViewerTest : public QObject {
     }
     QVERIFY2(Count(with_menu, menu, qRgb(0, 0, 0)) < menu.width() * menu.height() / 2,
              "the menu did not show: see viewer_banner_menu.png");
-    QVERIFY2(Count(with_menu, window_area, kBanner) > Count(banner, window_area, kBanner) -
-                                                        Count(banner, menu, kBanner) - 10,
+    QVERIFY2(Count(with_menu, window_area, kBanner) >
+                 Count(banner, window_area, kBanner) - Count(banner, menu, kBanner) - 10,
              "the banner went with the menu: see viewer_banner_menu.png");
     file->hide();
     QTest::qWait(100);
@@ -280,7 +280,8 @@ class ViewerTest : public QObject {
     for (int y = shown.top(); y <= shown.bottom(); ++y) {
       for (int x = shown.left(); x <= shown.right(); ++x) {
         if (!colours.contains(zoomed.pixel(x, y) | 0xff000000u)) {
-          QFAIL(qPrintable(QString("a blended pixel at %1, %2: see viewer_zoom_4.png").arg(x).arg(y)));
+          QFAIL(qPrintable(
+              QString("a blended pixel at %1, %2: see viewer_zoom_4.png").arg(x).arg(y)));
         }
       }
     }
@@ -302,7 +303,8 @@ class ViewerTest : public QObject {
     for (const QPoint step : {QPoint(6, 0), QPoint(-6, 0), QPoint(0, 6), QPoint(0, -6)}) {
       QVERIFY2(shot.pixel(at + step) == red,
                qPrintable(QString("no crosshair at %1, %2: see viewer_cursor.png")
-                              .arg((at + step).x()).arg((at + step).y())));
+                              .arg((at + step).x())
+                              .arg((at + step).y())));
     }
     QVERIFY(window_->detailsText().contains(
         QString("hot\u00a0spot\u00a0%1,\u00a0%2").arg(image.HotSpotX()).arg(image.HotSpotY())));
@@ -365,7 +367,8 @@ QString StartServer(const QString& xvfb, Processes& processes) {
 int RunOnServer(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-  const char* missing = xvfb.isEmpty() ? "Xvfb is not installed (Debian package xvfb): no real screen"
+  const char* missing = xvfb.isEmpty()
+                            ? "Xvfb is not installed (Debian package xvfb): no real screen"
                         : QStandardPaths::findExecutable("xwd").isEmpty()
                             ? "xwd is not installed (Debian package x11-apps): no screenshot"
                             : nullptr;

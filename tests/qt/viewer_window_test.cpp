@@ -67,7 +67,8 @@ class ViewerWindowTest : public QObject {
     qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toLocal8Bit());
     QCoreApplication::setOrganizationName("morvane-test");
     QCoreApplication::setApplicationName("viewer-window-test");
-    good_ = Write(dir_.filePath("a-good.ico"), IconFileBuilder().Image(16, 16, 4).Image(32, 32, 8).Build());
+    good_ = Write(dir_.filePath("a-good.ico"),
+                  IconFileBuilder().Image(16, 16, 4).Image(32, 32, 8).Build());
     masked_ = Write(dir_.filePath("b-masked.ico"), MaskedIcon());
     cursor_ = Write(dir_.filePath("c-cursor.cur"),
                     IconFileBuilder().Cursor().Image(32, 32, 4).HotSpot(5, 9).Build());
@@ -112,8 +113,10 @@ class ViewerWindowTest : public QObject {
   void failedFirstOpenLeavesTheWindowEmpty_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << "missing.ico" << "no such file";
-    QTest::newRow("text") << "notes.txt" << "notes.txt";
+    QTest::newRow("missing") << "missing.ico"
+                             << "no such file";
+    QTest::newRow("text") << "notes.txt"
+                          << "notes.txt";
   }
   void failedFirstOpenLeavesTheWindowEmpty() {
     QFETCH(QString, name);
@@ -206,7 +209,11 @@ class ViewerWindowTest : public QObject {
     QCOMPARE(preview->shownZoom(), 48.0);
     const QPointF now = (at - preview->imageRect().topLeft()) / 48;
     QVERIFY2(qAbs(now.x() - under.x()) < 0.05 && qAbs(now.y() - under.y()) < 0.05,
-             qPrintable(QString("%1,%2 against %3,%4").arg(now.x()).arg(now.y()).arg(under.x()).arg(under.y())));
+             qPrintable(QString("%1,%2 against %3,%4")
+                            .arg(now.x())
+                            .arg(now.y())
+                            .arg(under.x())
+                            .arg(under.y())));
     wheel(Qt::NoModifier);
     QCOMPARE(preview->shownZoom(), 48.0);
   }
@@ -215,8 +222,8 @@ class ViewerWindowTest : public QObject {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("facts");
     QTest::newRow("bitmap") << "a-good.ico"
-                            << QStringList{"ID 01601604", "16 × 16", "4 bpp", "bitmap",
-                                           "16-colour palette", "at offset 38"};
+                            << QStringList{"ID 01601604", "16 × 16",           "4 bpp",
+                                           "bitmap",      "16-colour palette", "at offset 38"};
     QTest::newRow("cursor") << "c-cursor.cur"
                             << QStringList{"32 × 32", "bitmap", "hot spot 5, 9", "at offset 22"};
     QTest::newRow("png") << "e-png.ico"
@@ -274,7 +281,8 @@ class ViewerWindowTest : public QObject {
   }
 
   void reloadsWhenTheFileChangesOnDisk() {
-    const QString path = Write(dir_.filePath("changing.ico"), IconFileBuilder().Image(16, 16, 4).Build());
+    const QString path =
+        Write(dir_.filePath("changing.ico"), IconFileBuilder().Image(16, 16, 4).Build());
     QVERIFY(window_->open(path));
     QCOMPARE(window_->list()->control().ItemsCount(), 1);
     Write(path, IconFileBuilder().Image(16, 16, 4).Image(24, 24, 4).Image(48, 48, 8).Build());

@@ -13,7 +13,7 @@ struct ImageFacts {
   bool read = false;        // false when the directory entry could not be read
   std::int64_t offset = 0;  // of the image's data in the file
   bool png = false;
-  QString png_color_type;   // "gray", "RGB", "palette", "gray + alpha", "RGBA"
+  QString png_color_type;  // "gray", "RGB", "palette", "gray + alpha", "RGBA"
   int png_bit_depth = 0;
   int palette_entries = 0;  // 0 for images without a palette
 };

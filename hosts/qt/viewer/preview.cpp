@@ -33,7 +33,9 @@ void FillBackground(cDIB& canvas, int pitch, const QColor& colour) {
   }
 }
 
-bool Whole(qreal factor) { return factor >= 1 && factor == std::floor(factor); }
+bool Whole(qreal factor) {
+  return factor >= 1 && factor == std::floor(factor);
+}
 
 }  // namespace
 
@@ -85,7 +87,9 @@ void Preview::fitToView() {
   emit zoomChanged();
 }
 
-void Preview::setZoom(qreal factor) { ZoomAbout(factor, {}); }
+void Preview::setZoom(qreal factor) {
+  ZoomAbout(factor, {});
+}
 
 void Preview::zoomIn(QPointF about) {
   const qreal now = shownZoom();
@@ -168,8 +172,8 @@ void Preview::paintEvent(QPaintEvent* /*event*/) {
                        std::lround((end_y - first_y) * factor * ratio));
     const int mode = crisp_steps_ && Whole(factor * ratio) ? kNearestNeighbour : quality_;
     if (!device.isEmpty() && end_x > first_x && end_y > first_y) {
-      image_->Render(canvas.hDC(), device.x(), device.y(), device.width(), device.height(),
-                     first_x, first_y, end_x - first_x, end_y - first_y, mode);
+      image_->Render(canvas.hDC(), device.x(), device.y(), device.width(), device.height(), first_x,
+                     first_y, end_x - first_x, end_y - first_y, mode);
     }
   }
 
@@ -193,7 +197,9 @@ void Preview::paintEvent(QPaintEvent* /*event*/) {
   }
 }
 
-void Preview::resizeEvent(QResizeEvent* /*event*/) { ClampCentre(); }
+void Preview::resizeEvent(QResizeEvent* /*event*/) {
+  ClampCentre();
+}
 
 void Preview::wheelEvent(QWheelEvent* event) {
   if (!(event->modifiers() & Qt::ControlModifier) || image_ == nullptr) {

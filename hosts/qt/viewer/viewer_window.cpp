@@ -163,7 +163,8 @@ void ViewerWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   QAction* open_action = file->addAction(QStringLiteral("&Open…"), this, [this] {
     const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Open"), current_.isEmpty() ? last_folder_ : QFileInfo(current_).path(),
+        this, QStringLiteral("Open"),
+        current_.isEmpty() ? last_folder_ : QFileInfo(current_).path(),
         QStringLiteral("Icons and cursors (*.ico *.cur);;All files (*)"));
     if (!path.isEmpty()) open(path);
   });
@@ -171,8 +172,8 @@ void ViewerWindow::BuildMenus() {
   recent_menu_ = file->addMenu(QStringLiteral("Open &Recent"));
   connect(recent_menu_, &QMenu::aboutToShow, this, &ViewerWindow::RebuildRecentMenu);
   RebuildRecentMenu();
-  QAction* next = file->addAction(QStringLiteral("&Next File in Folder"), this,
-                                  [this] { openNextFile(); });
+  QAction* next =
+      file->addAction(QStringLiteral("&Next File in Folder"), this, [this] { openNextFile(); });
   next->setObjectName(QStringLiteral("nextFile"));
   next->setShortcuts({QKeySequence(Qt::Key_Space), QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
   QAction* previous = file->addAction(QStringLiteral("&Previous File in Folder"), this,
@@ -187,9 +188,10 @@ void ViewerWindow::BuildMenus() {
   QAction* save = file->addAction(QStringLiteral("&Save Image as PNG…"), this, [this] {
     const std::shared_ptr<cImage> image = SelectedImage();
     if (image == nullptr) return;
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save Image as PNG"), DefaultImageName(QString::fromStdString(image->ID())),
-        QStringLiteral("PNG images (*.png)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save Image as PNG"),
+                                     DefaultImageName(QString::fromStdString(image->ID())),
+                                     QStringLiteral("PNG images (*.png)"));
     if (!path.isEmpty() && !saveSelectedImage(path)) {
       ShowBanner(QStringLiteral("Could not write %1.").arg(QDir::toNativeSeparators(path)));
     }
@@ -215,7 +217,8 @@ void ViewerWindow::BuildMenus() {
   quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-  QAction* copy = edit->addAction(QStringLiteral("&Copy Image"), this, [this] { copySelectedImage(); });
+  QAction* copy =
+      edit->addAction(QStringLiteral("&Copy Image"), this, [this] { copySelectedImage(); });
   copy->setObjectName(QStringLiteral("copyImage"));
   copy->setShortcut(QKeySequence::Copy);
 
@@ -226,14 +229,17 @@ void ViewerWindow::BuildMenus() {
 }
 
 void ViewerWindow::BuildViewMenu(QMenu* view) {
-  QAction* zoom_in = view->addAction(QStringLiteral("Zoom &In"), preview_, [this] { preview_->zoomIn(); });
+  QAction* zoom_in =
+      view->addAction(QStringLiteral("Zoom &In"), preview_, [this] { preview_->zoomIn(); });
   zoom_in->setObjectName(QStringLiteral("zoomIn"));
   zoom_in->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::Key_Plus),
-                        QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::Key_Equal)});
-  QAction* zoom_out = view->addAction(QStringLiteral("Zoom &Out"), preview_, [this] { preview_->zoomOut(); });
+                         QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::Key_Equal)});
+  QAction* zoom_out =
+      view->addAction(QStringLiteral("Zoom &Out"), preview_, [this] { preview_->zoomOut(); });
   zoom_out->setObjectName(QStringLiteral("zoomOut"));
   zoom_out->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(Qt::Key_Minus)});
-  QAction* actual = view->addAction(QStringLiteral("&Actual Size (1:1)"), preview_, [this] { preview_->setZoom(1); });
+  QAction* actual = view->addAction(QStringLiteral("&Actual Size (1:1)"), preview_,
+                                    [this] { preview_->setZoom(1); });
   actual->setObjectName(QStringLiteral("zoomActual"));
   actual->setShortcuts({QKeySequence(Qt::Key_1), QKeySequence(Qt::CTRL | Qt::Key_0)});
   QAction* fit = view->addAction(QStringLiteral("&Fit to Window"), preview_, &Preview::fitToView);
@@ -262,7 +268,8 @@ void ViewerWindow::BuildViewMenu(QMenu* view) {
   });
   connect(backgrounds, &QMenu::aboutToShow, this, [this, background_group, custom] {
     for (QAction* action : background_group->actions()) {
-      if (action != custom) action->setChecked(action->data().value<QColor>() == preview_->background());
+      if (action != custom)
+        action->setChecked(action->data().value<QColor>() == preview_->background());
     }
     if (background_group->checkedAction() == nullptr) custom->setChecked(true);
   });
@@ -335,7 +342,8 @@ void ViewerWindow::RestoreSettings() {
   }
   // Thumbnails wide enough for captions such as "256x256 True color" at first.
   const int thumb_size = settings.value("list/thumbSize", kDefaultThumbSize).toInt();
-  list_->setThumbSize(std::clamp(thumb_size, kThumbSizes[0], kThumbSizes[std::size(kThumbSizes) - 1]));
+  list_->setThumbSize(
+      std::clamp(thumb_size, kThumbSizes[0], kThumbSizes[std::size(kThumbSizes) - 1]));
   const int quality = settings.value("list/quality", static_cast<int>(list_->Quality())).toInt();
   if (quality >= MorvaneWidget::mvqLow && quality <= MorvaneWidget::mvqHigh) {
     list_->setQuality(static_cast<MorvaneWidget::emvQualities>(quality));
@@ -378,8 +386,8 @@ bool ViewerWindow::open(const QString& path) {
   list_->setFilename(path);
   const Morvane& control = list_->control();
   if (control.ItemsCount() == 0) {
-    const std::string detail = mFunctions::WhyNotLoaded(QFile::encodeName(path).toStdString(),
-                                                        control.Document());
+    const std::string detail =
+        mFunctions::WhyNotLoaded(QFile::encodeName(path).toStdString(), control.Document());
     const QString why = detail.empty() ? QStringLiteral("it is not an icon or cursor file")
                                        : QString::fromStdString(detail);
     ShowBanner(QStringLiteral("Could not open “%1”: %2.")
@@ -434,8 +442,12 @@ void ViewerWindow::Watch(const QString& path) {
   if (!path.isEmpty()) watcher_.addPath(path);
 }
 
-bool ViewerWindow::openNextFile() { return OpenSibling(+1); }
-bool ViewerWindow::openPreviousFile() { return OpenSibling(-1); }
+bool ViewerWindow::openNextFile() {
+  return OpenSibling(+1);
+}
+bool ViewerWindow::openPreviousFile() {
+  return OpenSibling(-1);
+}
 
 bool ViewerWindow::OpenSibling(int direction) {
   const QString from = attempted_.isEmpty() ? current_ : attempted_;
@@ -479,7 +491,8 @@ void ViewerWindow::RebuildRecentMenu() {
         [this, path] { open(path); });
     action->setData(path);
   }
-  if (recent_.isEmpty()) recent_menu_->addAction(QStringLiteral("No recent files"))->setEnabled(false);
+  if (recent_.isEmpty())
+    recent_menu_->addAction(QStringLiteral("No recent files"))->setEnabled(false);
   recent_menu_->addSeparator();
   recent_menu_->addAction(QStringLiteral("&Clear List"), this, [this] { recent_.clear(); })
       ->setEnabled(!recent_.isEmpty());
@@ -494,7 +507,9 @@ QString ViewerWindow::bannerText() const {
   return banner_->isVisibleTo(const_cast<ViewerWindow*>(this)) ? banner_text_->text() : QString();
 }
 
-QString ViewerWindow::detailsText() const { return details_->text(); }
+QString ViewerWindow::detailsText() const {
+  return details_->text();
+}
 
 std::shared_ptr<cImage> ViewerWindow::SelectedImage() const {
   const QString id = list_->selectedId();
@@ -530,10 +545,12 @@ void ViewerWindow::ShowSelected(const QString& id) {
   } else {
     parts << QStringLiteral("bitmap");
   }
-  if (facts.palette_entries > 0) parts << QStringLiteral("%1-colour palette").arg(facts.palette_entries);
+  if (facts.palette_entries > 0)
+    parts << QStringLiteral("%1-colour palette").arg(facts.palette_entries);
   parts << QStringLiteral("%1 bytes").arg(image->Size());
   if (facts.read) parts << QStringLiteral("at offset %1").arg(facts.offset);
-  if (cursor) parts << QStringLiteral("hot spot %1, %2").arg(image->HotSpotX()).arg(image->HotSpotY());
+  if (cursor)
+    parts << QStringLiteral("hot spot %1, %2").arg(image->HotSpotX()).arg(image->HotSpotY());
   // Lines break between the facts, not inside one.
   for (QString& part : parts) part.replace(QLatin1Char(' '), QChar(0x00A0));
   details_->setText(parts.join(QStringLiteral("  ·  ")));
@@ -578,8 +595,8 @@ int ViewerWindow::exportAllImages(const QString& folder) {
   bool failed = false;
   for (std::int32_t i = 1; i <= images.Count(); ++i) {
     const cImage& image = *images.ItemAt(i);
-    const QString name =
-        QStringLiteral("%1-%2.png").arg(info.completeBaseName(), QString::fromStdString(image.ID()));
+    const QString name = QStringLiteral("%1-%2.png")
+                             .arg(info.completeBaseName(), QString::fromStdString(image.ID()));
     const QImage picture = ImageOf(image);
     if (picture.isNull() || !picture.save(QDir(folder).filePath(name), "PNG")) {
       failed = true;

@@ -108,6 +108,9 @@ class ViewerWindowTest : public QObject {
 
     QVERIFY(window_->open(cursor_));
     QVERIFY(window_->bannerText().isEmpty());
+    QVERIFY(!window_->open(broken_));
+    QTest::keyClick(window_->list(), Qt::Key_Escape);
+    QVERIFY(window_->bannerText().isEmpty());
   }
 
   void failedFirstOpenLeavesTheWindowEmpty_data() {
@@ -126,6 +129,10 @@ class ViewerWindowTest : public QObject {
              qPrintable(window_->bannerText()));
     QVERIFY(window_->currentFile().isEmpty());
     QVERIFY(window_->preview()->image() == nullptr);
+    // Nothing to save, copy, export or reload.
+    for (const char* action : {"saveImage", "copyImage", "exportAll", "reload"}) {
+      QVERIFY2(!Action(*window_, action)->isEnabled(), action);
+    }
   }
 
   // The thumbnail size and the list's quality are the control's; the picture's interpolation

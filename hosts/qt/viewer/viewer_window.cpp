@@ -107,6 +107,10 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
   dismiss->setText(QStringLiteral("×"));
   dismiss->setToolTip(QStringLiteral("Hide this message"));
   connect(dismiss, &QToolButton::clicked, banner_, &QWidget::hide);
+  auto* hide_banner = new QAction(QStringLiteral("Hide the Message"), this);
+  hide_banner->setShortcut(QKeySequence(Qt::Key_Escape));
+  connect(hide_banner, &QAction::triggered, banner_, &QWidget::hide);
+  addAction(hide_banner);
   banner_row->addWidget(dismiss, 0, Qt::AlignTop);
   banner_->hide();
   column->addWidget(banner_);
@@ -153,6 +157,7 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
 
   BuildMenus();
   RestoreSettings();
+  ShowSelected({});
   list_->setFocus();
   UpdateStatus();
 }
@@ -184,6 +189,7 @@ void ViewerWindow::BuildMenus() {
   QAction* reload_action = file->addAction(QStringLiteral("Re&load"), this, &ViewerWindow::reload);
   reload_action->setObjectName(QStringLiteral("reload"));
   reload_action->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
+  file_actions_ << reload_action;
   file->addSeparator();
   QAction* save = file->addAction(QStringLiteral("&Save Image as PNG…"), this, [this] {
     const std::shared_ptr<cImage> image = SelectedImage();
@@ -198,6 +204,7 @@ void ViewerWindow::BuildMenus() {
   });
   save->setObjectName(QStringLiteral("saveImage"));
   save->setShortcut(QKeySequence::Save);
+  image_actions_ << save;
   QAction* export_all = file->addAction(QStringLiteral("&Export All Images…"), this, [this] {
     if (current_.isEmpty()) return;
     const QString folder = QFileDialog::getExistingDirectory(
@@ -211,6 +218,7 @@ void ViewerWindow::BuildMenus() {
   });
   export_all->setObjectName(QStringLiteral("exportAll"));
   export_all->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  file_actions_ << export_all;
   file->addSeparator();
   QAction* quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
   // Written out: the platform's standard Quit is empty on some desktops.
@@ -221,6 +229,7 @@ void ViewerWindow::BuildMenus() {
       edit->addAction(QStringLiteral("&Copy Image"), this, [this] { copySelectedImage(); });
   copy->setObjectName(QStringLiteral("copyImage"));
   copy->setShortcut(QKeySequence::Copy);
+  image_actions_ << copy;
 
   BuildViewMenu(menuBar()->addMenu(QStringLiteral("&View")));
 
@@ -523,6 +532,8 @@ void ViewerWindow::ShowSelected(const QString& id) {
       id.isEmpty() ? nullptr : control.Images()->ItemByKey(id.toStdString());
   const bool cursor = control.ResourceType() == mvtCursor;
   preview_->setImage(image, cursor);
+  for (QAction* action : image_actions_) action->setEnabled(image != nullptr);
+  for (QAction* action : file_actions_) action->setEnabled(!current_.isEmpty());
   if (image == nullptr) {
     details_->clear();
     return;

@@ -14,6 +14,7 @@
 #include <memory>
 
 class MorvaneWidget;
+class QAction;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -98,6 +99,9 @@ class ViewerWindow final : public QMainWindow {
   QMenu* recent_menu_ = nullptr;
   QLabel* file_label_ = nullptr;  // the file shown and its images
   QLabel* zoom_label_ = nullptr;
+  // Actions that need a file shown, and those that need a selected image.
+  QList<QAction*> file_actions_;
+  QList<QAction*> image_actions_;
   QFileSystemWatcher watcher_;
   QTimer reload_timer_;
   QString current_;    // the file shown

@@ -25,7 +25,7 @@ QImage DrawAppIcon(int side) {
   // Large pixels of a small picture: a sun on a light sky, with one cell left transparent
   // (shown as the checkerboard a viewer draws).
   painter.setRenderHint(QPainter::Antialiasing, false);
-  constexpr const char* kCells[] = {"kbsb", "bssb", "bssg", "gggg"};
+  constexpr const char* kCells[] = {"kbbb", "bssb", "bssb", "gggg"};
   const QColor sky(0xd8, 0xe8, 0xff), sun(0xff, 0xc8, 0x20), grass(0x3c, 0xb0, 0x4c);
   for (int row = 0; row < 4; ++row) {
     for (int column = 0; column < 4; ++column) {

@@ -397,9 +397,10 @@ bool ViewerWindow::open(const QString& path) {
   if (control.ItemsCount() == 0) {
     const std::string detail =
         mFunctions::WhyNotLoaded(QFile::encodeName(path).toStdString(), control.Document());
-    const QString why = detail.empty() ? QStringLiteral("it is not an icon or cursor file")
-                                       : QString::fromStdString(detail);
-    ShowBanner(QStringLiteral("Could not open “%1”: %2.")
+    QString why = detail.empty() ? QStringLiteral("it is not an icon or cursor file")
+                                 : QString::fromStdString(detail);
+    if (!why.endsWith(QLatin1Char('.'))) why += QLatin1Char('.');
+    ShowBanner(QStringLiteral("Could not open “%1”: %2")
                    .arg(QDir::toNativeSeparators(QFileInfo(path).fileName()), why));
     banner_text_->setToolTip(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     // The file shown before stays, unless it is the one that no longer loads.

@@ -2,12 +2,18 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include "viewer/app_icon.h"
 #include "viewer/viewer_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  QApplication::setOrganizationName(QStringLiteral("morvane"));
   QApplication::setApplicationName(QStringLiteral("morvane-view"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Morvane viewer"));
   QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
+  // The desktop file's name, so a desktop shell matches the window to its entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("morvane-view"));
+  QApplication::setWindowIcon(morvane::viewer::AppIcon());
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Shows the images of an icon or cursor file."));
@@ -18,7 +24,6 @@ int main(int argc, char** argv) {
   parser.process(app);
 
   morvane::viewer::ViewerWindow window;
-  window.resize(720, 520);
   window.show();
   if (!parser.positionalArguments().isEmpty()) window.open(parser.positionalArguments().first());
   return QApplication::exec();

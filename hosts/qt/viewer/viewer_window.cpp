@@ -2,6 +2,10 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -10,23 +14,45 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QSettings>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <morvane/document/functions.h>
+#include <morvane/document/rgba_picture.h>
 
 #include "qt/morvane_widget.h"
+#include "viewer/app_icon.h"
+#include "viewer/image_facts.h"
 #include "viewer/preview.h"
 
 namespace morvane::viewer {
 namespace {
 
 // Render's interpolation modes, by number.
-constexpr const char* kQualities[] = {
+constexpr const char* kInterpolations[] = {
     "Default", "Low quality",       "High quality",          "Bilinear",
     "Bicubic", "Nearest neighbour", "High-quality bilinear", "High-quality bicubic",
 };
+
+// The backgrounds of the View menu: a name and a colour, invalid for the checkerboard.
+struct Background {
+  const char* name;
+  QColor colour;
+};
+const Background kBackgrounds[] = {
+    {"&Checkerboard", QColor()},
+    {"&White", QColor(Qt::white)},
+    {"&Black", QColor(Qt::black)},
+    {"&Grey", QColor(0x80, 0x80, 0x80)},
+};
+
+const QStringList kFileFilters = {QStringLiteral("*.ico"), QStringLiteral("*.cur")};
 
 QString LocalFileOf(const QMimeData* data) {
   for (const QUrl& url : data->urls()) {
@@ -35,24 +61,79 @@ QString LocalFileOf(const QMimeData* data) {
   return {};
 }
 
+QImage ImageOf(const cImage& image) {
+  const RgbaPicture picture = PictureOf(image);
+  if (picture.pixels.empty()) return {};
+  // RGBA bytes, not premultiplied: the picture's own layout; copied, as the picture goes.
+  return QImage(picture.pixels.data(), picture.width, picture.height, picture.width * 4,
+                QImage::Format_RGBA8888)
+      .copy();
+}
+
 }  // namespace
 
 ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("Morvane viewer"));
+  setWindowIcon(AppIcon());
   setAcceptDrops(true);
 
   auto* central = new QWidget(this);
-  auto* row = new QHBoxLayout(central);
-  list_ = new MorvaneWidget(central);
-  list_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-  row->addWidget(list_);
-  auto* right = new QVBoxLayout;
-  details_ = new QLabel(central);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  // The banner stays until a file loads, so the reason can be read (and copied) at leisure.
+  banner_ = new QWidget(central);
+  banner_->setObjectName(QStringLiteral("banner"));
+  banner_->setAutoFillBackground(true);
+  QPalette warning = banner_->palette();
+  warning.setColor(QPalette::Window, QColor(0xfd, 0xe2, 0xe1));
+  warning.setColor(QPalette::WindowText, QColor(0x6b, 0x10, 0x10));
+  banner_->setPalette(warning);
+  auto* banner_row = new QHBoxLayout(banner_);
+  banner_row->setContentsMargins(10, 6, 6, 6);
+  auto* banner_icon = new QLabel(banner_);
+  banner_icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(24, 24));
+  banner_row->addWidget(banner_icon, 0, Qt::AlignTop);
+  banner_text_ = new QLabel(banner_);
+  banner_text_->setWordWrap(true);
+  banner_text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  banner_text_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  banner_row->addWidget(banner_text_, 1);
+  auto* dismiss = new QToolButton(banner_);
+  dismiss->setObjectName(QStringLiteral("dismissBanner"));
+  dismiss->setAutoRaise(true);
+  dismiss->setFocusPolicy(Qt::NoFocus);
+  dismiss->setText(QStringLiteral("×"));
+  dismiss->setToolTip(QStringLiteral("Hide this message"));
+  connect(dismiss, &QToolButton::clicked, banner_, &QWidget::hide);
+  auto* hide_banner = new QAction(QStringLiteral("Hide the Message"), this);
+  hide_banner->setShortcut(QKeySequence(Qt::Key_Escape));
+  connect(hide_banner, &QAction::triggered, banner_, &QWidget::hide);
+  addAction(hide_banner);
+  banner_row->addWidget(dismiss, 0, Qt::AlignTop);
+  banner_->hide();
+  column->addWidget(banner_);
+
+  splitter_ = new QSplitter(Qt::Horizontal, central);
+  splitter_->setChildrenCollapsible(false);
+  list_ = new MorvaneWidget(splitter_);
+  list_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  auto* right = new QWidget(splitter_);
+  auto* right_column = new QVBoxLayout(right);
+  right_column->setContentsMargins(6, 6, 6, 0);
+  details_ = new QLabel(right);
+  details_->setObjectName(QStringLiteral("details"));
+  details_->setWordWrap(true);
   details_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  preview_ = new Preview(central);
-  right->addWidget(details_);
-  right->addWidget(preview_, 1);
-  row->addLayout(right, 1);
+  preview_ = new Preview(right);
+  right_column->addWidget(details_);
+  right_column->addWidget(preview_, 1);
+  splitter_->addWidget(list_);
+  splitter_->addWidget(right);
+  splitter_->setStretchFactor(0, 0);
+  splitter_->setStretchFactor(1, 1);
+  column->addWidget(splitter_, 1);
   setCentralWidget(central);
 
   connect(list_, &MorvaneWidget::selChanged, this, &ViewerWindow::ShowSelected);
@@ -62,60 +143,388 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
           [this](const QString& title, const QString& text) {
             statusBar()->showMessage(QStringLiteral("%1: %2").arg(title, text));
           });
+  file_label_ = new QLabel(this);
+  statusBar()->addWidget(file_label_, 1);
+  zoom_label_ = new QLabel(this);
+  statusBar()->addPermanentWidget(zoom_label_);
+  connect(preview_, &Preview::zoomChanged, this, &ViewerWindow::UpdateStatus);
+
+  // Writers truncate, then write: the reload waits for the file to settle.
+  reload_timer_.setSingleShot(true);
+  reload_timer_.setInterval(250);
+  connect(&reload_timer_, &QTimer::timeout, this, &ViewerWindow::reload);
+  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { reload_timer_.start(); });
+
   BuildMenus();
+  RestoreSettings();
+  ShowSelected({});
   list_->setFocus();
-  statusBar()->showMessage(QStringLiteral("Open an icon or cursor file, or drop one here."));
+  UpdateStatus();
 }
+
+ViewerWindow::~ViewerWindow() = default;
 
 void ViewerWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  file->addAction(QStringLiteral("&Open…"), QKeySequence::Open, this, [this] {
+  QAction* open_action = file->addAction(QStringLiteral("&Open…"), this, [this] {
     const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Open"), QFileInfo(list_->Filename()).path(),
+        this, QStringLiteral("Open"),
+        current_.isEmpty() ? last_folder_ : QFileInfo(current_).path(),
         QStringLiteral("Icons and cursors (*.ico *.cur);;All files (*)"));
     if (!path.isEmpty()) open(path);
   });
+  open_action->setShortcut(QKeySequence::Open);
+  recent_menu_ = file->addMenu(QStringLiteral("Open &Recent"));
+  connect(recent_menu_, &QMenu::aboutToShow, this, &ViewerWindow::RebuildRecentMenu);
+  RebuildRecentMenu();
+  QAction* next =
+      file->addAction(QStringLiteral("&Next File in Folder"), this, [this] { openNextFile(); });
+  next->setObjectName(QStringLiteral("nextFile"));
+  next->setShortcuts({QKeySequence(Qt::Key_Space), QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
+  QAction* previous = file->addAction(QStringLiteral("&Previous File in Folder"), this,
+                                      [this] { openPreviousFile(); });
+  previous->setObjectName(QStringLiteral("previousFile"));
+  previous->setShortcuts(
+      {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
+  QAction* reload_action = file->addAction(QStringLiteral("Re&load"), this, &ViewerWindow::reload);
+  reload_action->setObjectName(QStringLiteral("reload"));
+  reload_action->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
+  file_actions_ << reload_action;
   file->addSeparator();
-  file->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, qApp, &QApplication::quit);
+  QAction* save = file->addAction(QStringLiteral("&Save Image as PNG…"), this, [this] {
+    const std::shared_ptr<cImage> image = SelectedImage();
+    if (image == nullptr) return;
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save Image as PNG"),
+                                     DefaultImageName(QString::fromStdString(image->ID())),
+                                     QStringLiteral("PNG images (*.png)"));
+    if (!path.isEmpty() && !saveSelectedImage(path)) {
+      ShowBanner(QStringLiteral("Could not write %1.").arg(QDir::toNativeSeparators(path)));
+    }
+  });
+  save->setObjectName(QStringLiteral("saveImage"));
+  save->setShortcut(QKeySequence::Save);
+  image_actions_ << save;
+  QAction* export_all = file->addAction(QStringLiteral("&Export All Images…"), this, [this] {
+    if (current_.isEmpty()) return;
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Export All Images to"), QFileInfo(current_).path());
+    if (folder.isEmpty()) return;
+    const int written = exportAllImages(folder);
+    if (written < 0) {
+      ShowBanner(QStringLiteral("Could not write every image to %1.")
+                     .arg(QDir::toNativeSeparators(folder)));
+    }
+  });
+  export_all->setObjectName(QStringLiteral("exportAll"));
+  export_all->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  file_actions_ << export_all;
+  file->addSeparator();
+  QAction* quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
+  // Written out: the platform's standard Quit is empty on some desktops.
+  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-  QMenu* quality = menuBar()->addMenu(QStringLiteral("&Quality"));
-  auto* modes = new QActionGroup(this);
-  for (int mode = 0; mode < static_cast<int>(std::size(kQualities)); ++mode) {
-    QAction* action = quality->addAction(QStringLiteral("%1 %2").arg(mode).arg(kQualities[mode]));
-    action->setCheckable(true);
-    action->setChecked(mode == preview_->quality());
-    modes->addAction(action);
-    connect(action, &QAction::triggered, preview_, [this, mode] { preview_->setQuality(mode); });
-  }
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+  QAction* copy =
+      edit->addAction(QStringLiteral("&Copy Image"), this, [this] { copySelectedImage(); });
+  copy->setObjectName(QStringLiteral("copyImage"));
+  copy->setShortcut(QKeySequence::Copy);
+  image_actions_ << copy;
+
+  BuildViewMenu(menuBar()->addMenu(QStringLiteral("&View")));
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   help->addAction(QStringLiteral("&About Morvane"), list_, &MorvaneWidget::showAboutBox);
 }
 
-void ViewerWindow::open(const QString& path) {
-  list_->setFilename(path);
-  const Morvane& control = list_->control();
-  ShowSelected({});
-  if (control.ItemsCount() == 0) {
-    statusBar()->showMessage(QStringLiteral("Could not open %1: %2")
-                                 .arg(QFileInfo(path).fileName(), WhyNotLoaded(path)));
-    setWindowTitle(QStringLiteral("Morvane viewer"));
-    return;
+void ViewerWindow::BuildViewMenu(QMenu* view) {
+  QAction* zoom_in =
+      view->addAction(QStringLiteral("Zoom &In"), preview_, [this] { preview_->zoomIn(); });
+  zoom_in->setObjectName(QStringLiteral("zoomIn"));
+  zoom_in->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::Key_Plus),
+                         QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::Key_Equal)});
+  QAction* zoom_out =
+      view->addAction(QStringLiteral("Zoom &Out"), preview_, [this] { preview_->zoomOut(); });
+  zoom_out->setObjectName(QStringLiteral("zoomOut"));
+  zoom_out->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(Qt::Key_Minus)});
+  QAction* actual = view->addAction(QStringLiteral("&Actual Size (1:1)"), preview_,
+                                    [this] { preview_->setZoom(1); });
+  actual->setObjectName(QStringLiteral("zoomActual"));
+  actual->setShortcuts({QKeySequence(Qt::Key_1), QKeySequence(Qt::CTRL | Qt::Key_0)});
+  QAction* fit = view->addAction(QStringLiteral("&Fit to Window"), preview_, &Preview::fitToView);
+  fit->setObjectName(QStringLiteral("zoomFit"));
+  fit->setShortcut(QKeySequence(Qt::Key_F));
+
+  QMenu* backgrounds = view->addMenu(QStringLiteral("&Background"));
+  auto* background_group = new QActionGroup(this);
+  for (const Background& background : kBackgrounds) {
+    QAction* action = backgrounds->addAction(QString::fromUtf8(background.name));
+    action->setCheckable(true);
+    action->setData(background.colour);
+    background_group->addAction(action);
+    connect(action, &QAction::triggered, preview_,
+            [this, colour = background.colour] { preview_->setBackground(colour); });
   }
-  const bool cursor = control.ResourceType() == mvtCursor;
-  statusBar()->showMessage(QStringLiteral("%1: %2 %3")
-                               .arg(QFileInfo(path).fileName())
-                               .arg(control.ItemsCount())
-                               .arg(cursor ? "cursor images" : "icon images"));
-  setWindowTitle(QStringLiteral("%1 - Morvane viewer").arg(QFileInfo(path).fileName()));
-  list_->control().letSelectedItem(host::Variant(std::int32_t{1}));
+  QAction* custom = backgrounds->addAction(QStringLiteral("C&ustom Colour…"));
+  custom->setObjectName(QStringLiteral("customBackground"));
+  custom->setCheckable(true);
+  background_group->addAction(custom);
+  connect(custom, &QAction::triggered, this, [this] {
+    const QColor chosen = QColorDialog::getColor(
+        preview_->background().isValid() ? preview_->background() : QColor(0x40, 0x70, 0xa0), this,
+        QStringLiteral("Background Colour"));
+    if (chosen.isValid()) preview_->setBackground(chosen);
+  });
+  connect(backgrounds, &QMenu::aboutToShow, this, [this, background_group, custom] {
+    for (QAction* action : background_group->actions()) {
+      if (action != custom)
+        action->setChecked(action->data().value<QColor>() == preview_->background());
+    }
+    if (background_group->checkedAction() == nullptr) custom->setChecked(true);
+  });
+
+  QMenu* interpolation = view->addMenu(QStringLiteral("Picture &Interpolation"));
+  QAction* crisp = interpolation->addAction(QStringLiteral("&Sharp Pixels at Whole Zoom Steps"));
+  crisp->setObjectName(QStringLiteral("crispSteps"));
+  crisp->setCheckable(true);
+  crisp->setChecked(preview_->crispSteps());
+  connect(crisp, &QAction::toggled, preview_, &Preview::setCrispSteps);
+  interpolation->addSeparator();
+  auto* modes = new QActionGroup(this);
+  for (int mode = 0; mode < static_cast<int>(std::size(kInterpolations)); ++mode) {
+    QAction* action =
+        interpolation->addAction(QStringLiteral("&%1 %2").arg(mode).arg(kInterpolations[mode]));
+    action->setCheckable(true);
+    modes->addAction(action);
+    connect(action, &QAction::triggered, preview_, [this, mode] { preview_->setQuality(mode); });
+  }
+  connect(interpolation, &QMenu::aboutToShow, this, [this, modes, crisp] {
+    modes->actions().at(preview_->quality())->setChecked(true);
+    crisp->setChecked(preview_->crispSteps());
+  });
+
+  view->addSeparator();
+  QMenu* sizes = view->addMenu(QStringLiteral("&Thumbnail Size"));
+  auto* size_group = new QActionGroup(this);
+  for (const int size : kThumbSizes) {
+    QAction* action = sizes->addAction(QStringLiteral("%1 × %1").arg(size));
+    action->setCheckable(true);
+    action->setData(size);
+    size_group->addAction(action);
+    connect(action, &QAction::triggered, list_, [this, size] {
+      list_->setThumbSize(size);
+      FitListWidth();
+    });
+  }
+  connect(sizes, &QMenu::aboutToShow, this, [this, size_group] {
+    for (QAction* action : size_group->actions()) {
+      action->setChecked(action->data().toInt() == list_->ThumbSize());
+    }
+  });
+  QMenu* list_quality = view->addMenu(QStringLiteral("&List Quality"));
+  auto* quality_group = new QActionGroup(this);
+  const std::pair<MorvaneWidget::emvQualities, const char*> kListQualities[] = {
+      {MorvaneWidget::mvqLow, "&Low (nearest neighbour)"},
+      {MorvaneWidget::mvqMedium, "&Medium (bilinear)"},
+      {MorvaneWidget::mvqHigh, "&High (bicubic)"},
+  };
+  for (const auto& [quality, name] : kListQualities) {
+    QAction* action = list_quality->addAction(QString::fromUtf8(name));
+    action->setCheckable(true);
+    action->setData(static_cast<int>(quality));
+    quality_group->addAction(action);
+    connect(action, &QAction::triggered, list_, [this, quality] { list_->setQuality(quality); });
+  }
+  connect(list_quality, &QMenu::aboutToShow, this, [this, quality_group] {
+    for (QAction* action : quality_group->actions()) {
+      action->setChecked(action->data().toInt() == static_cast<int>(list_->Quality()));
+    }
+  });
 }
 
-QString ViewerWindow::WhyNotLoaded(const QString& path) const {
-  const std::string detail =
-      mFunctions::WhyNotLoaded(QFile::encodeName(path).toStdString(), list_->control().Document());
-  return detail.empty() ? QStringLiteral("not an icon or cursor file")
-                        : QString::fromStdString(detail);
+void ViewerWindow::RestoreSettings() {
+  QSettings settings;
+  if (!restoreGeometry(settings.value("window/geometry").toByteArray())) resize(900, 620);
+  // Laid out once the window has its size: the splitter scales sizes set before that.
+  if (!splitter_->restoreState(settings.value("window/splitter").toByteArray())) {
+    QTimer::singleShot(0, this, &ViewerWindow::FitListWidth);
+  }
+  // Thumbnails wide enough for captions such as "256x256 True color" at first.
+  const int thumb_size = settings.value("list/thumbSize", kDefaultThumbSize).toInt();
+  list_->setThumbSize(
+      std::clamp(thumb_size, kThumbSizes[0], kThumbSizes[std::size(kThumbSizes) - 1]));
+  const int quality = settings.value("list/quality", static_cast<int>(list_->Quality())).toInt();
+  if (quality >= MorvaneWidget::mvqLow && quality <= MorvaneWidget::mvqHigh) {
+    list_->setQuality(static_cast<MorvaneWidget::emvQualities>(quality));
+  }
+  preview_->setQuality(settings.value("picture/interpolation", preview_->quality()).toInt());
+  preview_->setCrispSteps(settings.value("picture/sharpSteps", preview_->crispSteps()).toBool());
+  preview_->setBackground(settings.value("picture/background").value<QColor>());
+  recent_ = settings.value("files/recent").toStringList();
+  last_folder_ = settings.value("files/lastFolder").toString();
+}
+
+void ViewerWindow::SaveSettings() const {
+  QSettings settings;
+  settings.setValue("window/geometry", saveGeometry());
+  settings.setValue("window/splitter", splitter_->saveState());
+  settings.setValue("list/thumbSize", list_->ThumbSize());
+  settings.setValue("list/quality", static_cast<int>(list_->Quality()));
+  settings.setValue("picture/interpolation", preview_->quality());
+  settings.setValue("picture/sharpSteps", preview_->crispSteps());
+  settings.setValue("picture/background", preview_->background());
+  settings.setValue("files/recent", recent_);
+  settings.setValue("files/lastFolder", last_folder_);
+}
+
+void ViewerWindow::FitListWidth() {
+  // The widget's hint holds the thumbnails, their margins and the scroll bar.
+  const int list = std::max(list_->minimumWidth(), list_->sizeHint().width());
+  splitter_->setSizes({list, std::max(splitter_->width() - list, 1)});
+}
+
+void ViewerWindow::closeEvent(QCloseEvent* event) {
+  SaveSettings();
+  QMainWindow::closeEvent(event);
+}
+
+bool ViewerWindow::open(const QString& path) {
+  const QString previous = current_;
+  const QString previous_id = list_->selectedId();
+  attempted_ = path;
+  list_->setFilename(path);
+  const Morvane& control = list_->control();
+  if (control.ItemsCount() == 0) {
+    const std::string detail =
+        mFunctions::WhyNotLoaded(QFile::encodeName(path).toStdString(), control.Document());
+    QString why = detail.empty() ? QStringLiteral("it is not an icon or cursor file")
+                                 : QString::fromStdString(detail);
+    if (!why.endsWith(QLatin1Char('.'))) why += QLatin1Char('.');
+    ShowBanner(QStringLiteral("Could not open “%1”: %2")
+                   .arg(QDir::toNativeSeparators(QFileInfo(path).fileName()), why));
+    banner_text_->setToolTip(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    // The file shown before stays, unless it is the one that no longer loads.
+    if (!previous.isEmpty() && previous != path) {
+      list_->setFilename(previous);
+      SelectImage(previous_id);
+    } else {
+      current_.clear();
+      Watch({});
+      ShowSelected({});
+      setWindowTitle(QStringLiteral("Morvane viewer"));
+    }
+    UpdateStatus();
+    return false;
+  }
+  banner_->hide();
+  current_ = path;
+  last_folder_ = QFileInfo(path).absolutePath();
+  RememberRecent(QFileInfo(path).absoluteFilePath());
+  Watch(path);
+  setWindowTitle(QStringLiteral("%1 - Morvane viewer").arg(QFileInfo(path).fileName()));
+  SelectImage({});
+  UpdateStatus();
+  return true;
+}
+
+void ViewerWindow::reload() {
+  if (current_.isEmpty()) return;
+  const QString id = list_->selectedId();
+  const QString path = current_;
+  if (!open(path)) return;
+  SelectImage(id);
+  statusBar()->showMessage(QStringLiteral("Reloaded %1").arg(QFileInfo(path).fileName()), 3000);
+}
+
+void ViewerWindow::SelectImage(const QString& id) {
+  Morvane& control = list_->control();
+  // By the record: a put of a number or of numeric text (as every ID is) is a display index.
+  if (const std::shared_ptr<cImage> image = control.Images()->ItemByKey(id.toStdString())) {
+    control.setSelectedItem(host::Variant(image));
+  } else {
+    control.letSelectedItem(host::Variant(std::int32_t{1}));
+  }
+}
+
+void ViewerWindow::Watch(const QString& path) {
+  if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
+  // A file replaced by renaming drops out of the watch; it is watched again at every load.
+  if (!path.isEmpty()) watcher_.addPath(path);
+}
+
+bool ViewerWindow::openNextFile() {
+  return OpenSibling(+1);
+}
+bool ViewerWindow::openPreviousFile() {
+  return OpenSibling(-1);
+}
+
+bool ViewerWindow::OpenSibling(int direction) {
+  const QString from = attempted_.isEmpty() ? current_ : attempted_;
+  if (from.isEmpty()) return false;
+  const QFileInfo info(from);
+  QDir folder = info.absoluteDir();
+  folder.setNameFilters(kFileFilters);
+  folder.setFilter(QDir::Files | QDir::Readable);
+  folder.setSorting(QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+  const QStringList names = folder.entryList();
+  // Where the file is, or would be were it gone: the first name after it.
+  qsizetype at = names.indexOf(info.fileName());
+  if (at < 0) {
+    at = 0;
+    while (at < names.size() && QString::localeAwareCompare(names[at], info.fileName()) < 0) ++at;
+    if (direction > 0) --at;
+  }
+  const qsizetype target = at + direction;
+  if (target < 0 || target >= names.size()) {
+    statusBar()->showMessage(direction > 0 ? QStringLiteral("This is the folder's last file.")
+                                           : QStringLiteral("This is the folder's first file."),
+                             3000);
+    return false;
+  }
+  open(folder.absoluteFilePath(names[target]));
+  return true;
+}
+
+void ViewerWindow::RememberRecent(const QString& path) {
+  recent_.removeAll(path);
+  recent_.prepend(path);
+  while (recent_.size() > kRecentFiles) recent_.removeLast();
+}
+
+void ViewerWindow::RebuildRecentMenu() {
+  recent_menu_->clear();
+  for (int i = 0; i < recent_.size(); ++i) {
+    const QString path = recent_[i];
+    QAction* action = recent_menu_->addAction(
+        QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(QDir::toNativeSeparators(path)), this,
+        [this, path] { open(path); });
+    action->setData(path);
+  }
+  if (recent_.isEmpty())
+    recent_menu_->addAction(QStringLiteral("No recent files"))->setEnabled(false);
+  recent_menu_->addSeparator();
+  recent_menu_->addAction(QStringLiteral("&Clear List"), this, [this] { recent_.clear(); })
+      ->setEnabled(!recent_.isEmpty());
+}
+
+void ViewerWindow::ShowBanner(const QString& text) {
+  banner_text_->setText(text);
+  banner_->show();
+}
+
+QString ViewerWindow::bannerText() const {
+  return banner_->isVisibleTo(const_cast<ViewerWindow*>(this)) ? banner_text_->text() : QString();
+}
+
+QString ViewerWindow::detailsText() const {
+  return details_->text();
+}
+
+std::shared_ptr<cImage> ViewerWindow::SelectedImage() const {
+  const QString id = list_->selectedId();
+  if (id.isEmpty()) return nullptr;
+  return list_->control().Images()->ItemByKey(id.toStdString());
 }
 
 void ViewerWindow::ShowSelected(const QString& id) {
@@ -124,20 +533,104 @@ void ViewerWindow::ShowSelected(const QString& id) {
       id.isEmpty() ? nullptr : control.Images()->ItemByKey(id.toStdString());
   const bool cursor = control.ResourceType() == mvtCursor;
   preview_->setImage(image, cursor);
+  for (QAction* action : image_actions_) action->setEnabled(image != nullptr);
+  for (QAction* action : file_actions_) action->setEnabled(!current_.isEmpty());
   if (image == nullptr) {
     details_->clear();
     return;
   }
-  QString text = QStringLiteral("ID %1    %2 × %3    %4 bpp    %5 bytes")
-                     .arg(id)
-                     .arg(image->Width())
-                     .arg(image->Height())
-                     .arg(image->BPP())
-                     .arg(image->Size());
-  if (cursor) {
-    text += QStringLiteral("    hot spot %1, %2").arg(image->HotSpotX()).arg(image->HotSpotY());
+  // The image's place in the file: the records are in file order.
+  int index = 0;
+  for (std::int32_t i = 1; i <= control.Images()->Count(); ++i) {
+    if (control.Images()->ItemAt(i) == image) index = i - 1;
   }
-  details_->setText(text);
+  QFile file(current_.isEmpty() ? attempted_ : current_);
+  const ImageFacts facts =
+      file.open(QIODevice::ReadOnly) ? FactsOf(file, index, image->BPP()) : ImageFacts{};
+  QStringList parts{QStringLiteral("ID %1").arg(id),
+                    QStringLiteral("%1 × %2").arg(image->Width()).arg(image->Height()),
+                    QStringLiteral("%1 bpp").arg(image->BPP())};
+  if (facts.png) {
+    parts << QStringLiteral("PNG, %1 at %2 bits a channel")
+                 .arg(facts.png_color_type)
+                 .arg(facts.png_bit_depth);
+  } else {
+    parts << QStringLiteral("bitmap");
+  }
+  if (facts.palette_entries > 0)
+    parts << QStringLiteral("%1-colour palette").arg(facts.palette_entries);
+  parts << QStringLiteral("%1 bytes").arg(image->Size());
+  if (facts.read) parts << QStringLiteral("at offset %1").arg(facts.offset);
+  if (cursor)
+    parts << QStringLiteral("hot spot %1, %2").arg(image->HotSpotX()).arg(image->HotSpotY());
+  // Lines break between the facts, not inside one.
+  for (QString& part : parts) part.replace(QLatin1Char(' '), QChar(0x00A0));
+  details_->setText(parts.join(QStringLiteral("  ·  ")));
+}
+
+void ViewerWindow::UpdateStatus() {
+  const qreal zoom = preview_->shownZoom();
+  zoom_label_->setText(zoom <= 0 ? QString()
+                                 : QStringLiteral("%1%2%")
+                                       .arg(preview_->fits() ? QStringLiteral("Fit ") : QString())
+                                       .arg(qRound(zoom * 100)));
+  if (current_.isEmpty()) {
+    file_label_->setText(QStringLiteral("Open an icon or cursor file, or drop one here."));
+    return;
+  }
+  const Morvane& control = list_->control();
+  const bool cursor = control.ResourceType() == mvtCursor;
+  file_label_->setText(QStringLiteral("%1: %2 %3")
+                           .arg(QFileInfo(current_).fileName())
+                           .arg(control.ItemsCount())
+                           .arg(cursor ? "cursor images" : "icon images"));
+}
+
+QString ViewerWindow::DefaultImageName(const QString& id) const {
+  const QFileInfo info(current_);
+  return info.dir().filePath(QStringLiteral("%1-%2.png").arg(info.completeBaseName(), id));
+}
+
+bool ViewerWindow::saveSelectedImage(const QString& path) {
+  const std::shared_ptr<cImage> image = SelectedImage();
+  if (image == nullptr) return false;
+  const QImage picture = ImageOf(*image);
+  if (picture.isNull() || !picture.save(path, "PNG")) return false;
+  statusBar()->showMessage(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(path)), 5000);
+  return true;
+}
+
+int ViewerWindow::exportAllImages(const QString& folder) {
+  const cImages& images = *list_->control().Images();
+  const QFileInfo info(current_);
+  int written = 0;
+  bool failed = false;
+  for (std::int32_t i = 1; i <= images.Count(); ++i) {
+    const cImage& image = *images.ItemAt(i);
+    const QString name = QStringLiteral("%1-%2.png")
+                             .arg(info.completeBaseName(), QString::fromStdString(image.ID()));
+    const QImage picture = ImageOf(image);
+    if (picture.isNull() || !picture.save(QDir(folder).filePath(name), "PNG")) {
+      failed = true;
+      continue;
+    }
+    ++written;
+  }
+  statusBar()->showMessage(
+      QStringLiteral("Wrote %1 images to %2").arg(written).arg(QDir::toNativeSeparators(folder)),
+      5000);
+  return failed ? -1 : written;
+}
+
+bool ViewerWindow::copySelectedImage() {
+  const std::shared_ptr<cImage> image = SelectedImage();
+  if (image == nullptr) return false;
+  const QImage picture = ImageOf(*image);
+  if (picture.isNull()) return false;
+  QApplication::clipboard()->setImage(picture);
+  statusBar()->showMessage(
+      QStringLiteral("Copied %1 to the clipboard").arg(QString::fromStdString(image->ID())), 3000);
+  return true;
 }
 
 void ViewerWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -1,12 +1,27 @@
-// The viewer's main window: the list control on the left, the selected image large on the
-// right with what it is, a File menu, a Quality menu for the large picture, and drops of files.
+// The viewer's main window: a banner that says why a file did not load, the list control and the
+// selected image large in a splitter, the image's details above it, and the menus: File (open,
+// recent files, the next and previous file of the folder, reload, save and export, quit), Edit
+// (copy), View (zoom, background, the list's thumbnail size and quality, the picture's
+// interpolation) and Help. The file shown is reloaded when it changes on disk; files can be
+// dropped on the window. Settings and the window's size are kept between runs.
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
 
 class MorvaneWidget;
+class QAction;
 class QLabel;
+class QMenu;
+class QSplitter;
+
+namespace morvane {
+class cImage;
+}
 
 namespace morvane::viewer {
 
@@ -16,24 +31,83 @@ class ViewerWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit ViewerWindow(QWidget* parent = nullptr);
+  // The thumbnail sizes the View menu offers, and the most recent files it remembers.
+  static constexpr int kThumbSizes[] = {32, 48, 64, 96, 128, 192, 256};
+  static constexpr int kDefaultThumbSize = 128;
+  static constexpr int kRecentFiles = 10;
 
-  // Shows the file in the list and selects its first image; says in the status bar why when
-  // it does not load.
-  void open(const QString& path);
+  explicit ViewerWindow(QWidget* parent = nullptr);
+  ~ViewerWindow() override;
+
+  // Shows the file in the list and selects its first image. A file that does not load leaves
+  // the file shown before in place and says why in the banner, with the file's name, until a
+  // file loads. False when it did not load.
+  bool open(const QString& path);
+  // Loads the file shown again, keeping the selected image when the file still has it.
+  void reload();
+  // The file after or before the one last opened among the icon and cursor files of its folder,
+  // by name; false when there is none.
+  bool openNextFile();
+  bool openPreviousFile();
+
+  // The selected image as a PNG with its alpha at its own size; false when it cannot be written.
+  bool saveSelectedImage(const QString& path);
+  // Every image of the file as FILE-ID.png in folder; the number written, -1 when one failed.
+  int exportAllImages(const QString& folder);
+  // The selected image on the clipboard, with its alpha; false without one.
+  bool copySelectedImage();
+
+  // The file shown, empty for none; the reason in the banner, empty when it is hidden.
+  QString currentFile() const { return current_; }
+  QString bannerText() const;
+  QStringList recentFiles() const { return recent_; }
+  QString detailsText() const;
+  Preview* preview() const { return preview_; }
+  MorvaneWidget* list() const { return list_; }
 
  protected:
+  void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildMenus();
+  void BuildViewMenu(QMenu* view);
+  void RestoreSettings();
+  // Gives the list the width its thumbnails take.
+  void FitListWidth();
+  void SaveSettings() const;
   void ShowSelected(const QString& id);
-  QString WhyNotLoaded(const QString& path) const;
+  // Selects the image with the ID, or the first when the file has none such.
+  void SelectImage(const QString& id);
+  void ShowBanner(const QString& text);
+  void RememberRecent(const QString& path);
+  void RebuildRecentMenu();
+  void Watch(const QString& path);
+  void UpdateStatus();
+  bool OpenSibling(int direction);
+  // The image selected in the list, null for none.
+  std::shared_ptr<cImage> SelectedImage() const;
+  QString DefaultImageName(const QString& id) const;
 
   MorvaneWidget* list_ = nullptr;
   Preview* preview_ = nullptr;
   QLabel* details_ = nullptr;
+  QWidget* banner_ = nullptr;
+  QLabel* banner_text_ = nullptr;
+  QSplitter* splitter_ = nullptr;
+  QMenu* recent_menu_ = nullptr;
+  QLabel* file_label_ = nullptr;  // the file shown and its images
+  QLabel* zoom_label_ = nullptr;
+  // Actions that need a file shown, and those that need a selected image.
+  QList<QAction*> file_actions_;
+  QList<QAction*> image_actions_;
+  QFileSystemWatcher watcher_;
+  QTimer reload_timer_;
+  QString current_;    // the file shown
+  QString attempted_;  // the file last opened, shown or not: where the folder's order goes on
+  QStringList recent_;
+  QString last_folder_;
 };
 
 }  // namespace morvane::viewer

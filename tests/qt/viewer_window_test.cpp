@@ -1,0 +1,333 @@
+// The viewer's window on the offscreen platform: what a failed load shows and keeps, the actions
+// and their keys, export, the files of a folder, reloads, drops and the settings kept.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include "qt/morvane_widget.h"
+#include "support/file_bytes.h"
+#include "support/icon_file_builder.h"
+#include "support/png_encoder.h"
+#include "viewer/preview.h"
+#include "viewer/viewer_window.h"
+
+using morvane::test_support::IconFileBuilder;
+using morvane::viewer::Preview;
+using morvane::viewer::ViewerWindow;
+
+namespace {
+
+QString Write(const QString& path, const std::vector<std::uint8_t>& bytes) {
+  morvane::test_support::WriteFileBytes(path.toStdString(), bytes);
+  return path;
+}
+
+// A 2 x 2 image at 1 bpp on black and a red (0xF0, 0x20, 0x10), the mask set on its left
+// column: the top-left pixel is red and transparent, the top-right black and opaque.
+std::vector<std::uint8_t> MaskedIcon() {
+  return IconFileBuilder()
+      .Image(2, 2, 1)
+      .ColorTable({0, 0, 0, 0, 0x10, 0x20, 0xF0, 0})
+      .ColorBits({0x40, 0, 0, 0, 0x80, 0, 0, 0})
+      .MaskBits({0x80, 0, 0, 0, 0x80, 0, 0, 0})
+      .Build();
+}
+
+// A 3 x 1 palette PNG of 5 entries.
+std::vector<std::uint8_t> PalettePng() {
+  morvane::test_support::PngPicture png;
+  png.width = 3;
+  png.height = 1;
+  png.color_type = morvane::test_support::PngColorType::Palette;
+  png.bit_depth = 4;
+  png.samples = {0, 1, 4};
+  png.palette = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  return EncodePng(png);
+}
+
+QAction* Action(const QWidget& window, const char* name) {
+  return window.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+class ViewerWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    // Settings go to a folder of this run, not to the user's.
+    qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toLocal8Bit());
+    QCoreApplication::setOrganizationName("morvane-test");
+    QCoreApplication::setApplicationName("viewer-window-test");
+    good_ = Write(dir_.filePath("a-good.ico"),
+                  IconFileBuilder().Image(16, 16, 4).Image(32, 32, 8).Build());
+    masked_ = Write(dir_.filePath("b-masked.ico"), MaskedIcon());
+    cursor_ = Write(dir_.filePath("c-cursor.cur"),
+                    IconFileBuilder().Cursor().Image(32, 32, 4).HotSpot(5, 9).Build());
+    broken_ = Write(dir_.filePath("d-broken.ico"),
+                    IconFileBuilder().Image(16, 16, 4).TruncateAt(10).Build());
+    png_ = Write(dir_.filePath("e-png.ico"), IconFileBuilder().PngImage(PalettePng()).Build());
+    Write(dir_.filePath("notes.txt"), {'h', 'i'});
+  }
+
+  void init() {
+    QSettings().clear();
+    window_ = new ViewerWindow;
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+  }
+  void cleanup() { delete window_; }
+
+  // The reason stays in the window with the file's name; the file shown before stays shown, with
+  // its selection, until a file loads, which hides the banner.
+  void failedOpenKeepsTheFileShownAndSaysWhyUntilTheNextFile() {
+    QVERIFY(window_->open(good_));
+    window_->list()->control().letSelectedItem(morvane::host::Variant(std::int32_t{2}));
+    const QString selected = window_->list()->selectedId();
+
+    QVERIFY(!window_->open(broken_));
+    QVERIFY2(window_->bannerText().contains("d-broken.ico"), qPrintable(window_->bannerText()));
+    QVERIFY(window_->bannerText().size() > QString("Could not open “d-broken.ico”: .").size());
+    QCOMPARE(window_->currentFile(), good_);
+    QCOMPARE(window_->list()->control().ItemsCount(), 2);
+    QCOMPARE(window_->list()->selectedId(), selected);
+    QVERIFY(window_->preview()->image() != nullptr);
+    // Menus, the pointer and time do not take it away.
+    window_->menuBar()->actions().first()->menu()->popup(window_->mapToGlobal(QPoint(0, 20)));
+    QTest::qWait(50);
+    window_->menuBar()->actions().first()->menu()->hide();
+    QVERIFY(!window_->bannerText().isEmpty());
+
+    QVERIFY(window_->open(cursor_));
+    QVERIFY(window_->bannerText().isEmpty());
+    QVERIFY(!window_->open(broken_));
+    QTest::keyClick(window_->list(), Qt::Key_Escape);
+    QVERIFY(window_->bannerText().isEmpty());
+  }
+
+  void failedFirstOpenLeavesTheWindowEmpty_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing.ico"
+                             << "no such file";
+    QTest::newRow("text") << "notes.txt"
+                          << "notes.txt";
+  }
+  void failedFirstOpenLeavesTheWindowEmpty() {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QVERIFY(!window_->open(dir_.filePath(name)));
+    QVERIFY2(window_->bannerText().contains(name) && window_->bannerText().contains(reason),
+             qPrintable(window_->bannerText()));
+    QVERIFY(window_->currentFile().isEmpty());
+    QVERIFY(window_->preview()->image() == nullptr);
+    // Nothing to save, copy, export or reload.
+    for (const char* action : {"saveImage", "copyImage", "exportAll", "reload"}) {
+      QVERIFY2(!Action(*window_, action)->isEnabled(), action);
+    }
+  }
+
+  // The thumbnail size and the list's quality are the control's; the picture's interpolation
+  // is apart from them.
+  void viewMenuSetsTheListAndThePictureApart() {
+    QVERIFY(window_->open(good_));
+    QAction* size96 = nullptr;
+    QAction* high = nullptr;
+    QAction* bilinear = nullptr;
+    for (QAction* action : window_->findChildren<QAction*>()) {
+      if (action->text() == "96 × 96") size96 = action;
+      if (action->text().startsWith("&High (")) high = action;
+      if (action->text() == "&3 Bilinear") bilinear = action;
+    }
+    QVERIFY(size96 && high && bilinear);
+    const int picture_quality = window_->preview()->quality();
+    size96->trigger();
+    high->trigger();
+    QCOMPARE(window_->list()->ThumbSize(), 96);
+    QCOMPARE(window_->list()->Quality(), MorvaneWidget::mvqHigh);
+    QCOMPARE(window_->preview()->quality(), picture_quality);
+    bilinear->trigger();
+    QCOMPARE(window_->preview()->quality(), 3);
+    QCOMPARE(window_->list()->Quality(), MorvaneWidget::mvqHigh);
+  }
+
+  // Keys as people expect them, with the list holding the focus.
+  void keysReachTheActions() {
+    QVERIFY(window_->open(good_));
+    window_->list()->setFocus();
+    Preview* preview = window_->preview();
+    QTest::keyClick(window_->list(), Qt::Key_1);
+    QCOMPARE(preview->shownZoom(), 1.0);
+    QTest::keyClick(window_->list(), Qt::Key_Plus);
+    QCOMPARE(preview->shownZoom(), 2.0);
+    QTest::keyClick(window_->list(), Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(preview->shownZoom(), 3.0);
+    QTest::keyClick(window_->list(), Qt::Key_Minus);
+    QCOMPARE(preview->shownZoom(), 2.0);
+    QTest::keyClick(window_->list(), Qt::Key_F);
+    QVERIFY(preview->fits());
+
+    // The arrows and End move the selection in the list, not the files.
+    const QString first = window_->list()->selectedId();
+    QTest::keyClick(window_->list(), Qt::Key_End);
+    QVERIFY(window_->list()->selectedId() != first);
+    QTest::keyClick(window_->list(), Qt::Key_Home);
+    QCOMPARE(window_->list()->selectedId(), first);
+    QCOMPARE(QString::fromStdString(window_->preview()->image()->ID()), first);
+
+    QTest::keyClick(window_->list(), Qt::Key_Space);
+    QCOMPARE(window_->currentFile(), masked_);
+    QTest::keyClick(window_->list(), Qt::Key_Backspace);
+    QCOMPARE(window_->currentFile(), good_);
+
+    QApplication::clipboard()->clear();
+    QTest::keyClick(window_->list(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->image().size(), QSize(16, 16));
+
+    QCOMPARE(Action(*window_, "saveImage")->shortcut(), QKeySequence(QKeySequence::Save));
+    QVERIFY(Action(*window_, "reload")->shortcuts().contains(QKeySequence(Qt::Key_F5)));
+    QTest::keyClick(window_->list(), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!window_->isVisible());
+  }
+
+  // Zooming keeps the image point under the pointer where it is, once the image is larger than
+  // the view; the wheel without Ctrl zooms nothing.
+  void ctrlWheelZoomsAboutThePointer() {
+    QVERIFY(window_->open(cursor_));
+    Preview* preview = window_->preview();
+    preview->setZoom(32);
+    QVERIFY(preview->imageRect().width() > preview->width());
+    const QPointF at = QPointF(preview->width() / 2.0, preview->height() / 2.0) + QPointF(40, 30);
+    const QPointF under = (at - preview->imageRect().topLeft()) / 32;
+    const auto wheel = [&](Qt::KeyboardModifiers modifiers) {
+      QWheelEvent event(at, preview->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, modifiers,
+                        Qt::NoScrollPhase, false);
+      QApplication::sendEvent(preview, &event);
+    };
+    wheel(Qt::ControlModifier);
+    QCOMPARE(preview->shownZoom(), 48.0);
+    const QPointF now = (at - preview->imageRect().topLeft()) / 48;
+    QVERIFY2(qAbs(now.x() - under.x()) < 0.05 && qAbs(now.y() - under.y()) < 0.05,
+             qPrintable(QString("%1,%2 against %3,%4")
+                            .arg(now.x())
+                            .arg(now.y())
+                            .arg(under.x())
+                            .arg(under.y())));
+    wheel(Qt::NoModifier);
+    QCOMPARE(preview->shownZoom(), 48.0);
+  }
+
+  void detailsTellTheStorage_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("facts");
+    QTest::newRow("bitmap") << "a-good.ico"
+                            << QStringList{"ID 01601604", "16 × 16",           "4 bpp",
+                                           "bitmap",      "16-colour palette", "at offset 38"};
+    QTest::newRow("cursor") << "c-cursor.cur"
+                            << QStringList{"32 × 32", "bitmap", "hot spot 5, 9", "at offset 22"};
+    QTest::newRow("png") << "e-png.ico"
+                         << QStringList{"3 × 1", "PNG, palette at 4 bits a channel",
+                                        "5-colour palette", "at offset 22"};
+  }
+  void detailsTellTheStorage() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, facts);
+    QVERIFY(window_->open(dir_.filePath(file)));
+    const QString details = window_->detailsText().replace(QChar(0x00A0), QLatin1Char(' '));
+    for (const QString& fact : facts) {
+      QVERIFY2(details.contains(fact), qPrintable(details));
+    }
+  }
+
+  // The PNG has the image's own size, its mask as alpha and the colour a masked pixel ORs in.
+  void savesAndExportsWithAlpha() {
+    QVERIFY(window_->open(masked_));
+    const QString path = dir_.filePath("saved.png");
+    QVERIFY(window_->saveSelectedImage(path));
+    const QImage saved(path);
+    QCOMPARE(saved.size(), QSize(2, 2));
+    QCOMPARE(saved.pixel(0, 0), qRgba(0xF0, 0x20, 0x10, 0));
+    QCOMPARE(saved.pixel(1, 0), qRgba(0, 0, 0, 255));
+    QCOMPARE(saved.pixel(1, 1), qRgba(0xF0, 0x20, 0x10, 255));
+
+    QVERIFY(window_->open(good_));
+    QTemporaryDir out;
+    QCOMPARE(window_->exportAllImages(out.path()), 2);
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files),
+             (QStringList{"a-good-01601604.png", "a-good-03203208.png"}));
+    QCOMPARE(QImage(out.filePath("a-good-03203208.png")).size(), QSize(32, 32));
+    QCOMPARE(window_->exportAllImages(dir_.filePath("no/such/folder")), -1);
+  }
+
+  // Next and previous go by name through the icon and cursor files, on past one that does not
+  // load; the ends stay where they are.
+  void nextAndPreviousFilesOfTheFolder() {
+    QVERIFY(window_->open(cursor_));
+    QVERIFY(window_->openNextFile());
+    QCOMPARE(window_->currentFile(), cursor_);  // the broken file did not load
+    QVERIFY(!window_->bannerText().isEmpty());
+    QVERIFY(window_->openNextFile());
+    QCOMPARE(window_->currentFile(), png_);
+    QVERIFY(!window_->openNextFile());
+    QCOMPARE(window_->currentFile(), png_);
+    QVERIFY(window_->openPreviousFile());
+    QVERIFY(window_->openPreviousFile());
+    QCOMPARE(window_->currentFile(), cursor_);
+    QVERIFY(window_->openPreviousFile());
+    QVERIFY(window_->openPreviousFile());
+    QCOMPARE(window_->currentFile(), good_);
+    QVERIFY(!window_->openPreviousFile());
+  }
+
+  void reloadsWhenTheFileChangesOnDisk() {
+    const QString path =
+        Write(dir_.filePath("changing.ico"), IconFileBuilder().Image(16, 16, 4).Build());
+    QVERIFY(window_->open(path));
+    QCOMPARE(window_->list()->control().ItemsCount(), 1);
+    Write(path, IconFileBuilder().Image(16, 16, 4).Image(24, 24, 4).Image(48, 48, 8).Build());
+    QTRY_COMPARE(window_->list()->control().ItemsCount(), 3);
+    QFile::remove(path);
+  }
+
+  void dropOpensTheFile() {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(cursor_)});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window_, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window_, &drop);
+    QCOMPARE(window_->currentFile(), cursor_);
+  }
+
+  void settingsAndRecentFilesOutliveTheWindow() {
+    QVERIFY(window_->open(good_));
+    QVERIFY(window_->open(cursor_));
+    window_->list()->setThumbSize(128);
+    window_->preview()->setBackground(QColor(10, 20, 30));
+    window_->resize(640, 480);
+    window_->close();
+    delete window_;
+    window_ = new ViewerWindow;
+    QCOMPARE(window_->list()->ThumbSize(), 128);
+    QCOMPARE(window_->preview()->background(), QColor(10, 20, 30));
+    QCOMPARE(window_->size(), QSize(640, 480));
+    QCOMPARE(window_->recentFiles(), (QStringList{cursor_, good_}));
+  }
+
+ private:
+  QTemporaryDir dir_;
+  QString good_, masked_, cursor_, broken_, png_;
+  ViewerWindow* window_ = nullptr;
+};
+
+QTEST_MAIN(ViewerWindowTest)
+#include "viewer_window_test.moc"

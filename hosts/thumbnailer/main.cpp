@@ -1,8 +1,11 @@
 // morvane-thumbnailer -s SIZE INPUT OUTPUT: the thumbnail of an icon or cursor file as a PNG
 // with alpha, as desktops' thumbnail services run thumbnailers (see morvane.thumbnailer.in).
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "thumbnailer/thumbnail.h"
 
@@ -56,28 +60,56 @@ std::optional<std::string> LocalPath(std::string_view input) {
   return path;
 }
 
-// Writes the picture to a new file beside output and renames it over output, so a reader of
-// output never sees half a PNG and a failure leaves nothing behind.
-bool WritePng(const std::string& output, const morvane::RgbaPicture& picture) {
-  std::string temporary = output + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    close(fd);
-    unlink(temporary.c_str());
-    return false;
-  }
+// The picture as an 8-bit RGBA PNG, made whole in memory before any of it is written.
+std::vector<std::uint8_t> EncodePng(const morvane::RgbaPicture& picture) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(picture.width);
   image.height = static_cast<png_uint_32>(picture.height);
   image.format = PNG_FORMAT_RGBA;
   image.flags = PNG_IMAGE_FLAG_FAST;
-  const bool encoded = png_image_write_to_stdio(&image, file, 0, picture.pixels.data(),
-                                                picture.width * 4, nullptr) != 0;
-  const bool closed = std::fclose(file) == 0;
-  if (!encoded || !closed || std::rename(temporary.c_str(), output.c_str()) != 0) {
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, picture.pixels.data(),
+                                 picture.width * 4, nullptr)) {
+    return {};
+  }
+  std::vector<std::uint8_t> png(size);
+  if (!png_image_write_to_memory(&image, png.data(), &size, 0, picture.pixels.data(),
+                                 picture.width * 4, nullptr)) {
+    return {};
+  }
+  png.resize(size);
+  return png;
+}
+
+bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Writes the PNG to output. A new output is written to a file beside it and renamed into place,
+// so no reader of output sees half a PNG. An output that exists already is a file the caller
+// made for the thumbnail and is written in place: tumbler makes it and reads it through the
+// descriptor it keeps open, which a renamed file would leave reading the empty one.
+bool WritePng(const std::string& output, const std::vector<std::uint8_t>& png) {
+  const int existing = open(output.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (existing >= 0) {
+    struct stat status {};
+    const bool written = fstat(existing, &status) == 0 && S_ISREG(status.st_mode) &&
+                         ftruncate(existing, 0) == 0 && WriteAll(existing, png);
+    return close(existing) == 0 && written;
+  }
+  if (errno != ENOENT) return false;
+  std::string temporary = output + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return false;
+  const bool written = WriteAll(fd, png);
+  if (close(fd) != 0 || !written || std::rename(temporary.c_str(), output.c_str()) != 0) {
     unlink(temporary.c_str());
     return false;
   }
@@ -103,6 +135,8 @@ int main(int argc, char** argv) {
   std::string why;
   const morvane::RgbaPicture picture = morvane::thumbnailer::MakeThumbnail(*path, size, why);
   if (picture.pixels.empty()) return Fail(input + ": " + why);
-  if (!WritePng(output, picture)) return Fail("cannot write " + output);
+  const std::vector<std::uint8_t> png = EncodePng(picture);
+  if (png.empty()) return Fail(input + ": the thumbnail cannot be encoded");
+  if (!WritePng(output, png)) return Fail("cannot write " + output);
   return EXIT_SUCCESS;
 }

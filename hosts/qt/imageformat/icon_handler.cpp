@@ -46,7 +46,8 @@ std::optional<QByteArray> ReadBounded(QIODevice* device) {
   QByteArray bytes;
   while (bytes.size() <= kMaxBytes) {
     const QByteArray piece = device->read(1 << 16);
-    if (piece.isEmpty() && !device->waitForReadyRead(0)) break;
+    // A device that has nothing more within a second is taken to be at its end.
+    if (piece.isEmpty() && (device->atEnd() || !device->waitForReadyRead(1000))) break;
     bytes += piece;
   }
   if (bytes.size() > kMaxBytes) return std::nullopt;
@@ -116,7 +117,8 @@ QString IconHandler::TextKeys(int index) const {
 
 bool IconHandler::read(QImage* image) {
   int index = current_;
-  if (scaled_size_.isValid() && Load()) {
+  const bool scaled = !scaled_size_.isEmpty();
+  if (scaled && Load()) {
     std::vector<ImageShape> shapes;
     for (int i = 0; i < document_.ItemsCount(); ++i) {
       const cImage& each = *ImageAt(i);
@@ -127,7 +129,7 @@ bool IconHandler::read(QImage* image) {
   }
   const cImage* chosen = ImageAt(index);
   if (chosen == nullptr) return false;
-  const bool own_size = !scaled_size_.isValid() ||
+  const bool own_size = !scaled ||
                         (scaled_size_.width() == chosen->Width() &&
                          scaled_size_.height() == chosen->Height());
   QImage result = ImageOf(own_size ? PictureOf(*chosen)

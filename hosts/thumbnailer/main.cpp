@@ -60,19 +60,17 @@ std::optional<std::string> LocalPath(std::string_view input) {
   return path;
 }
 
-// The picture as an 8-bit RGBA PNG, made whole in memory before any of it is written.
+// The picture as an 8-bit RGBA PNG, made whole in memory before any of it is written. libpng's
+// default filtering and compression: smaller and, for thumbnails, sooner written than its fast
+// mode, whose unfiltered rows deflate slowly.
 std::vector<std::uint8_t> EncodePng(const morvane::RgbaPicture& picture) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(picture.width);
   image.height = static_cast<png_uint_32>(picture.height);
   image.format = PNG_FORMAT_RGBA;
-  image.flags = PNG_IMAGE_FLAG_FAST;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, picture.pixels.data(),
-                                 picture.width * 4, nullptr)) {
-    return {};
-  }
+  // Room for the largest PNG these pixels can make, so one pass encodes them.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
   std::vector<std::uint8_t> png(size);
   if (!png_image_write_to_memory(&image, png.data(), &size, 0, picture.pixels.data(),
                                  picture.width * 4, nullptr)) {

@@ -1,4 +1,4 @@
-// Pictures with transparency (RgbaPicture) as the tool makes and writes them.
+// Pictures with transparency as the tool makes and writes them (RgbaPicture, from the library).
 #pragma once
 
 #include <cstdint>

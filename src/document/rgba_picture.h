@@ -1,5 +1,5 @@
-// An image as a picture with transparency, for hosts that save or hand it on: rows from the top,
-// red, green, blue and alpha bytes, not premultiplied.
+// Pictures of an image with its transparency, as hosts hand them on (PNG files, toolkit images,
+// thumbnails): rows from the top, red, green, blue and alpha bytes, not premultiplied.
 #pragma once
 
 #include <cstdint>
@@ -20,5 +20,10 @@ struct RgbaPicture {
 // other than black (a pixel the control ORs into what lies below) the pixel is transparent and
 // keeps that colour. Empty when a surface cannot be made.
 RgbaPicture PictureOf(const cImage& image);
+
+// The picture of PictureOf drawn into width x height pixels through its alpha with the
+// high-quality bicubic filter, on nothing: each pixel is what the drawing covers, and with
+// what colour. Empty when the size is not positive or a surface cannot be made.
+RgbaPicture ScaledPictureOf(const cImage& image, std::int32_t width, std::int32_t height);
 
 }  // namespace morvane

@@ -1,0 +1,16 @@
+// The plugin with Morvane's own format names only, beside Qt's reader of ico and cur.
+#include "imageformat/icon_plugin.h"
+
+namespace morvane::qt {
+
+class FormatsPlugin : public IconPlugin {
+  Q_OBJECT
+  Q_PLUGIN_METADATA(IID "org.qt-project.Qt.QImageIOHandlerFactoryInterface" FILE "formats.json")
+
+ public:
+  FormatsPlugin() : IconPlugin(false) {}
+};
+
+}  // namespace morvane::qt
+
+#include "formats_plugin.moc"

@@ -1,0 +1,54 @@
+// The reader Qt's image I/O uses for icon and cursor files: every image of a file in file order,
+// the image the pick rule chooses for a scaled size, and each image's facts as text keys.
+//
+// A handler holds everything it reads (the file's bytes, its document); the plugin holds
+// nothing. Qt creates handlers on worker threads, one reader each, so readers on several
+// threads share no state of this code, only the library's.
+#pragma once
+
+#include <QByteArray>
+#include <QImageIOHandler>
+#include <QSize>
+#include <QStringList>
+#include <optional>
+
+#include <morvane/document/icon_document.h>
+
+namespace morvane::qt {
+
+class IconHandler : public QImageIOHandler {
+ public:
+  IconHandler();
+
+  // True when the device starts as an icon (type 1) or cursor (type 2) file with at least one
+  // image; reads nothing from the device (peeks).
+  static bool CanRead(QIODevice* device);
+  // 1 for an icon, 2 for a cursor, 0 for neither, from the same peek.
+  static int ResourceTypeOf(QIODevice* device);
+
+  bool canRead() const override;
+  bool read(QImage* image) override;
+  QVariant option(ImageOption option) const override;
+  void setOption(ImageOption option, const QVariant& value) override;
+  bool supportsOption(ImageOption option) const override;
+  int imageCount() const override;
+  bool jumpToImage(int imageNumber) override;
+  bool jumpToNextImage() override;
+  int currentImageNumber() const override;
+
+ private:
+  // Reads the device whole into the document, once. False when the file does not load.
+  bool Load() const;
+  const cImage* ImageAt(int index) const;
+  // "ID: 03203232\n\nBPP: 32\n\n...": the keys of the image at index, as Qt parses them.
+  QString TextKeys(int index) const;
+  bool StoredAsPng(int index) const;
+
+  mutable std::optional<bool> loaded_;
+  mutable QByteArray bytes_;
+  mutable IconDocument document_;
+  int current_ = 0;
+  QSize scaled_size_;
+};
+
+}  // namespace morvane::qt

@@ -1,0 +1,21 @@
+// The image-format plugins: format names of their own, morvane-ico and morvane-cur, always; ico
+// and cur, and files recognised by their bytes, only in the plugin a user opts into, as the
+// first plugin to claim a name takes it from Qt's own reader (see README.md).
+#pragma once
+
+#include <QImageIOPlugin>
+
+namespace morvane::qt {
+
+class IconPlugin : public QImageIOPlugin {
+ public:
+  explicit IconPlugin(bool claims_ico_and_cur) : claims_ico_and_cur_(claims_ico_and_cur) {}
+
+  Capabilities capabilities(QIODevice* device, const QByteArray& format) const override;
+  QImageIOHandler* create(QIODevice* device, const QByteArray& format) const override;
+
+ private:
+  const bool claims_ico_and_cur_;
+};
+
+}  // namespace morvane::qt

@@ -1,0 +1,75 @@
+#include "thumbnailer/thumbnail.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <morvane/document/functions.h>
+#include <morvane/document/icon_document.h>
+#include <morvane/document/image_choice.h>
+
+namespace morvane::thumbnailer {
+namespace {
+
+// Each pixel repeated factor times across and down.
+RgbaPicture Enlarged(const RgbaPicture& picture, std::int32_t factor) {
+  if (factor == 1) return picture;
+  const std::int32_t width = picture.width * factor, height = picture.height * factor;
+  RgbaPicture out{width, height,
+                  std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+  for (std::int32_t y = 0; y < height; ++y) {
+    const std::uint8_t* src =
+        picture.pixels.data() + static_cast<std::ptrdiff_t>(y / factor) * picture.width * 4;
+    std::uint8_t* dest = out.pixels.data() + static_cast<std::ptrdiff_t>(y) * width * 4;
+    for (std::int32_t x = 0; x < width; ++x, dest += 4) {
+      std::copy_n(src + static_cast<std::ptrdiff_t>(x / factor) * 4, 4, dest);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Extent ThumbnailExtent(std::int32_t width, std::int32_t height, std::int32_t size) {
+  const std::int32_t longer = std::max(width, height);
+  if (longer <= 0 || size <= 0) return {0, 0};
+  if (longer <= size) {
+    const std::int32_t factor = size / longer;
+    return {width * factor, height * factor};
+  }
+  const auto fit = [&](std::int32_t side) {
+    return std::max<std::int32_t>(
+        1, static_cast<std::int32_t>(std::lround(static_cast<double>(side) * size / longer)));
+  };
+  return {fit(width), fit(height)};
+}
+
+RgbaPicture MakeThumbnail(const std::string& path, std::int32_t size, std::string& why) {
+  // No container shows the reader's messages: a thumbnail has no one to show them to.
+  IconDocument document{std::weak_ptr<host::MessageBoxService>()};
+  if (!document.LoadIconFile(path)) {
+    why = mFunctions::WhyNotLoaded(path, document);
+    return {};
+  }
+  const cImages& images = *document.Images();
+  std::vector<ImageShape> shapes;
+  for (std::int32_t i = 1; i <= images.Count(); ++i) {
+    const cImage& image = *images.ItemAt(i);
+    shapes.push_back({image.Width(), image.Height(), image.BPP()});
+  }
+  const cImage& chosen =
+      *images.ItemAt(static_cast<std::int32_t>(RankImagesForSize(shapes, size).front()) + 1);
+  const Extent extent = ThumbnailExtent(chosen.Width(), chosen.Height(), size);
+  RgbaPicture picture;
+  if (extent.width == 0) {
+    // nothing to draw: reported below
+  } else if (extent.width >= chosen.Width()) {
+    picture = Enlarged(PictureOf(chosen), extent.width / chosen.Width());
+  } else {
+    picture = ScaledPictureOf(chosen, extent.width, extent.height);
+  }
+  if (picture.pixels.empty()) why = "image " + chosen.ID() + " cannot be drawn";
+  return picture;
+}
+
+}  // namespace morvane::thumbnailer

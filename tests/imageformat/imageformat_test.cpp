@@ -1,0 +1,235 @@
+// The image-format plugins as a Qt program meets them: through QImageReader, with
+// QT_PLUGIN_PATH at the build's plugin folder. MORVANE_EXPECT_CLAIM=1 says the folder holds the
+// plugin that also claims ico and cur.
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstring>
+#include <memory>
+
+#include <morvane/document/icon_document.h>
+#include <morvane/document/rgba_picture.h>
+
+#include "support/icon_file_builder.h"
+#include "support/png_encoder.h"
+
+using morvane::test_support::IconFileBuilder;
+
+namespace {
+
+QString Sample(const char* name) { return QStringLiteral(MORVANE_SAMPLES "/") + name; }
+
+QByteArray Bytes(const std::vector<std::uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())};
+}
+
+bool Claiming() { return qEnvironmentVariable("MORVANE_EXPECT_CLAIM") == QLatin1String("1"); }
+
+// The pixels of a picture as an image of the format the plugin gives.
+QImage ImageOf(const morvane::RgbaPicture& picture) {
+  QImage rgba(picture.width, picture.height, QImage::Format_RGBA8888);
+  for (int y = 0; y < picture.height; ++y) {
+    std::memcpy(rgba.scanLine(y), picture.pixels.data() + std::size_t(y) * picture.width * 4,
+                std::size_t(picture.width) * 4);
+  }
+  return rgba.convertToFormat(QImage::Format_ARGB32);
+}
+
+struct Loaded {
+  morvane::IconDocument document{std::weak_ptr<morvane::host::MessageBoxService>()};
+  bool ok = false;
+  explicit Loaded(const QString& path) { ok = document.LoadIconFile(path.toStdString()); }
+  const morvane::cImage& At(int i) { return *document.Images()->ItemAt(i + 1); }
+};
+
+}  // namespace
+
+class ImageFormatTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void offersItsOwnFormatNames() {
+    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    QVERIFY(formats.contains("morvane-ico"));
+    QVERIFY(formats.contains("morvane-cur"));
+    QVERIFY(formats.contains("ico"));
+  }
+
+  // Qt takes the first plugin that claims a name or a suffix: without the claiming plugin, ico
+  // and cur files by their suffix or name reach Qt's own reader; with it, Morvane's. Morvane's
+  // readers give text keys, Qt's does not.
+  void whichPluginReadsEachName_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("morvane");
+    const bool claiming = Claiming();
+    QTest::newRow("icon as morvane-ico") << Sample("app.ico") << QByteArray("morvane-ico") << true;
+    QTest::newRow("cursor as morvane-cur")
+        << Sample("pointer.cur") << QByteArray("morvane-cur") << true;
+    QTest::newRow("icon by its suffix") << Sample("app.ico") << QByteArray() << claiming;
+    QTest::newRow("cursor by its suffix") << Sample("pointer.cur") << QByteArray() << claiming;
+    QTest::newRow("icon as ico") << Sample("app.ico") << QByteArray("ico") << claiming;
+    QTest::newRow("cursor as cur") << Sample("pointer.cur") << QByteArray("cur") << claiming;
+  }
+  void whichPluginReadsEachName() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, morvane);
+    QImageReader reader(file, format);
+    QVERIFY2(reader.canRead(), qPrintable(reader.errorString()));
+    QCOMPARE(!reader.text(QStringLiteral("ID")).isEmpty(), morvane);
+  }
+
+  // Every image in file order, each with the pixels extraction writes and its facts as keys.
+  void readsEveryImageInFileOrder_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("icon") << Sample("app.ico") << QByteArray("morvane-ico");
+    QTest::newRow("cursor") << Sample("pointer.cur") << QByteArray("morvane-cur");
+    QTest::newRow("one size three times") << Sample("palettes.ico") << QByteArray("morvane-ico");
+  }
+  void readsEveryImageInFileOrder() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, format);
+    Loaded expected(file);
+    QVERIFY(expected.ok);
+    const bool cursor = expected.document.ResourceType() == 2;
+    QImageReader reader(file, format);
+    QCOMPARE(reader.imageCount(), expected.document.ItemsCount());
+    for (int i = 0; i < reader.imageCount(); ++i) {
+      const morvane::cImage& record = expected.At(i);
+      QVERIFY(reader.jumpToImage(i));
+      QCOMPARE(reader.currentImageNumber(), i);
+      QCOMPARE(reader.size(), QSize(record.Width(), record.Height()));
+      // QImageReader keeps the text keys it first heard, so each image's are on the image.
+      const QImage image = reader.read();
+      QCOMPARE(image, ImageOf(morvane::PictureOf(record)));
+      QCOMPARE(image.text(QStringLiteral("ID")), QString::fromStdString(record.ID()));
+      QCOMPARE(image.text(QStringLiteral("BPP")), QString::number(record.BPP()));
+      QCOMPARE(image.text(QStringLiteral("HotspotX")),
+               cursor ? QString::number(record.HotSpotX()) : QString());
+      QCOMPARE(image.text(QStringLiteral("HotspotY")),
+               cursor ? QString::number(record.HotSpotY()) : QString());
+      QCOMPARE(image.text(QStringLiteral("Caption")),
+               QString::fromStdString(record.Text()).simplified());
+    }
+    QVERIFY(!reader.jumpToImage(reader.imageCount()));
+  }
+
+  // Facts the samples are known to hold, and the loop QIcon reads a file with: read, then
+  // jump to the next image until there is none.
+  void knownKeysAndTheNextImageLoop() {
+    QImageReader cursor(Sample("pointer.cur"), "morvane-cur");
+    QCOMPARE(cursor.text(QStringLiteral("HotspotX")), QStringLiteral("1"));
+    QVERIFY(cursor.jumpToImage(1));
+    const QImage second = cursor.read();
+    QCOMPARE(second.text(QStringLiteral("HotspotX")), QStringLiteral("16"));
+    QCOMPARE(second.text(QStringLiteral("HotspotY")), QStringLiteral("16"));
+    QImageReader icon(Sample("app.ico"), "morvane-ico");
+    QStringList storage, ids;
+    do {
+      const QImage image = icon.read();
+      QVERIFY(!image.isNull());
+      storage << image.text(QStringLiteral("Storage"));
+      ids << image.text(QStringLiteral("ID"));
+    } while (icon.jumpToNextImage());
+    QCOMPARE(ids.size(), 7);
+    QCOMPARE(ids.indexOf(QStringLiteral("25625632")), storage.indexOf(QStringLiteral("PNG")));
+    QCOMPARE(storage.count(QStringLiteral("bitmap")), 6);
+    QCOMPARE(ids.count(), QSet<QString>(ids.begin(), ids.end()).size());
+  }
+
+  // Alpha from the alpha bytes, or from the mask: a set bit over black is transparent black, a
+  // clear bit is opaque.
+  void alphaFromTheAlphaChannelOrTheMask() {
+    const std::vector<std::uint8_t> file =
+        IconFileBuilder()
+            .Image(2, 1, 32)
+            .ColorBits({10, 20, 30, 128, 40, 50, 60, 0})
+            .Image(2, 1, 1)
+            .ColorTable({0, 0, 0, 0, 255, 255, 255, 0})
+            .ColorBits({0x40, 0, 0, 0})
+            .MaskBits({0x80, 0, 0, 0})
+            .Build();
+    QByteArray bytes = Bytes(file);
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "morvane-ico");
+    QImage rgba = reader.read();
+    QCOMPARE(rgba.pixel(0, 0), qRgba(30, 20, 10, 128));
+    QCOMPARE(rgba.pixel(1, 0), qRgba(60, 50, 40, 0));
+    QVERIFY(reader.jumpToNextImage());
+    QImage masked = reader.read();
+    QCOMPARE(masked.pixel(0, 0), qRgba(0, 0, 0, 0));
+    QCOMPARE(masked.pixel(1, 0), qRgba(255, 255, 255, 255));
+  }
+
+  // A scaled size reads the image the pick rule chooses for it, at that size.
+  void scaledSizeChoosesAsPickDoes_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("the 24 x 24 image at its own size") << QSize(24, 24) << "02402424";
+    QTest::newRow("the smallest that covers 22, drawn smaller") << QSize(22, 22) << "02402424";
+    QTest::newRow("the 256-pixel image for 100") << QSize(100, 100) << "25625632";
+    QTest::newRow("the largest for 300, drawn larger") << QSize(300, 300) << "25625632";
+  }
+  void scaledSizeChoosesAsPickDoes() {
+    QFETCH(QSize, size);
+    QFETCH(QString, id);
+    QImageReader reader(Sample("app.ico"), "morvane-ico");
+    reader.setScaledSize(size);
+    const QImage image = reader.read();
+    QCOMPARE(image.size(), size);
+    QCOMPARE(image.text(QStringLiteral("ID")), id);
+    Loaded expected(Sample("app.ico"));
+    for (int i = 0; i < expected.document.ItemsCount(); ++i) {
+      const morvane::cImage& record = expected.At(i);
+      if (record.ID() != id.toStdString()) continue;
+      const morvane::RgbaPicture wanted =
+          size == QSize(record.Width(), record.Height())
+              ? morvane::PictureOf(record)
+              : morvane::ScaledPictureOf(record, size.width(), size.height());
+      QCOMPARE(image, ImageOf(wanted));
+    }
+  }
+
+  // Hostile and broken files end cleanly and soon, with no image.
+  void hostileFilesEndCleanly_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("images");
+    using morvane::test_support::EncodePng;
+    using morvane::test_support::PngPicture;
+    using morvane::test_support::WithImageData;
+    PngPicture tiny;
+    tiny.width = tiny.height = 16;
+    tiny.samples.assign(16 * 16 * 4, 7);
+    IconFileBuilder bomb;  // every entry at a PNG whose data inflates to 1 GiB: loads, quickly
+    bomb.PngImage(WithImageData(EncodePng(tiny), 1ull << 30));
+    for (int i = 1; i < 32767; ++i) bomb.SharedEntry(0);
+    QTest::newRow("empty") << QByteArray() << 0;
+    QTest::newRow("a header alone") << QByteArray("\0\0\1\0\1\0", 6) << 0;
+    QTest::newRow("cut in the bitmap header")
+        << Bytes(IconFileBuilder().Image(32, 32, 32).TruncateAt(50).Build()) << 0;
+    QTest::newRow("32767 x 32767") << Bytes(IconFileBuilder().Image(32767, 32767, 32).Build())
+                                   << 0;
+    QTest::newRow("a PNG that is not one")
+        << Bytes(IconFileBuilder().PngImage({0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0}).Build())
+        << 0;
+    QTest::newRow("32767 entries at a PNG bomb") << Bytes(bomb.Build()) << 32767;
+  }
+  void hostileFilesEndCleanly() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, images);
+    QElapsedTimer timer;
+    timer.start();
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "morvane-ico");
+    QCOMPARE(reader.imageCount(), images);
+    QCOMPARE(reader.read().isNull(), images == 0);
+    QVERIFY2(timer.elapsed() < 10000, "reading took more than 10 s");
+  }
+};
+
+QTEST_GUILESS_MAIN(ImageFormatTest)
+#include "imageformat_test.moc"

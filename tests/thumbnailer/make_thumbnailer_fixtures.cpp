@@ -1,0 +1,61 @@
+// Writes the files the thumbnailer's tests run on: images the thumbnail grows, shrinks and
+// keeps at their aspect ratio, and hostile files that must end cleanly and soon.
+// Usage: make_thumbnailer_fixtures DIRECTORY
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "support/file_bytes.h"
+#include "support/icon_file_builder.h"
+#include "support/png_encoder.h"
+
+namespace {
+
+using morvane::test_support::IconFileBuilder;
+
+std::vector<std::uint8_t> TinyPng() {
+  morvane::test_support::PngPicture picture;
+  picture.width = picture.height = 16;
+  picture.samples.assign(16 * 16 * 4, 200);
+  return morvane::test_support::EncodePng(picture);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: make_thumbnailer_fixtures DIRECTORY\n";
+    return 2;
+  }
+  const std::string dir = argv[1];
+  IconFileBuilder bomb;  // every entry at one PNG whose data inflates to 1 GiB
+  bomb.PngImage(morvane::test_support::WithImageData(TinyPng(), 1ull << 30));
+  IconFileBuilder budget;  // every entry at one 256 x 256 x 32 image: the surfaces run out
+  budget.Image(256, 256, 32);
+  for (int i = 1; i < 32767; ++i) {
+    bomb.SharedEntry(0);
+    budget.SharedEntry(0);
+  }
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  } files[] = {
+      // A cursor of one 16 x 16 image at 4 bpp, whose alpha comes from its mask.
+      {"masked.cur", IconFileBuilder().Cursor().Image(16, 16, 4).HotSpot(3, 5).Build()},
+      // One 32-bpp image twice as wide as high and larger than every thumbnail, with the
+      // generated alpha bytes.
+      {"wide.ico", IconFileBuilder().Image(320, 160, 32).Build()},
+      {"truncated.ico", IconFileBuilder().Image(32, 32, 32).TruncateAt(50).Build()},
+      {"bomb.ico", bomb.Build()},
+      {"budget.ico", budget.Build()},
+      {"long.ico", IconFileBuilder().Image(32767, 1, 32).Build()},
+      {"huge.ico", IconFileBuilder().Image(32767, 32767, 32).Build()},
+  };
+  for (const auto& file : files) {
+    if (!morvane::test_support::WriteFileBytes(dir + "/" + file.name, file.bytes)) {
+      std::cerr << "make_thumbnailer_fixtures: cannot write " << dir << "/" << file.name << '\n';
+      return 1;
+    }
+  }
+  return 0;
+}

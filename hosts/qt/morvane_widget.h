@@ -134,12 +134,12 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
 
   QSize sizeHint() const override;
 
- public slots:
+ public Q_SLOTS:
   void clear();
   void redraw();
   void showAboutBox();
 
- signals:
+ Q_SIGNALS:
   // The control's events, emitted while it handles the input. An image is named by its ID,
   // empty for none; a slot cannot hand the control another image, as an event sink can.
   void keyDown(int keyCode, int shift);

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QWheelEvent>
+#include <utility>
 
 #include "core/host_core.h"
 #include "qt/surface_image.h"
@@ -120,13 +121,23 @@ class MorvaneWidget::Events final : public morvane::EventSink {
     if (widget_ != nullptr) emit widget_->click(IdOf(Img));
   }
   void DblClick(std::shared_ptr<morvane::cImage>& Img) override {
-    if (widget_ != nullptr) emit widget_->dblClick(IdOf(Img));
+    if (widget_ == nullptr) return;
+    const QPointer<MorvaneWidget> widget(widget_);
+    const QString id = IdOf(Img);
+    emit widget->dblClick(id);
+    if (widget != nullptr && !id.isEmpty()) {
+      const int index = widget->control_->GetItemIndex(id.toStdString());
+      if (index > 0) emit widget->activated(index);
+    }
   }
   void HitTest(std::shared_ptr<morvane::cImage>& Img) override {
     if (widget_ != nullptr) emit widget_->hitTest(IdOf(Img));
   }
   void SelChanged(std::shared_ptr<morvane::cImage>& Img) override {
-    if (widget_ != nullptr) emit widget_->selChanged(IdOf(Img));
+    if (widget_ == nullptr) return;
+    const QPointer<MorvaneWidget> widget(widget_);
+    emit widget->selChanged(IdOf(Img));
+    if (widget != nullptr) widget->AnnounceChanges();
   }
 
  private:
@@ -164,6 +175,12 @@ MorvaneWidget::MorvaneWidget(QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
+
+  const QMetaObject* meta = metaObject();
+  for (int i = QWidget::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+    const QMetaProperty property = meta->property(i);
+    if (property.hasNotifySignal()) announced_.insert(property.name(), property.read(this));
+  }
 }
 
 MorvaneWidget::~MorvaneWidget() {
@@ -190,6 +207,7 @@ void MorvaneWidget::Start() {
   ApplyEnabled();
   update();
   emit started();
+  AnnounceChanges();
 }
 
 morvane::host::MemoryPropertyBag MorvaneWidget::savedProperties() {
@@ -198,8 +216,33 @@ morvane::host::MemoryPropertyBag MorvaneWidget::savedProperties() {
   return bag;
 }
 
-QString MorvaneWidget::selectedId() const {
+int MorvaneWidget::count() const {
+  return control_->ItemsCount();
+}
+
+int MorvaneWidget::currentIndex() const {
+  const std::shared_ptr<morvane::cImage>& selected = control_->SelectedItem();
+  return selected != nullptr ? control_->GetItemIndex(selected->ID()) : 0;
+}
+
+void MorvaneWidget::setCurrentIndex(int index) {
+  if (index < 0 || index > count()) return;
+  control().letSelectedItem(index == 0 ? Variant::Null() : Variant(std::int32_t{index}));
+  AnnounceChanges();
+  update();
+}
+
+QString MorvaneWidget::currentId() const {
   return IdOf(control_->SelectedItem());
+}
+
+void MorvaneWidget::setCurrentId(const QString& id) {
+  if (id.isEmpty()) {
+    setCurrentIndex(0);
+    return;
+  }
+  const int index = control_->GetItemIndex(id.toStdString());
+  if (index > 0) setCurrentIndex(index);
 }
 
 QImage MorvaneWidget::surfaceImage() const {
@@ -214,12 +257,14 @@ QImage MorvaneWidget::surfaceImage() const {
 void MorvaneWidget::Write(const char* name, const Variant& value,
                           const std::function<void(morvane::Morvane&)>& set) {
   core_->WriteProperty(name, value, set);
+  AnnounceChanges();
   update();
 }
 
 void MorvaneWidget::Reset(const char* name, const Variant& value,
                           const std::function<void(morvane::Morvane&)>& set) {
   core_->ResetProperty(name, value, set);
+  AnnounceChanges();
   update();
 }
 
@@ -360,13 +405,18 @@ QSize MorvaneWidget::sizeHint() const {
   return {2 * space + size + control_->ScrollBar().Width() + border, space + 3 * row + border};
 }
 
+QSize MorvaneWidget::minimumSizeHint() const {
+  const QSize three_rows = sizeHint();
+  const int border = 2 * morvane::host::BorderPixels(BorderStyle());
+  return {three_rows.width(), border + (three_rows.height() - border - ThumbSpace()) / 3 +
+                                  ThumbSpace()};
+}
+
 void MorvaneWidget::OnPropertyChanged(const QString& name) {
+  const QPointer<MorvaneWidget> alive(this);
   emit propertyChanged(name);
-  const int index = metaObject()->indexOfProperty(name.toLatin1().constData());
-  if (index >= 0) {
-    const QMetaProperty property = metaObject()->property(index);
-    if (property.hasNotifySignal()) property.notifySignal().invoke(this);
-  }
+  if (alive == nullptr) return;
+  AnnounceChanges();
   // A new border changes the client area under the same outer size: the control hears of it
   // as a resize, which also puts its scroll bar back inside the border.
   if (name == QLatin1String("BorderStyle")) {
@@ -374,6 +424,25 @@ void MorvaneWidget::OnPropertyChanged(const QString& name) {
     DeliverSize();
   }
   update();
+}
+
+void MorvaneWidget::AnnounceChanges() {
+  const QPointer<MorvaneWidget> alive(this);
+  for (auto it = announced_.begin(); it != announced_.end(); ++it) {
+    const QMetaProperty property =
+        metaObject()->property(metaObject()->indexOfProperty(it.key().constData()));
+    QVariant value = property.read(this);
+    if (value == it.value()) continue;
+    it.value() = std::move(value);
+    property.notifySignal().invoke(this);
+    // A slot may have deleted the widget, or changed more: the rest is announced by that change.
+    if (alive == nullptr) return;
+  }
+  const int current = currentIndex();
+  if (current != announced_index_) {
+    const int previous = std::exchange(announced_index_, current);
+    emit currentChanged(current, previous);
+  }
 }
 
 void MorvaneWidget::DeliverSize() {
@@ -420,6 +489,8 @@ void MorvaneWidget::ApplyEnabled() {
 }
 
 bool MorvaneWidget::event(QEvent* event) {
+  // A disabled widget takes no input, as a disabled control does: Qt's own handling drops it.
+  if (event->type() != QEvent::Polish && !isEnabled()) return QWidget::event(event);
   switch (event->type()) {
     case QEvent::Polish:
       Start();
@@ -527,6 +598,9 @@ void MorvaneWidget::keyPressEvent(QKeyEvent* event) {
     return;
   }
   update();
+  if (*code == morvane::host::VK_RETURN && !event->isAutoRepeat() && currentIndex() > 0) {
+    emit activated(currentIndex());
+  }
 }
 
 void MorvaneWidget::keyReleaseEvent(QKeyEvent* event) {

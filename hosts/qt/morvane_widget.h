@@ -12,9 +12,12 @@
 // The class lives in the global namespace: forms name it by its class name.
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QPointF>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -100,8 +103,17 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   // The design-time settings as the control saves them: only values that differ from their
   // defaults.
   morvane::host::MemoryPropertyBag savedProperties();
+  // The images and the selection in Qt's terms. An image's index is its place in the list,
+  // counted from 1 as the control counts; 0 is none. A write outside the list, or of an unknown
+  // ID, changes nothing; 0 or an empty ID clears the selection. Changes of the selection, by the
+  // user or by code, come out as currentChanged. Before the control starts, and at design time,
+  // there is no selection.
+  int count() const;
+  int currentIndex() const;
+  void setCurrentIndex(int index);
   // The ID of the selected image; empty when there is none.
-  QString selectedId() const;
+  QString currentId() const;
+  void setCurrentId(const QString& id);
   // The control's client area as it is shown, one control pixel a device-independent pixel.
   QImage surfaceImage() const;
 
@@ -133,6 +145,8 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   void setFilename(const QString& path);
 
   QSize sizeHint() const override;
+  // One row of the list beside the scroll bar.
+  QSize minimumSizeHint() const override;
 
  public Q_SLOTS:
   void clear();
@@ -151,6 +165,11 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   void dblClick(const QString& id);
   void hitTest(const QString& id);
   void selChanged(const QString& id);
+
+  // The selection moved from one image to another (indexes as for currentIndex).
+  void currentChanged(int current, int previous);
+  // The user chose an image: a double click on it, or Enter with it selected.
+  void activated(int index);
 
   // The control showed a message, before its box (if any) comes up.
   void messageShown(const QString& title, const QString& text);
@@ -214,6 +233,10 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   void ApplyEnabled();
   // The control says a property changed.
   void OnPropertyChanged(const QString& name);
+  // Emits the NOTIFY signal of each property whose value differs from the one last announced,
+  // and currentChanged when the selection moved: a write that changes nothing is not announced,
+  // and one made before the start is.
+  void AnnounceChanges();
 
   std::shared_ptr<Site> site_;
   std::shared_ptr<Events> events_;
@@ -225,4 +248,7 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   bool user_mode_ = true;
   bool shows_message_boxes_ = true;
   bool size_delivery_queued_ = false;
+  // What was last announced: the properties with a NOTIFY signal, by name, and the selection.
+  QHash<QByteArray, QVariant> announced_;
+  int announced_index_ = 0;
 };

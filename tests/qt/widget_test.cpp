@@ -76,7 +76,7 @@ class WidgetTest : public QObject {
     // The control hit-tests on moves, so the press came after a move over the item.
     const qsizetype hit = events.lines.indexOf("HitTest " + Id(2));
     QVERIFY(hit >= 0 && hit < events.lines.indexOf(Pointer("MouseDown", Id(2), 1, 0, at)));
-    QCOMPARE(widget_->selectedId(), Id(2));
+    QCOMPARE(widget_->currentId(), Id(2));
   }
 
   void doubleClickReachesTheControlInItsOrder() {
@@ -125,7 +125,7 @@ class WidgetTest : public QObject {
                                Pointer("MouseUp", Id(2), code, shift, at), "Click " + Id(2)})
                 : QStringList();
     QCOMPARE(events.WithoutMoves(), expected);
-    QCOMPARE(widget_->selectedId(), selects ? Id(2) : QString());
+    QCOMPARE(widget_->currentId(), selects ? Id(2) : QString());
   }
 
   void dragFromOneItemToAnother() {
@@ -140,14 +140,14 @@ class WidgetTest : public QObject {
                           Pointer("MouseUp", Id(2), 1, 0, to), "Click " + Id(2)}));
     // Moves with the button held carry it.
     QVERIFY(events.lines.contains(Pointer("MouseMove", {}, 1, 0, to)));
-    QCOMPARE(widget_->selectedId(), Id(1));
+    QCOMPARE(widget_->currentId(), Id(1));
   }
 
   // Input that reaches the widget without the window system, so without a move before it.
   void pressWithoutAMoveStillHits() {
     EventLines events(widget_);
     QTest::mouseClick(widget_, Qt::LeftButton, {}, Row(2));
-    QCOMPARE(widget_->selectedId(), Id(2));
+    QCOMPARE(widget_->currentId(), Id(2));
     QCOMPARE(events.lines.first(), Pointer("MouseMove", {}, 0, 0, Row(2)));
   }
 
@@ -187,7 +187,7 @@ class WidgetTest : public QObject {
     EventLines recorded(widget_);
     QTest::keyClick(widget_, static_cast<Qt::Key>(key));
     QCOMPARE(recorded.lines, events);
-    QCOMPARE(widget_->selectedId(), Id(after));
+    QCOMPARE(widget_->currentId(), Id(after));
     // The scroll bar follows the control's scrolling.
     QCOMPARE(widget_->findChild<QScrollBar*>()->value(), widget_->control().ScrollBar().Value());
   }
@@ -231,7 +231,7 @@ class WidgetTest : public QObject {
     EventLines recorded(widget_);
     QTest::keyClick(widget_, static_cast<Qt::Key>(key), modifiers);
     QCOMPARE(recorded.lines, events);
-    QCOMPARE(widget_->selectedId(), Id(5));
+    QCOMPARE(widget_->currentId(), Id(5));
   }
 
   // A held key: Qt repeats press and release, the control hears repeated presses and one release.
@@ -249,7 +249,7 @@ class WidgetTest : public QObject {
     }
     QCOMPARE(events.lines.filter("Key"),
              QStringList({"KeyDown 40 0", "KeyDown 40 0", "KeyDown 40 0", "KeyUp 40 0"}));
-    QCOMPARE(widget_->selectedId(), Id(4));
+    QCOMPARE(widget_->currentId(), Id(4));
   }
 
   void clickFocusesNavigationStaysAndTabMovesOn() {
@@ -276,7 +276,7 @@ class WidgetTest : public QObject {
     QSignalSpy triggered(&shortcut, &QAction::triggered);
     QTest::keyClick(window.windowHandle(), Qt::Key_Down);
     QCOMPARE(triggered.count(), 0);
-    QCOMPARE(list->selectedId(), Id(2));
+    QCOMPARE(list->currentId(), Id(2));
     events.lines.clear();
 
     // Through the window, so the release goes where the focus went.
@@ -379,20 +379,32 @@ class WidgetTest : public QObject {
     QCOMPARE(QColor(widget_->grab().toImage().pixel(0, 150)), QColor(171, 171, 171));
   }
 
+  void disabledControlTakesNoInput_data() {
+    QTest::addColumn<bool>("through_qt");
+    QTest::newRow("the control's Enabled") << false;
+    QTest::newRow("QWidget::setEnabled") << true;
+  }
+
   void disabledControlTakesNoInput() {
-    widget_->setControlEnabled(false);
+    QFETCH(bool, through_qt);
+    const auto enable = [&](bool on) {
+      through_qt ? widget_->setEnabled(on) : widget_->setControlEnabled(on);
+    };
+    enable(false);
     EventLines events(widget_);
     QTest::mouseClick(window(), Qt::LeftButton, {}, Row(2));
     QTest::keyClick(widget_, Qt::Key_Down);
     Wheel(-120);
     QCOMPARE(events.lines, QStringList());
-    QCOMPARE(widget_->selectedId(), QString());
+    QCOMPARE(widget_->currentId(), QString());
     QVERIFY(!widget_->findChild<QScrollBar*>()->isEnabled());
     QCOMPARE(widget_->control().ScrollBar().Value(), 0);
+    QTest::keyClick(widget_, Qt::Key_Tab);
+    QCOMPARE(events.lines, QStringList());
 
-    widget_->setControlEnabled(true);
+    enable(true);
     QTest::mouseClick(window(), Qt::LeftButton, {}, Row(2));
-    QCOMPARE(widget_->selectedId(), Id(2));
+    QCOMPARE(widget_->currentId(), Id(2));
   }
 
   void narrowerThanTheScrollBarIsWidened() {
@@ -525,6 +537,93 @@ class WidgetTest : public QObject {
     QVERIFY(handle != 0);
     QCOMPARE(other.control().hWnd(), handle);
     QVERIFY(widget_->control().hWnd() != handle);
+  }
+
+  void selectionInQtTerms() {
+    QCOMPARE(widget_->count(), 10);
+    QCOMPARE(widget_->currentIndex(), 0);
+    QSignalSpy changed(widget_, &MorvaneWidget::currentChanged);
+    const auto last = [&] { return changed.last(); };
+    widget_->setCurrentIndex(3);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(last(), QVariantList({3, 0}));
+    QCOMPARE(widget_->currentId(), Id(3));
+    // No change, no signal; writes outside the list and unknown IDs change nothing.
+    widget_->setCurrentIndex(3);
+    widget_->setCurrentIndex(11);
+    widget_->setCurrentIndex(-1);
+    widget_->setCurrentId("no such image");
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(widget_->currentIndex(), 3);
+    // The user's choice too.
+    QTest::mouseClick(window(), Qt::LeftButton, {}, Row(2));
+    QCOMPARE(last(), QVariantList({2, 3}));
+    widget_->setCurrentId(Id(5));
+    QCOMPARE(last(), QVariantList({5, 2}));
+    QCOMPARE(widget_->currentIndex(), 5);
+    widget_->setCurrentIndex(0);
+    QCOMPARE(last(), QVariantList({0, 5}));
+    QCOMPARE(widget_->currentId(), QString());
+    widget_->setCurrentId(Id(4));
+    widget_->setCurrentId(QString());
+    QCOMPARE(changed.count(), 6);
+    QCOMPARE(widget_->currentIndex(), 0);
+    // A new file drops the selection.
+    widget_->setCurrentIndex(1);
+    widget_->setFilename(two_);
+    QCOMPARE(last(), QVariantList({0, 1}));
+    QCOMPARE(widget_->count(), 2);
+  }
+
+  void activatedByDoubleClickAndEnter() {
+    QSignalSpy activated(widget_, &MorvaneWidget::activated);
+    QTest::mouseDClick(window(), Qt::LeftButton, {}, Row(3));
+    QCOMPARE(activated.count(), 1);
+    QCOMPARE(activated.last().first().toInt(), 3);
+    widget_->setCurrentIndex(2);
+    QTest::keyClick(widget_, Qt::Key_Return);
+    QTest::keyClick(widget_, Qt::Key_Enter);
+    QCOMPARE(activated.count(), 3);
+    QCOMPARE(activated.last().first().toInt(), 2);
+    // A single click is no choice, nor Enter with nothing selected.
+    QTest::mouseClick(window(), Qt::LeftButton, {}, Row(1));
+    widget_->setCurrentIndex(0);
+    QTest::keyClick(widget_, Qt::Key_Return);
+    QCOMPARE(activated.count(), 3);
+  }
+
+  void notifySignalsOnRealChangesOnly() {
+    MorvaneWidget fresh;
+    QVERIFY(!fresh.isStarted());
+    QSignalSpy size(&fresh, &MorvaneWidget::thumbSizeChanged);
+    QSignalSpy back(&fresh, &MorvaneWidget::backColorChanged);
+    // Before the start, as a form loader writes.
+    fresh.setThumbSize(48);
+    fresh.setThumbSize(48);
+    QCOMPARE(size.count(), 1);
+    fresh.setBackColor(fresh.BackColor());
+    QCOMPARE(back.count(), 0);
+    fresh.control();
+    QCOMPARE(size.count(), 1);
+    QCOMPARE(fresh.ThumbSize(), 48);
+    // After it.
+    fresh.setThumbSize(48);
+    QCOMPARE(size.count(), 1);
+    fresh.resetThumbSize();
+    QCOMPARE(size.count(), 2);
+    fresh.resetThumbSize();
+    QCOMPARE(size.count(), 2);
+  }
+
+  void minimumSizeHintShowsOneWholeRow() {
+    const QSize minimum = widget_->minimumSizeHint();
+    QVERIFY(minimum.height() < widget_->sizeHint().height());
+    widget_->resize(minimum);
+    QTRY_COMPARE(widget_->control().Range().m_RowsVisible, 1);
+    QCOMPARE(widget_->control().Range().m_TopOffset, 0);
+    // A pixel less and the row no longer fits whole.
+    widget_->resize(minimum - QSize(0, 1));
+    QTRY_VERIFY(widget_->control().Range().m_TopOffset != 0);
   }
 
   void propertyChangesAreSignals() {

@@ -9,6 +9,12 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Each package's dependencies on system libraries come from dpkg-shlibdeps, which runs in the
+# package's own staging folder and has to find the project's libraries in their packages' ones;
+# those dependencies come from the components' own.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+  ../Runtime/${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}
+  ../Qt/${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR})
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 # gzip: packing takes a second, not a minute.
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)

@@ -22,6 +22,28 @@ endif()
 morvane_check_run_paths(${BUILD_ELF_FILES})
 morvane_check_prefix("${prefix}" "${WORK_DIR}" "${SOURCE_DIR}" "${ICON}")
 
+# A component the installation does not hold fails find_package with the reason.
+file(COPY "${prefix}/" DESTINATION "${WORK_DIR}/without-qt")
+file(GLOB qt_targets "${WORK_DIR}/without-qt/lib/cmake/Morvane/MorvaneQtTargets*.cmake")
+file(REMOVE ${qt_targets})
+file(WRITE "${WORK_DIR}/find/CMakeLists.txt" [=[
+cmake_minimum_required(VERSION 3.25)
+project(find_morvane CXX)
+find_package(Morvane REQUIRED COMPONENTS ${COMPONENT})
+]=])
+foreach(case IN ITEMS "qt|without-qt|holds no Qt widget" "images|prefix|has no component images")
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 component)
+  list(GET case 1 folder)
+  list(GET case 2 reason)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -S "${WORK_DIR}/find" -B "${WORK_DIR}/find/${folder}"
+                          "-DCMAKE_PREFIX_PATH=${WORK_DIR}/${folder}" -DCOMPONENT=${component}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT result OR NOT out MATCHES "${reason}")
+    message(FATAL_ERROR "find_package(Morvane COMPONENTS ${component}) in ${folder} gives:\n${out}")
+  endif()
+endforeach()
+
 # With the usual system prefix the library folder is multiarch, lib/<triplet>: the pkg-config
 # files still give the include folder of the prefix they are in.
 include("${MORVANE_CMAKE_DIR}/MorvanePkgConfig.cmake")

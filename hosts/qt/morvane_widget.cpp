@@ -2,6 +2,7 @@
 
 #include <qdrawutil.h>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -13,10 +14,12 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <utility>
 
 #include "core/host_core.h"
+#include "qt/image_export.h"
 #include "qt/surface_image.h"
 #include "qt/virtual_keys.h"
 
@@ -34,6 +37,18 @@ QString IdOf(const std::shared_ptr<morvane::cImage>& img) {
 morvane::hosting::HostCore::Point At(const morvane::hosting::HostCore& core,
                                      const QPointF& position) {
   return core.ClientPoint(position.x(), position.y());
+}
+
+// Whether the image at file_index (from 0) of the file is stored as a PNG stream: its data, where
+// the directory entry points, starts with the PNG signature.
+bool StoredAsPng(const QString& path, int file_index) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || !file.seek(6 + 16 * qint64{file_index} + 12)) return false;
+  const QByteArray entry = file.read(4);
+  if (entry.size() != 4) return false;
+  const auto byte = [&](int i) { return quint32{static_cast<quint8>(entry[i])}; };
+  const quint32 offset = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+  return file.seek(offset) && file.read(8) == QByteArray("\x89PNG\r\n\x1a\n", 8);
 }
 
 }  // namespace
@@ -131,7 +146,9 @@ class MorvaneWidget::Events final : public morvane::EventSink {
     }
   }
   void HitTest(std::shared_ptr<morvane::cImage>& Img) override {
-    if (widget_ != nullptr) emit widget_->hitTest(IdOf(Img));
+    if (widget_ == nullptr) return;
+    widget_->hovered_id_ = IdOf(Img);
+    emit widget_->hitTest(widget_->hovered_id_);
   }
   void SelChanged(std::shared_ptr<morvane::cImage>& Img) override {
     if (widget_ == nullptr) return;
@@ -391,6 +408,30 @@ void MorvaneWidget::redraw() {
   update();
 }
 
+void MorvaneWidget::copy() {
+  const std::shared_ptr<morvane::cImage>& selected = control_->SelectedItem();
+  if (selected == nullptr) return;
+  if (std::unique_ptr<QMimeData> mime = qt::ImageMimeData(*selected)) {
+    QGuiApplication::clipboard()->setMimeData(mime.release());
+  }
+}
+
+QString MorvaneWidget::ToolTip() const {
+  if (hovered_id_.isEmpty()) return {};
+  const std::shared_ptr<morvane::cImages>& images = control_->Images();
+  for (std::int32_t i = 1; i <= images->Count(); ++i) {
+    const std::shared_ptr<morvane::cImage> image = images->ItemAt(i);
+    if (image == nullptr || IdOf(image) != hovered_id_) continue;
+    return QStringLiteral("%1\n%2 \u00d7 %3, %4 bpp, %5")
+        .arg(QString::fromStdString(image->Text()))
+        .arg(image->Width())
+        .arg(image->Height())
+        .arg(image->BPP())
+        .arg(StoredAsPng(Filename(), i - 1) ? QStringLiteral("PNG") : QStringLiteral("bitmap"));
+  }
+  return {};
+}
+
 void MorvaneWidget::showAboutBox() {
   control().ShowAboutBox();
 }
@@ -408,8 +449,8 @@ QSize MorvaneWidget::sizeHint() const {
 QSize MorvaneWidget::minimumSizeHint() const {
   const QSize three_rows = sizeHint();
   const int border = 2 * morvane::host::BorderPixels(BorderStyle());
-  return {three_rows.width(), border + (three_rows.height() - border - ThumbSpace()) / 3 +
-                                  ThumbSpace()};
+  return {three_rows.width(),
+          border + (three_rows.height() - border - ThumbSpace()) / 3 + ThumbSpace()};
 }
 
 void MorvaneWidget::OnPropertyChanged(const QString& name) {
@@ -495,9 +536,28 @@ bool MorvaneWidget::event(QEvent* event) {
     case QEvent::Polish:
       Start();
       break;
+    case QEvent::ToolTip: {
+      const QString tip = ToolTip();
+      if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+      } else {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, this);
+      }
+      return true;
+    }
+    case QEvent::Leave:
+      hovered_id_.clear();
+      break;
     case QEvent::ShortcutOverride: {
-      // The navigation keys move the selection even where a window binds them to a shortcut.
+      // The navigation keys move the selection even where a window binds them to a shortcut,
+      // and so does copying the selected image.
       auto* key = static_cast<QKeyEvent*>(event);
+      if (key->matches(QKeySequence::Copy) && core_->TakesInput() &&
+          control_->SelectedItem() != nullptr) {
+        event->accept();
+        return true;
+      }
       const auto code = qt::VirtualKeyCode(key->key());
       if (core_->TakesInput() && code && qt::IsNavigationKey(*code) &&
           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -534,6 +594,13 @@ void MorvaneWidget::paintEvent(QPaintEvent* /*event*/) {
   painter.fillRect(client, palette().window());
   if (!image.isNull()) painter.drawImage(client.topLeft(), image);
   if (border > 0) qDrawWinPanel(&painter, rect(), palette(), true);
+  // The control draws no focus of its own, and every pixel inside the border is its own: the
+  // outer ring of the border turns to the highlight colour while the widget has the focus.
+  if (hasFocus() && border > 0) {
+    painter.setPen(palette().color(QPalette::Highlight));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
 }
 
 void MorvaneWidget::resizeEvent(QResizeEvent* /*event*/) {
@@ -585,6 +652,8 @@ void MorvaneWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void MorvaneWidget::mouseMoveEvent(QMouseEvent* event) {
+  // The control names the image under the pointer in its hit-test event.
+  hovered_id_.clear();
   if (core_->Move(qt::ButtonMask(event->buttons()), qt::ShiftMask(event->modifiers()),
                   At(*core_, event->position()))) {
     update();
@@ -592,6 +661,7 @@ void MorvaneWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void MorvaneWidget::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy) && core_->TakesInput()) copy();
   const auto code = qt::VirtualKeyCode(event->key());
   if (!code || !core_->KeyDown(*code, qt::ShiftMask(event->modifiers()))) {
     QWidget::keyPressEvent(event);

@@ -9,6 +9,10 @@
 // writes a form's, reach the control together as saved properties (its read notification);
 // with none written it is initialised as a control newly placed on a form.
 //
+// The widget shows its keyboard focus with the style's focus frame, a tooltip with the full
+// caption, size, depth and storage (bitmap or PNG) of the image under the pointer, and copies
+// the selected image to the clipboard with Ctrl+C.
+//
 // The class lives in the global namespace: forms name it by its class name.
 #pragma once
 
@@ -152,6 +156,9 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   void clear();
   void redraw();
   void showAboutBox();
+  // Puts the selected image on the clipboard, at its own size with its transparency, as PNG
+  // (Ctrl+C does this too).
+  void copy();
 
  Q_SIGNALS:
   // The control's events, emitted while it handles the input. An image is named by its ID,
@@ -237,6 +244,8 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   // and currentChanged when the selection moved: a write that changes nothing is not announced,
   // and one made before the start is.
   void AnnounceChanges();
+  // The tooltip of the image under the pointer: its full caption, size, depth and storage.
+  QString ToolTip() const;
 
   std::shared_ptr<Site> site_;
   std::shared_ptr<Events> events_;
@@ -251,4 +260,6 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   // What was last announced: the properties with a NOTIFY signal, by name, and the selection.
   QHash<QByteArray, QVariant> announced_;
   int announced_index_ = 0;
+  // The image the control last hit-tested under the pointer; empty when none.
+  QString hovered_id_;
 };

@@ -3,15 +3,18 @@
 // reaching the screen.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -19,6 +22,7 @@
 #include "qt/morvane_widget.h"
 #include "support/file_bytes.h"
 #include "support/icon_file_builder.h"
+#include "support/png_encoder.h"
 
 using morvane::test_support::IconFileBuilder;
 
@@ -53,6 +57,21 @@ class WidgetTest : public QObject {
     ten_ = Write(dir_, "ten.ico", ten.Build());
     two_ = Write(dir_, "two.ico", IconFileBuilder().Image(16, 16, 4).Image(32, 32, 4).Build());
     twins_ = Write(dir_, "twins.ico", IconFileBuilder().Image(16, 16, 4).Image(16, 16, 4).Build());
+    // A PNG-stored 3 x 2 with four levels of alpha, and an 8 x 8 bitmap whose mask makes its
+    // bottom row transparent (mask rows are bottom-up, four bytes each).
+    morvane::test_support::PngPicture png;
+    png.width = 3;
+    png.height = 2;
+    png.samples = {255, 0,  0,  255, 0,  255, 0,  128, 0,  0,  255, 0,
+                   10,  20, 30, 64,  40, 50,  60, 255, 70, 80, 90,  1};
+    std::vector<std::uint8_t> mask(32, 0);
+    mask[0] = 0xFF;
+    mixed_ = Write(dir_, "mixed.ico",
+                   IconFileBuilder()
+                       .PngImage(morvane::test_support::EncodePng(png))
+                       .Image(8, 8, 4)
+                       .MaskBits(mask)
+                       .Build());
   }
 
   void init() {
@@ -626,6 +645,82 @@ class WidgetTest : public QObject {
     QTRY_VERIFY(widget_->control().Range().m_TopOffset != 0);
   }
 
+  void focusIsShown() {
+    const QImage control = widget_->surfaceImage();
+    widget_->clearFocus();
+    QTRY_VERIFY(!widget_->hasFocus());
+    const QImage without = widget_->grab().toImage();
+    widget_->activateWindow();
+    widget_->setFocus();
+    QTRY_VERIFY(widget_->hasFocus());
+    const QImage with = widget_->grab().toImage();
+    // The border's outer ring turns to the highlight colour; all inside it stays as it was.
+    const QRgb highlight = widget_->palette().color(QPalette::Highlight).rgb();
+    for (const QPoint at :
+         {QPoint(0, 0), QPoint(kOuter.width() / 2, 0), QPoint(0, kOuter.height() / 2),
+          QPoint(kOuter.width() - 1, kOuter.height() - 1)}) {
+      QCOMPARE(with.pixel(at), highlight);
+      QVERIFY(without.pixel(at) != highlight);
+    }
+    const QRect inside = widget_->rect().adjusted(1, 1, -1, -1);
+    QCOMPARE(with.copy(inside), without.copy(inside));
+    QCOMPARE(widget_->surfaceImage(), control);
+  }
+
+  void tooltipDescribesTheImageUnderThePointer() {
+    widget_->setFilename(mixed_);
+    QCOMPARE(widget_->count(), 2);
+    for (int index = 1; index <= 2; ++index) {
+      const QString id = QString::fromStdString(
+          widget_->control().Document().IDs()[static_cast<std::size_t>(index - 1)]);
+      const auto image = widget_->control().Images()->ItemByKey(id.toStdString());
+      const bool png = image->Width() == 3;
+      const QString expected = QString("%1\n%2 \u00d7 %3, %4 bpp, %5")
+                                   .arg(QString::fromStdString(image->Text()))
+                                   .arg(image->Width())
+                                   .arg(image->Height())
+                                   .arg(image->BPP())
+                                   .arg(png ? "PNG" : "bitmap");
+      QCOMPARE(ShowToolTipAt(RowOf(id)), expected);
+    }
+    // Below the rows there is no image, and no tooltip.
+    ShowToolTipAt(QPoint(kOuter.width() / 2, kOuter.height() - 10));
+    QTRY_VERIFY(!QToolTip::isVisible());
+  }
+
+  void copyPutsTheSelectedImageOnTheClipboardAsPng() {
+    widget_->setFilename(mixed_);
+    QGuiApplication::clipboard()->clear();
+    // Nothing selected, nothing copied.
+    QTest::keyClick(widget_, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* none = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(none == nullptr || !none->hasFormat("image/png"));
+    for (const std::string& key : widget_->control().Document().IDs()) {
+      const QString id = QString::fromStdString(key);
+      widget_->setCurrentId(id);
+      QTest::keyClick(widget_, Qt::Key_C, Qt::ControlModifier);
+      const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+      QVERIFY(data != nullptr && data->hasFormat("image/png"));
+      const QImage copied =
+          QImage::fromData(data->data("image/png"), "PNG").convertToFormat(QImage::Format_ARGB32);
+      const auto image = widget_->control().Images()->ItemByKey(id.toStdString());
+      QCOMPARE(copied.size(), QSize(image->Width(), image->Height()));
+      if (image->Width() == 3) {
+        // Straight alpha as stored, colour and all.
+        QCOMPARE(copied.pixel(0, 0), qRgba(255, 0, 0, 255));
+        QCOMPARE(copied.pixel(1, 0), qRgba(0, 255, 0, 128));
+        QCOMPARE(qAlpha(copied.pixel(2, 0)), 0);
+        QCOMPARE(copied.pixel(0, 1), qRgba(10, 20, 30, 64));
+        QCOMPARE(copied.pixel(1, 1), qRgba(40, 50, 60, 255));
+      } else {
+        for (int x = 0; x < 8; ++x) {
+          QCOMPARE(qAlpha(copied.pixel(x, 7)), 0);
+          QCOMPARE(qAlpha(copied.pixel(x, 0)), 255);
+        }
+      }
+    }
+  }
+
   void propertyChangesAreSignals() {
     QSignalSpy changed(widget_, &MorvaneWidget::propertyChanged);
     QSignalSpy size(widget_, &MorvaneWidget::thumbSizeChanged);
@@ -643,6 +738,22 @@ class WidgetTest : public QObject {
     const auto row = widget_->control().Thumbnails()->ItemByKey(Id(index).toStdString());
     Q_ASSERT(row != nullptr);
     return *row;
+  }
+  // The tooltip the widget shows for the pointer at a place, after moving it there.
+  QString ShowToolTipAt(QPoint at) {
+    QToolTip::hideText();
+    // Qt drops a move to where the pointer already is.
+    QTest::mouseMove(window(), at + QPoint(1, 1));
+    QTest::mouseMove(window(), at);
+    QHelpEvent help(QEvent::ToolTip, at, widget_->mapToGlobal(at));
+    QApplication::sendEvent(widget_, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  }
+  QPoint RowOf(const QString& id) {
+    const auto row = widget_->control().Thumbnails()->ItemByKey(id.toStdString());
+    Q_ASSERT(row != nullptr);
+    return {kBorder + (row->ThumbLeft() + row->ThumbRight()) / 2,
+            kBorder + (row->ThumbTop() + row->ThumbBottom()) / 2};
   }
   // The centre of the thumbnail box of a row on screen, in widget coordinates.
   QPoint Row(int index) {
@@ -690,7 +801,7 @@ class WidgetTest : public QObject {
   };
 
   QTemporaryDir dir_;
-  QString ten_, two_, twins_;
+  QString ten_, two_, twins_, mixed_;
   MorvaneWidget* widget_ = nullptr;
 };
 

@@ -30,9 +30,9 @@ bool Check(const char* how, QWidget* found, const QString& icon) {
   list->setCurrentIndex(2);
   const bool ok = list->ThumbSize() == 48 && list->BorderStyle() == MorvaneWidget::mvsNone &&
                   list->count() >= 2 && changes == 1 && current == 2 && previous == 0;
-  std::cout << how << ": " << list->metaObject()->className() << " ThumbSize "
-            << list->ThumbSize() << " count " << list->count() << " currentChanged " << changes
-            << " (" << current << ", " << previous << ")\n";
+  std::cout << how << ": " << list->metaObject()->className() << " ThumbSize " << list->ThumbSize()
+            << " count " << list->count() << " currentChanged " << changes << " (" << current
+            << ", " << previous << ")\n";
   return ok;
 }
 

@@ -1,6 +1,7 @@
 #include "qt/morvane_widget.h"
 
 #include <qdrawutil.h>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <utility>
 
 #include "core/host_core.h"
+#include "qt/accessibility.h"
 #include "qt/image_export.h"
 #include "qt/surface_image.h"
 #include "qt/virtual_keys.h"
@@ -192,6 +194,13 @@ MorvaneWidget::MorvaneWidget(QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
+
+  // Once for the process: assistive technology asks the factory for each widget's interface.
+  static const bool accessible = [] {
+    QAccessible::installFactory(&qt::AccessibleListFactory);
+    return true;
+  }();
+  Q_UNUSED(accessible);
 
   const QMetaObject* meta = metaObject();
   for (int i = QWidget::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
@@ -482,6 +491,7 @@ void MorvaneWidget::AnnounceChanges() {
   const int current = currentIndex();
   if (current != announced_index_) {
     const int previous = std::exchange(announced_index_, current);
+    qt::NotifySelectionMoved(this, current);
     emit currentChanged(current, previous);
   }
 }

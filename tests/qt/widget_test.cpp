@@ -1,6 +1,7 @@
 // MorvaneWidget on the offscreen platform: Qt's input, as QTest delivers it to the window,
 // reaching the control in the order and with the values it expects, and the control's pixels
 // reaching the screen.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -719,6 +720,46 @@ class WidgetTest : public QObject {
         }
       }
     }
+  }
+
+  void accessibleAsAListOfImages() {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(widget_);
+    QVERIFY(list != nullptr);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->childCount(), 10);
+    const std::vector<std::string>& ids = widget_->control().Document().IDs();
+    for (int i = 0; i < 10; ++i) {
+      QAccessibleInterface* item = list->child(i);
+      QVERIFY(item != nullptr && item->isValid());
+      QCOMPARE(item->role(), QAccessible::ListItem);
+      const auto image = widget_->control().Images()->ItemByKey(ids[static_cast<std::size_t>(i)]);
+      QCOMPARE(item->text(QAccessible::Name), QString::fromStdString(image->Text()));
+      QCOMPARE(item->parent(), list);
+      QCOMPARE(list->indexOfChild(item), i);
+      QCOMPARE(list->child(i), item);
+      QVERIFY(item->state().selectable && !item->state().selected);
+    }
+    // A row on screen is where the pointer finds it; one scrolled away has no place.
+    const QPoint second = widget_->mapToGlobal(Row(2));
+    QCOMPARE(list->childAt(second.x(), second.y()), list->child(1));
+    QVERIFY(list->child(1)->rect().contains(second));
+    QVERIFY(list->child(9)->state().invisible);
+
+    // The selection, and the focus with it.
+    widget_->activateWindow();
+    widget_->setFocus();
+    QTRY_VERIFY(widget_->hasFocus());
+    widget_->setCurrentIndex(3);
+    QAccessible::State state = list->child(2)->state();
+    QVERIFY(state.selected && state.focused);
+    QVERIFY(!list->child(0)->state().selected);
+    QCOMPARE(list->focusChild(), list->child(2));
+
+    // Another file: the items of the old one are gone.
+    QAccessibleInterface* old = list->child(0);
+    widget_->setFilename(two_);
+    QCOMPARE(list->childCount(), 2);
+    QVERIFY(!old->isValid());
   }
 
   void propertyChangesAreSignals() {

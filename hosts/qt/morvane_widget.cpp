@@ -4,6 +4,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
+#include <QDrag>
 #include <QFile>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -638,10 +640,31 @@ void MorvaneWidget::mousePressEvent(QMouseEvent* event) {
   if (core_->Press(button, qt::ButtonMask(event->buttons() & ~event->button()),
                    qt::ShiftMask(event->modifiers()), At(*core_, event->position()))) {
     update();
+    // A press on an image selects it; carried out of the widget, it is dragged.
+    drag_armed_ =
+        event->button() == Qt::LeftButton && !hovered_id_.isEmpty() && hovered_id_ == currentId();
+  }
+}
+
+void MorvaneWidget::StartDrag() {
+  const std::shared_ptr<morvane::cImage> selected = control_->SelectedItem();
+  std::unique_ptr<QMimeData> mime = selected ? qt::ImageMimeData(*selected) : nullptr;
+  if (mime == nullptr) return;
+  auto* drag = new QDrag(this);
+  drag->setPixmap(QPixmap::fromImage(mime->imageData().value<QImage>()));
+  drag->setMimeData(mime.release());
+  const QPointer<MorvaneWidget> alive(this);
+  drag->exec(Qt::CopyAction);
+  if (alive == nullptr) return;
+  // The drag took the button's release: the control hears of it where the pointer is now.
+  if (core_->Release(1, 0, qt::ShiftMask(QGuiApplication::keyboardModifiers()),
+                     At(*core_, mapFromGlobal(QCursor::pos())))) {
+    update();
   }
 }
 
 void MorvaneWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) drag_armed_ = false;
   const std::int16_t button = qt::ButtonCode(event->button());
   if (button == 0) return;
   if (core_->Release(button, qt::ButtonMask(event->buttons()), qt::ShiftMask(event->modifiers()),
@@ -662,6 +685,14 @@ void MorvaneWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void MorvaneWidget::mouseMoveEvent(QMouseEvent* event) {
+  // Inside the widget the control follows the pointer, also with the button held (its own drag
+  // from one image to another); leaving the widget with a pressed image drags the image out.
+  if (drag_armed_ && (event->buttons() & Qt::LeftButton) &&
+      !rect().contains(event->position().toPoint())) {
+    drag_armed_ = false;
+    StartDrag();
+    return;
+  }
   // The control names the image under the pointer in its hit-test event.
   hovered_id_.clear();
   if (core_->Move(qt::ButtonMask(event->buttons()), qt::ShiftMask(event->modifiers()),

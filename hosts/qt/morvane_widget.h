@@ -11,7 +11,8 @@
 //
 // The widget shows its keyboard focus with the style's focus frame, a tooltip with the full
 // caption, size, depth and storage (bitmap or PNG) of the image under the pointer, and copies
-// the selected image to the clipboard with Ctrl+C.
+// the selected image to the clipboard with Ctrl+C; a press on an image carried out of the widget
+// drags it to other applications the same way.
 //
 // The class lives in the global namespace: forms name it by its class name.
 #pragma once
@@ -244,6 +245,8 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   // and currentChanged when the selection moved: a write that changes nothing is not announced,
   // and one made before the start is.
   void AnnounceChanges();
+  // Drags the selected image out to other applications, as copy() puts it on the clipboard.
+  void StartDrag();
   // The tooltip of the image under the pointer: its full caption, size, depth and storage.
   QString ToolTip() const;
 
@@ -262,4 +265,6 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   int announced_index_ = 0;
   // The image the control last hit-tested under the pointer; empty when none.
   QString hovered_id_;
+  // A left press selected the image under the pointer, and the button is still held.
+  bool drag_armed_ = false;
 };

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -720,6 +721,44 @@ class WidgetTest : public QObject {
         }
       }
     }
+  }
+
+  void draggingAnImageOutOfTheWidgetDropsItAsPng() {
+    widget_->setFilename(mixed_);
+    const QString png_id = QString::fromStdString(widget_->control().Document().IDs()[0]);
+    QCOMPARE(widget_->control().Images()->ItemByKey(png_id.toStdString())->Width(), 3);
+    EventLines events(widget_);
+    // The offscreen platform has no drag and drop: QtWidgetDrag runs this in Xvfb.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+      QSKIP("drag and drop needs a window system");
+    }
+    QImage dropped;
+    QSize pixmap;
+    int drags = 0;
+    // Runs in the drag's own event loop, which the move out of the widget starts.
+    QTimer::singleShot(300, widget_, [&] {
+      if (auto* drag = widget_->findChild<QDrag*>()) {
+        ++drags;
+        dropped = QImage::fromData(drag->mimeData()->data("image/png"), "PNG");
+        pixmap = drag->pixmap().size();
+      }
+      QDrag::cancel();
+    });
+    const QPoint at = RowOf(png_id);
+    QTest::mousePress(window(), Qt::LeftButton, {}, at);
+    // Inside the widget the held button is the control's own drag, not one to other programs.
+    QTest::mouseMove(window(), at + QPoint(0, 5));
+    QCOMPARE(drags, 0);
+    QTest::mouseMove(window(), QPoint(-30, at.y()));
+    QTRY_COMPARE(drags, 1);
+    QCOMPARE(dropped.size(), QSize(3, 2));
+    QCOMPARE(dropped.convertToFormat(QImage::Format_ARGB32).pixel(1, 0), qRgba(0, 255, 0, 128));
+    QCOMPARE(pixmap, QSize(3, 2));
+    // The control heard the press end, and the selection stays.
+    QVERIFY(events.lines.contains(QStringLiteral("SelChanged ") + png_id));
+    QVERIFY(std::any_of(events.lines.begin(), events.lines.end(),
+                        [](const QString& line) { return line.startsWith("MouseUp"); }));
+    QCOMPARE(widget_->currentId(), png_id);
   }
 
   void accessibleAsAListOfImages() {

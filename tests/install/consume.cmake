@@ -107,7 +107,7 @@ function(morvane_check_prefix prefix work consumer icon)
   morvane_run(COMMAND ${pkg_config} --variable=libdir morvane WHAT "pkg-config")
   string(STRIP "${run_output}" libdir)
   morvane_run(COMMAND c++ "${consumer}/pkg_config_consumer.cpp" -o "${work}/pkg_config_consumer"
-    ${flags} "-Wl,-rpath,${libdir}" WHAT "building with pkg-config's flags")
+    -DQT_NO_KEYWORDS ${flags} "-Wl,-rpath,${libdir}" WHAT "building with pkg-config's flags")
   morvane_run(COMMAND "${work}/pkg_config_consumer" "${icon}" ENV QT_QPA_PLATFORM=offscreen
     EXPECT "^([1-9][0-9]*) ([0-9]+)\n$" WHAT "the pkg-config consumer")
   # The widget and the reader see the same images.

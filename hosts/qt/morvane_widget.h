@@ -9,10 +9,12 @@
 // writes a form's, reach the control together as saved properties (its read notification);
 // with none written it is initialised as a control newly placed on a form.
 //
-// The widget shows its keyboard focus with the style's focus frame, a tooltip with the full
-// caption, size, depth and storage (bitmap or PNG) of the image under the pointer, and copies
-// the selected image to the clipboard with Ctrl+C; a press on an image carried out of the widget
-// drags it to other applications the same way.
+// The widget shows its keyboard focus on its border (the outer ring in the highlight colour), a
+// tooltip with the full caption, size, depth and storage (bitmap or PNG) of the image under the
+// pointer, and copies the selected image to the clipboard with Ctrl+C; a press on an image
+// carried out of the widget drags it to other applications the same way. QWidget::setEnabled
+// (false) takes input away as the control's own Enabled does. Assistive technology sees a list
+// whose items are the images, named by their captions, with the selection.
 //
 // The class lives in the global namespace: forms name it by its class name.
 #pragma once
@@ -186,6 +188,8 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   // The control was sent its initialise or read notification.
   void started();
 
+  // Each fires when the property's value changed, whoever changed it, and only then; also for
+  // a write made before the control starts.
   void backColorChanged();
   void borderStyleChanged();
   void enabledChanged();

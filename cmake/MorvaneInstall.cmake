@@ -1,25 +1,86 @@
+# What an installation holds, in the components the Debian packages are made of:
+#   Runtime        libmorvane
+#   Development    its public headers, the CMake package and morvane.pc
+#   Tools          the morvane tool and the morvane-view viewer
+#   Qt             libmorvane_qt and the Designer plugin
+#   QtDevelopment  the widget's header, its CMake targets and morvane-qt.pc
 include(CMakePackageConfigHelpers)
+include(cmake/MorvanePkgConfig.cmake)
+
+include(cmake/MorvaneRunPath.cmake)
 
 install(TARGETS morvane EXPORT MorvaneTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # The public headers keep their folders below include/morvane; the rest stay in the source tree.
 foreach(header IN LISTS MORVANE_PUBLIC_HEADERS)
   get_filename_component(folder ${header} DIRECTORY)
-  install(FILES src/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/morvane/${folder})
+  install(FILES src/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/morvane/${folder}
+    COMPONENT Development)
 endforeach()
 
 set(MORVANE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Morvane)
-install(EXPORT MorvaneTargets NAMESPACE Morvane:: DESTINATION ${MORVANE_CMAKE_DIR})
+install(EXPORT MorvaneTargets NAMESPACE Morvane:: DESTINATION ${MORVANE_CMAKE_DIR}
+  COMPONENT Development)
+
+if(TARGET morvane_cli)
+  install(TARGETS morvane_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Tools)
+  morvane_run_path(morvane_cli ${CMAKE_INSTALL_BINDIR} Tools morvane)
+endif()
+
+if(TARGET morvane_qt)
+  install(TARGETS morvane_qt EXPORT MorvaneQtTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Qt NAMELINK_COMPONENT QtDevelopment
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  install(FILES hosts/qt/morvane_widget.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/morvane/qt
+    COMPONENT QtDevelopment)
+  install(EXPORT MorvaneQtTargets NAMESPACE Morvane:: DESTINATION ${MORVANE_CMAKE_DIR}
+    COMPONENT QtDevelopment)
+  morvane_run_path(morvane_qt ${CMAKE_INSTALL_LIBDIR} Qt morvane)
+endif()
+if(TARGET morvane_designer)
+  install(TARGETS morvane_designer LIBRARY DESTINATION ${MORVANE_DESIGNER_PLUGIN_DIR} COMPONENT Qt)
+  morvane_run_path(morvane_designer ${MORVANE_DESIGNER_PLUGIN_DIR} Qt morvane morvane_qt)
+endif()
+if(TARGET morvane_view)
+  # Installed by the viewer's own rule, with the tools.
+  morvane_run_path(morvane_view ${CMAKE_INSTALL_BINDIR} Tools morvane morvane_qt)
+endif()
+
+if(TARGET morvane_thumbnailer)
+  morvane_run_path(morvane_thumbnailer ${CMAKE_INSTALL_BINDIR} Tools morvane)
+endif()
+foreach(plugin morvane_imageformat morvane_imageformat_claim)
+  if(TARGET ${plugin})
+    get_target_property(plugin_dir ${plugin} MORVANE_INSTALL_DIR)
+    if(plugin_dir)
+      morvane_run_path(${plugin} ${plugin_dir} Qt morvane)
+    endif()
+  endif()
+endforeach()
+
+if(NOT TARGET morvane_qt)
+  set(MORVANE_QT_PLUGINS_DIR "")
+endif()
 configure_package_config_file(cmake/MorvaneConfig.cmake.in
-  ${CMAKE_CURRENT_BINARY_DIR}/MorvaneConfig.cmake INSTALL_DESTINATION ${MORVANE_CMAKE_DIR})
+  ${CMAKE_CURRENT_BINARY_DIR}/MorvaneConfig.cmake INSTALL_DESTINATION ${MORVANE_CMAKE_DIR}
+  PATH_VARS MORVANE_QT_PLUGINS_DIR)
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/MorvaneConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/MorvaneConfig.cmake
-  ${CMAKE_CURRENT_BINARY_DIR}/MorvaneConfigVersion.cmake DESTINATION ${MORVANE_CMAKE_DIR})
+  ${CMAKE_CURRENT_BINARY_DIR}/MorvaneConfigVersion.cmake DESTINATION ${MORVANE_CMAKE_DIR}
+  COMPONENT Development)
 
-configure_file(cmake/morvane.pc.in ${CMAKE_CURRENT_BINARY_DIR}/morvane.pc @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/morvane.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+morvane_write_pkg_config(${CMAKE_CURRENT_BINARY_DIR}/pkgconfig ${CMAKE_INSTALL_LIBDIR}
+  ${CMAKE_INSTALL_INCLUDEDIR} "${MORVANE_QT_PLUGINS_DIR}")
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pkgconfig/morvane.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT Development)
+if(TARGET morvane_qt)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pkgconfig/morvane-qt.pc
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT QtDevelopment)
+endif()
+
+include(cmake/MorvanePackaging.cmake)

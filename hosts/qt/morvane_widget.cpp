@@ -1,7 +1,11 @@
 #include "qt/morvane_widget.h"
 
 #include <qdrawutil.h>
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDrag>
 #include <QFile>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -13,9 +17,13 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QToolTip>
 #include <QWheelEvent>
+#include <utility>
 
 #include "core/host_core.h"
+#include "qt/accessibility.h"
+#include "qt/image_export.h"
 #include "qt/surface_image.h"
 #include "qt/virtual_keys.h"
 
@@ -33,6 +41,18 @@ QString IdOf(const std::shared_ptr<morvane::cImage>& img) {
 morvane::hosting::HostCore::Point At(const morvane::hosting::HostCore& core,
                                      const QPointF& position) {
   return core.ClientPoint(position.x(), position.y());
+}
+
+// Whether the image at file_index (from 0) of the file is stored as a PNG stream: its data, where
+// the directory entry points, starts with the PNG signature.
+bool StoredAsPng(const QString& path, int file_index) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || !file.seek(6 + 16 * qint64{file_index} + 12)) return false;
+  const QByteArray entry = file.read(4);
+  if (entry.size() != 4) return false;
+  const auto byte = [&](int i) { return quint32{static_cast<quint8>(entry[i])}; };
+  const quint32 offset = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+  return file.seek(offset) && file.read(8) == QByteArray("\x89PNG\r\n\x1a\n", 8);
 }
 
 }  // namespace
@@ -120,13 +140,25 @@ class MorvaneWidget::Events final : public morvane::EventSink {
     if (widget_ != nullptr) emit widget_->click(IdOf(Img));
   }
   void DblClick(std::shared_ptr<morvane::cImage>& Img) override {
-    if (widget_ != nullptr) emit widget_->dblClick(IdOf(Img));
+    if (widget_ == nullptr) return;
+    const QPointer<MorvaneWidget> widget(widget_);
+    const QString id = IdOf(Img);
+    emit widget->dblClick(id);
+    if (widget != nullptr && !id.isEmpty()) {
+      const int index = widget->control_->GetItemIndex(id.toStdString());
+      if (index > 0) emit widget->activated(index);
+    }
   }
   void HitTest(std::shared_ptr<morvane::cImage>& Img) override {
-    if (widget_ != nullptr) emit widget_->hitTest(IdOf(Img));
+    if (widget_ == nullptr) return;
+    widget_->hovered_id_ = IdOf(Img);
+    emit widget_->hitTest(widget_->hovered_id_);
   }
   void SelChanged(std::shared_ptr<morvane::cImage>& Img) override {
-    if (widget_ != nullptr) emit widget_->selChanged(IdOf(Img));
+    if (widget_ == nullptr) return;
+    const QPointer<MorvaneWidget> widget(widget_);
+    emit widget->selChanged(IdOf(Img));
+    if (widget != nullptr) widget->AnnounceChanges();
   }
 
  private:
@@ -164,6 +196,19 @@ MorvaneWidget::MorvaneWidget(QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
+
+  // Once for the process: assistive technology asks the factory for each widget's interface.
+  static const bool accessible = [] {
+    QAccessible::installFactory(&qt::AccessibleListFactory);
+    return true;
+  }();
+  Q_UNUSED(accessible);
+
+  const QMetaObject* meta = metaObject();
+  for (int i = QWidget::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+    const QMetaProperty property = meta->property(i);
+    if (property.hasNotifySignal()) announced_.insert(property.name(), property.read(this));
+  }
 }
 
 MorvaneWidget::~MorvaneWidget() {
@@ -190,6 +235,7 @@ void MorvaneWidget::Start() {
   ApplyEnabled();
   update();
   emit started();
+  AnnounceChanges();
 }
 
 morvane::host::MemoryPropertyBag MorvaneWidget::savedProperties() {
@@ -198,8 +244,33 @@ morvane::host::MemoryPropertyBag MorvaneWidget::savedProperties() {
   return bag;
 }
 
-QString MorvaneWidget::selectedId() const {
+int MorvaneWidget::count() const {
+  return control_->ItemsCount();
+}
+
+int MorvaneWidget::currentIndex() const {
+  const std::shared_ptr<morvane::cImage>& selected = control_->SelectedItem();
+  return selected != nullptr ? control_->GetItemIndex(selected->ID()) : 0;
+}
+
+void MorvaneWidget::setCurrentIndex(int index) {
+  if (index < 0 || index > count()) return;
+  control().letSelectedItem(index == 0 ? Variant::Null() : Variant(std::int32_t{index}));
+  AnnounceChanges();
+  update();
+}
+
+QString MorvaneWidget::currentId() const {
   return IdOf(control_->SelectedItem());
+}
+
+void MorvaneWidget::setCurrentId(const QString& id) {
+  if (id.isEmpty()) {
+    setCurrentIndex(0);
+    return;
+  }
+  const int index = control_->GetItemIndex(id.toStdString());
+  if (index > 0) setCurrentIndex(index);
 }
 
 QImage MorvaneWidget::surfaceImage() const {
@@ -214,12 +285,14 @@ QImage MorvaneWidget::surfaceImage() const {
 void MorvaneWidget::Write(const char* name, const Variant& value,
                           const std::function<void(morvane::Morvane&)>& set) {
   core_->WriteProperty(name, value, set);
+  AnnounceChanges();
   update();
 }
 
 void MorvaneWidget::Reset(const char* name, const Variant& value,
                           const std::function<void(morvane::Morvane&)>& set) {
   core_->ResetProperty(name, value, set);
+  AnnounceChanges();
   update();
 }
 
@@ -346,6 +419,30 @@ void MorvaneWidget::redraw() {
   update();
 }
 
+void MorvaneWidget::copy() {
+  const std::shared_ptr<morvane::cImage>& selected = control_->SelectedItem();
+  if (selected == nullptr) return;
+  if (std::unique_ptr<QMimeData> mime = qt::ImageMimeData(*selected)) {
+    QGuiApplication::clipboard()->setMimeData(mime.release());
+  }
+}
+
+QString MorvaneWidget::ToolTip() const {
+  if (hovered_id_.isEmpty()) return {};
+  const std::shared_ptr<morvane::cImages>& images = control_->Images();
+  for (std::int32_t i = 1; i <= images->Count(); ++i) {
+    const std::shared_ptr<morvane::cImage> image = images->ItemAt(i);
+    if (image == nullptr || IdOf(image) != hovered_id_) continue;
+    return QStringLiteral("%1\n%2 \u00d7 %3, %4 bpp, %5")
+        .arg(QString::fromStdString(image->Text()))
+        .arg(image->Width())
+        .arg(image->Height())
+        .arg(image->BPP())
+        .arg(StoredAsPng(Filename(), i - 1) ? QStringLiteral("PNG") : QStringLiteral("bitmap"));
+  }
+  return {};
+}
+
 void MorvaneWidget::showAboutBox() {
   control().ShowAboutBox();
 }
@@ -360,13 +457,18 @@ QSize MorvaneWidget::sizeHint() const {
   return {2 * space + size + control_->ScrollBar().Width() + border, space + 3 * row + border};
 }
 
+QSize MorvaneWidget::minimumSizeHint() const {
+  const QSize three_rows = sizeHint();
+  const int border = 2 * morvane::host::BorderPixels(BorderStyle());
+  return {three_rows.width(),
+          border + (three_rows.height() - border - ThumbSpace()) / 3 + ThumbSpace()};
+}
+
 void MorvaneWidget::OnPropertyChanged(const QString& name) {
+  const QPointer<MorvaneWidget> alive(this);
   emit propertyChanged(name);
-  const int index = metaObject()->indexOfProperty(name.toLatin1().constData());
-  if (index >= 0) {
-    const QMetaProperty property = metaObject()->property(index);
-    if (property.hasNotifySignal()) property.notifySignal().invoke(this);
-  }
+  if (alive == nullptr) return;
+  AnnounceChanges();
   // A new border changes the client area under the same outer size: the control hears of it
   // as a resize, which also puts its scroll bar back inside the border.
   if (name == QLatin1String("BorderStyle")) {
@@ -374,6 +476,26 @@ void MorvaneWidget::OnPropertyChanged(const QString& name) {
     DeliverSize();
   }
   update();
+}
+
+void MorvaneWidget::AnnounceChanges() {
+  const QPointer<MorvaneWidget> alive(this);
+  for (auto it = announced_.begin(); it != announced_.end(); ++it) {
+    const QMetaProperty property =
+        metaObject()->property(metaObject()->indexOfProperty(it.key().constData()));
+    QVariant value = property.read(this);
+    if (value == it.value()) continue;
+    it.value() = std::move(value);
+    property.notifySignal().invoke(this);
+    // A slot may have deleted the widget, or changed more: the rest is announced by that change.
+    if (alive == nullptr) return;
+  }
+  const int current = currentIndex();
+  if (current != announced_index_) {
+    const int previous = std::exchange(announced_index_, current);
+    qt::NotifySelectionMoved(this, current);
+    emit currentChanged(current, previous);
+  }
 }
 
 void MorvaneWidget::DeliverSize() {
@@ -420,13 +542,34 @@ void MorvaneWidget::ApplyEnabled() {
 }
 
 bool MorvaneWidget::event(QEvent* event) {
+  // A disabled widget takes no input, as a disabled control does: Qt's own handling drops it.
+  if (event->type() != QEvent::Polish && !isEnabled()) return QWidget::event(event);
   switch (event->type()) {
     case QEvent::Polish:
       Start();
       break;
+    case QEvent::ToolTip: {
+      const QString tip = ToolTip();
+      if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+      } else {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, this);
+      }
+      return true;
+    }
+    case QEvent::Leave:
+      hovered_id_.clear();
+      break;
     case QEvent::ShortcutOverride: {
-      // The navigation keys move the selection even where a window binds them to a shortcut.
+      // The navigation keys move the selection even where a window binds them to a shortcut,
+      // and so does copying the selected image.
       auto* key = static_cast<QKeyEvent*>(event);
+      if (key->matches(QKeySequence::Copy) && core_->TakesInput() &&
+          control_->SelectedItem() != nullptr) {
+        event->accept();
+        return true;
+      }
       const auto code = qt::VirtualKeyCode(key->key());
       if (core_->TakesInput() && code && qt::IsNavigationKey(*code) &&
           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -463,6 +606,13 @@ void MorvaneWidget::paintEvent(QPaintEvent* /*event*/) {
   painter.fillRect(client, palette().window());
   if (!image.isNull()) painter.drawImage(client.topLeft(), image);
   if (border > 0) qDrawWinPanel(&painter, rect(), palette(), true);
+  // The control draws no focus of its own, and every pixel inside the border is its own: the
+  // outer ring of the border turns to the highlight colour while the widget has the focus.
+  if (hasFocus() && border > 0) {
+    painter.setPen(palette().color(QPalette::Highlight));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
 }
 
 void MorvaneWidget::resizeEvent(QResizeEvent* /*event*/) {
@@ -490,10 +640,31 @@ void MorvaneWidget::mousePressEvent(QMouseEvent* event) {
   if (core_->Press(button, qt::ButtonMask(event->buttons() & ~event->button()),
                    qt::ShiftMask(event->modifiers()), At(*core_, event->position()))) {
     update();
+    // A press on an image selects it; carried out of the widget, it is dragged.
+    drag_armed_ =
+        event->button() == Qt::LeftButton && !hovered_id_.isEmpty() && hovered_id_ == currentId();
+  }
+}
+
+void MorvaneWidget::StartDrag() {
+  const std::shared_ptr<morvane::cImage> selected = control_->SelectedItem();
+  std::unique_ptr<QMimeData> mime = selected ? qt::ImageMimeData(*selected) : nullptr;
+  if (mime == nullptr) return;
+  auto* drag = new QDrag(this);
+  drag->setPixmap(QPixmap::fromImage(mime->imageData().value<QImage>()));
+  drag->setMimeData(mime.release());
+  const QPointer<MorvaneWidget> alive(this);
+  drag->exec(Qt::CopyAction);
+  if (alive == nullptr) return;
+  // The drag took the button's release: the control hears of it where the pointer is now.
+  if (core_->Release(1, 0, qt::ShiftMask(QGuiApplication::keyboardModifiers()),
+                     At(*core_, mapFromGlobal(QCursor::pos())))) {
+    update();
   }
 }
 
 void MorvaneWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) drag_armed_ = false;
   const std::int16_t button = qt::ButtonCode(event->button());
   if (button == 0) return;
   if (core_->Release(button, qt::ButtonMask(event->buttons()), qt::ShiftMask(event->modifiers()),
@@ -514,6 +685,16 @@ void MorvaneWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void MorvaneWidget::mouseMoveEvent(QMouseEvent* event) {
+  // Inside the widget the control follows the pointer, also with the button held (its own drag
+  // from one image to another); leaving the widget with a pressed image drags the image out.
+  if (drag_armed_ && (event->buttons() & Qt::LeftButton) &&
+      !rect().contains(event->position().toPoint())) {
+    drag_armed_ = false;
+    StartDrag();
+    return;
+  }
+  // The control names the image under the pointer in its hit-test event.
+  hovered_id_.clear();
   if (core_->Move(qt::ButtonMask(event->buttons()), qt::ShiftMask(event->modifiers()),
                   At(*core_, event->position()))) {
     update();
@@ -521,12 +702,16 @@ void MorvaneWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void MorvaneWidget::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy) && core_->TakesInput()) copy();
   const auto code = qt::VirtualKeyCode(event->key());
   if (!code || !core_->KeyDown(*code, qt::ShiftMask(event->modifiers()))) {
     QWidget::keyPressEvent(event);
     return;
   }
   update();
+  if (*code == morvane::host::VK_RETURN && !event->isAutoRepeat() && currentIndex() > 0) {
+    emit activated(currentIndex());
+  }
 }
 
 void MorvaneWidget::keyReleaseEvent(QKeyEvent* event) {

@@ -9,12 +9,22 @@
 // writes a form's, reach the control together as saved properties (its read notification);
 // with none written it is initialised as a control newly placed on a form.
 //
+// The widget shows its keyboard focus on its border (the outer ring in the highlight colour), a
+// tooltip with the full caption, size, depth and storage (bitmap or PNG) of the image under the
+// pointer, and copies the selected image to the clipboard with Ctrl+C; a press on an image
+// carried out of the widget drags it to other applications the same way. QWidget::setEnabled
+// (false) takes input away as the control's own Enabled does. Assistive technology sees a list
+// whose items are the images, named by their captions, with the selection.
+//
 // The class lives in the global namespace: forms name it by its class name.
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QPointF>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -100,8 +110,17 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   // The design-time settings as the control saves them: only values that differ from their
   // defaults.
   morvane::host::MemoryPropertyBag savedProperties();
+  // The images and the selection in Qt's terms. An image's index is its place in the list,
+  // counted from 1 as the control counts; 0 is none. A write outside the list, or of an unknown
+  // ID, changes nothing; 0 or an empty ID clears the selection. Changes of the selection, by the
+  // user or by code, come out as currentChanged. Before the control starts, and at design time,
+  // there is no selection.
+  int count() const;
+  int currentIndex() const;
+  void setCurrentIndex(int index);
   // The ID of the selected image; empty when there is none.
-  QString selectedId() const;
+  QString currentId() const;
+  void setCurrentId(const QString& id);
   // The control's client area as it is shown, one control pixel a device-independent pixel.
   QImage surfaceImage() const;
 
@@ -133,13 +152,18 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   void setFilename(const QString& path);
 
   QSize sizeHint() const override;
+  // One row of the list beside the scroll bar.
+  QSize minimumSizeHint() const override;
 
- public slots:
+ public Q_SLOTS:
   void clear();
   void redraw();
   void showAboutBox();
+  // Puts the selected image on the clipboard, at its own size with its transparency, as PNG
+  // (Ctrl+C does this too).
+  void copy();
 
- signals:
+ Q_SIGNALS:
   // The control's events, emitted while it handles the input. An image is named by its ID,
   // empty for none; a slot cannot hand the control another image, as an event sink can.
   void keyDown(int keyCode, int shift);
@@ -152,6 +176,11 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   void hitTest(const QString& id);
   void selChanged(const QString& id);
 
+  // The selection moved from one image to another (indexes as for currentIndex).
+  void currentChanged(int current, int previous);
+  // The user chose an image: a double click on it, or Enter with it selected.
+  void activated(int index);
+
   // The control showed a message, before its box (if any) comes up.
   void messageShown(const QString& title, const QString& text);
   // The control said that a property changed (the design-time ones, Filename, SelectedItem).
@@ -159,6 +188,8 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   // The control was sent its initialise or read notification.
   void started();
 
+  // Each fires when the property's value changed, whoever changed it, and only then; also for
+  // a write made before the control starts.
   void backColorChanged();
   void borderStyleChanged();
   void enabledChanged();
@@ -214,6 +245,14 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   void ApplyEnabled();
   // The control says a property changed.
   void OnPropertyChanged(const QString& name);
+  // Emits the NOTIFY signal of each property whose value differs from the one last announced,
+  // and currentChanged when the selection moved: a write that changes nothing is not announced,
+  // and one made before the start is.
+  void AnnounceChanges();
+  // Drags the selected image out to other applications, as copy() puts it on the clipboard.
+  void StartDrag();
+  // The tooltip of the image under the pointer: its full caption, size, depth and storage.
+  QString ToolTip() const;
 
   std::shared_ptr<Site> site_;
   std::shared_ptr<Events> events_;
@@ -225,4 +264,11 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   bool user_mode_ = true;
   bool shows_message_boxes_ = true;
   bool size_delivery_queued_ = false;
+  // What was last announced: the properties with a NOTIFY signal, by name, and the selection.
+  QHash<QByteArray, QVariant> announced_;
+  int announced_index_ = 0;
+  // The image the control last hit-tested under the pointer; empty when none.
+  QString hovered_id_;
+  // A left press selected the image under the pointer, and the button is still held.
+  bool drag_armed_ = false;
 };

@@ -186,7 +186,7 @@ class HostEquivalenceTest : public QObject {
     QVERIFY(headless.filter("KeyUp ").size() == 5);
     QCOMPARE(qt, headless);
     QCOMPARE(widget.control().ScrollBar().Value(), host.control->ScrollBar().Value());
-    QCOMPARE(widget.selectedId().toStdString(), host.control->SelectedItem()->ID());
+    QCOMPARE(widget.currentId().toStdString(), host.control->SelectedItem()->ID());
     QCOMPARE(Pixels(widget.control().Surface()), Pixels(host.control->Surface()));
   }
 };

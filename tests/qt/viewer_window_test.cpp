@@ -91,14 +91,14 @@ class ViewerWindowTest : public QObject {
   void failedOpenKeepsTheFileShownAndSaysWhyUntilTheNextFile() {
     QVERIFY(window_->open(good_));
     window_->list()->control().letSelectedItem(morvane::host::Variant(std::int32_t{2}));
-    const QString selected = window_->list()->selectedId();
+    const QString selected = window_->list()->currentId();
 
     QVERIFY(!window_->open(broken_));
     QVERIFY2(window_->bannerText().contains("d-broken.ico"), qPrintable(window_->bannerText()));
     QVERIFY(window_->bannerText().size() > QString("Could not open “d-broken.ico”: .").size());
     QCOMPARE(window_->currentFile(), good_);
     QCOMPARE(window_->list()->control().ItemsCount(), 2);
-    QCOMPARE(window_->list()->selectedId(), selected);
+    QCOMPARE(window_->list()->currentId(), selected);
     QVERIFY(window_->preview()->image() != nullptr);
     // Menus, the pointer and time do not take it away.
     window_->menuBar()->actions().first()->menu()->popup(window_->mapToGlobal(QPoint(0, 20)));
@@ -176,11 +176,11 @@ class ViewerWindowTest : public QObject {
     QVERIFY(preview->fits());
 
     // The arrows and End move the selection in the list, not the files.
-    const QString first = window_->list()->selectedId();
+    const QString first = window_->list()->currentId();
     QTest::keyClick(window_->list(), Qt::Key_End);
-    QVERIFY(window_->list()->selectedId() != first);
+    QVERIFY(window_->list()->currentId() != first);
     QTest::keyClick(window_->list(), Qt::Key_Home);
-    QCOMPARE(window_->list()->selectedId(), first);
+    QCOMPARE(window_->list()->currentId(), first);
     QCOMPARE(QString::fromStdString(window_->preview()->image()->ID()), first);
 
     QTest::keyClick(window_->list(), Qt::Key_Space);

@@ -1,17 +1,22 @@
 // MorvaneWidget on the offscreen platform: Qt's input, as QTest delivers it to the window,
 // reaching the control in the order and with the values it expects, and the control's pixels
 // reaching the screen.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDrag>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -19,6 +24,7 @@
 #include "qt/morvane_widget.h"
 #include "support/file_bytes.h"
 #include "support/icon_file_builder.h"
+#include "support/png_encoder.h"
 
 using morvane::test_support::IconFileBuilder;
 
@@ -53,6 +59,21 @@ class WidgetTest : public QObject {
     ten_ = Write(dir_, "ten.ico", ten.Build());
     two_ = Write(dir_, "two.ico", IconFileBuilder().Image(16, 16, 4).Image(32, 32, 4).Build());
     twins_ = Write(dir_, "twins.ico", IconFileBuilder().Image(16, 16, 4).Image(16, 16, 4).Build());
+    // A PNG-stored 3 x 2 with four levels of alpha, and an 8 x 8 bitmap whose mask makes its
+    // bottom row transparent (mask rows are bottom-up, four bytes each).
+    morvane::test_support::PngPicture png;
+    png.width = 3;
+    png.height = 2;
+    png.samples = {255, 0,  0,  255, 0,  255, 0,  128, 0,  0,  255, 0,
+                   10,  20, 30, 64,  40, 50,  60, 255, 70, 80, 90,  1};
+    std::vector<std::uint8_t> mask(32, 0);
+    mask[0] = 0xFF;
+    mixed_ = Write(dir_, "mixed.ico",
+                   IconFileBuilder()
+                       .PngImage(morvane::test_support::EncodePng(png))
+                       .Image(8, 8, 4)
+                       .MaskBits(mask)
+                       .Build());
   }
 
   void init() {
@@ -76,7 +97,7 @@ class WidgetTest : public QObject {
     // The control hit-tests on moves, so the press came after a move over the item.
     const qsizetype hit = events.lines.indexOf("HitTest " + Id(2));
     QVERIFY(hit >= 0 && hit < events.lines.indexOf(Pointer("MouseDown", Id(2), 1, 0, at)));
-    QCOMPARE(widget_->selectedId(), Id(2));
+    QCOMPARE(widget_->currentId(), Id(2));
   }
 
   void doubleClickReachesTheControlInItsOrder() {
@@ -125,7 +146,7 @@ class WidgetTest : public QObject {
                                Pointer("MouseUp", Id(2), code, shift, at), "Click " + Id(2)})
                 : QStringList();
     QCOMPARE(events.WithoutMoves(), expected);
-    QCOMPARE(widget_->selectedId(), selects ? Id(2) : QString());
+    QCOMPARE(widget_->currentId(), selects ? Id(2) : QString());
   }
 
   void dragFromOneItemToAnother() {
@@ -140,14 +161,14 @@ class WidgetTest : public QObject {
                           Pointer("MouseUp", Id(2), 1, 0, to), "Click " + Id(2)}));
     // Moves with the button held carry it.
     QVERIFY(events.lines.contains(Pointer("MouseMove", {}, 1, 0, to)));
-    QCOMPARE(widget_->selectedId(), Id(1));
+    QCOMPARE(widget_->currentId(), Id(1));
   }
 
   // Input that reaches the widget without the window system, so without a move before it.
   void pressWithoutAMoveStillHits() {
     EventLines events(widget_);
     QTest::mouseClick(widget_, Qt::LeftButton, {}, Row(2));
-    QCOMPARE(widget_->selectedId(), Id(2));
+    QCOMPARE(widget_->currentId(), Id(2));
     QCOMPARE(events.lines.first(), Pointer("MouseMove", {}, 0, 0, Row(2)));
   }
 
@@ -187,7 +208,7 @@ class WidgetTest : public QObject {
     EventLines recorded(widget_);
     QTest::keyClick(widget_, static_cast<Qt::Key>(key));
     QCOMPARE(recorded.lines, events);
-    QCOMPARE(widget_->selectedId(), Id(after));
+    QCOMPARE(widget_->currentId(), Id(after));
     // The scroll bar follows the control's scrolling.
     QCOMPARE(widget_->findChild<QScrollBar*>()->value(), widget_->control().ScrollBar().Value());
   }
@@ -231,7 +252,7 @@ class WidgetTest : public QObject {
     EventLines recorded(widget_);
     QTest::keyClick(widget_, static_cast<Qt::Key>(key), modifiers);
     QCOMPARE(recorded.lines, events);
-    QCOMPARE(widget_->selectedId(), Id(5));
+    QCOMPARE(widget_->currentId(), Id(5));
   }
 
   // A held key: Qt repeats press and release, the control hears repeated presses and one release.
@@ -249,7 +270,7 @@ class WidgetTest : public QObject {
     }
     QCOMPARE(events.lines.filter("Key"),
              QStringList({"KeyDown 40 0", "KeyDown 40 0", "KeyDown 40 0", "KeyUp 40 0"}));
-    QCOMPARE(widget_->selectedId(), Id(4));
+    QCOMPARE(widget_->currentId(), Id(4));
   }
 
   void clickFocusesNavigationStaysAndTabMovesOn() {
@@ -276,7 +297,7 @@ class WidgetTest : public QObject {
     QSignalSpy triggered(&shortcut, &QAction::triggered);
     QTest::keyClick(window.windowHandle(), Qt::Key_Down);
     QCOMPARE(triggered.count(), 0);
-    QCOMPARE(list->selectedId(), Id(2));
+    QCOMPARE(list->currentId(), Id(2));
     events.lines.clear();
 
     // Through the window, so the release goes where the focus went.
@@ -379,20 +400,32 @@ class WidgetTest : public QObject {
     QCOMPARE(QColor(widget_->grab().toImage().pixel(0, 150)), QColor(171, 171, 171));
   }
 
+  void disabledControlTakesNoInput_data() {
+    QTest::addColumn<bool>("through_qt");
+    QTest::newRow("the control's Enabled") << false;
+    QTest::newRow("QWidget::setEnabled") << true;
+  }
+
   void disabledControlTakesNoInput() {
-    widget_->setControlEnabled(false);
+    QFETCH(bool, through_qt);
+    const auto enable = [&](bool on) {
+      through_qt ? widget_->setEnabled(on) : widget_->setControlEnabled(on);
+    };
+    enable(false);
     EventLines events(widget_);
     QTest::mouseClick(window(), Qt::LeftButton, {}, Row(2));
     QTest::keyClick(widget_, Qt::Key_Down);
     Wheel(-120);
     QCOMPARE(events.lines, QStringList());
-    QCOMPARE(widget_->selectedId(), QString());
+    QCOMPARE(widget_->currentId(), QString());
     QVERIFY(!widget_->findChild<QScrollBar*>()->isEnabled());
     QCOMPARE(widget_->control().ScrollBar().Value(), 0);
+    QTest::keyClick(widget_, Qt::Key_Tab);
+    QCOMPARE(events.lines, QStringList());
 
-    widget_->setControlEnabled(true);
+    enable(true);
     QTest::mouseClick(window(), Qt::LeftButton, {}, Row(2));
-    QCOMPARE(widget_->selectedId(), Id(2));
+    QCOMPARE(widget_->currentId(), Id(2));
   }
 
   void narrowerThanTheScrollBarIsWidened() {
@@ -527,6 +560,247 @@ class WidgetTest : public QObject {
     QVERIFY(widget_->control().hWnd() != handle);
   }
 
+  void selectionInQtTerms() {
+    QCOMPARE(widget_->count(), 10);
+    QCOMPARE(widget_->currentIndex(), 0);
+    QSignalSpy changed(widget_, &MorvaneWidget::currentChanged);
+    const auto last = [&] { return changed.last(); };
+    widget_->setCurrentIndex(3);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(last(), QVariantList({3, 0}));
+    QCOMPARE(widget_->currentId(), Id(3));
+    // No change, no signal; writes outside the list and unknown IDs change nothing.
+    widget_->setCurrentIndex(3);
+    widget_->setCurrentIndex(11);
+    widget_->setCurrentIndex(-1);
+    widget_->setCurrentId("no such image");
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(widget_->currentIndex(), 3);
+    // The user's choice too.
+    QTest::mouseClick(window(), Qt::LeftButton, {}, Row(2));
+    QCOMPARE(last(), QVariantList({2, 3}));
+    widget_->setCurrentId(Id(5));
+    QCOMPARE(last(), QVariantList({5, 2}));
+    QCOMPARE(widget_->currentIndex(), 5);
+    widget_->setCurrentIndex(0);
+    QCOMPARE(last(), QVariantList({0, 5}));
+    QCOMPARE(widget_->currentId(), QString());
+    widget_->setCurrentId(Id(4));
+    widget_->setCurrentId(QString());
+    QCOMPARE(changed.count(), 6);
+    QCOMPARE(widget_->currentIndex(), 0);
+    // A new file drops the selection.
+    widget_->setCurrentIndex(1);
+    widget_->setFilename(two_);
+    QCOMPARE(last(), QVariantList({0, 1}));
+    QCOMPARE(widget_->count(), 2);
+  }
+
+  void activatedByDoubleClickAndEnter() {
+    QSignalSpy activated(widget_, &MorvaneWidget::activated);
+    QTest::mouseDClick(window(), Qt::LeftButton, {}, Row(3));
+    QCOMPARE(activated.count(), 1);
+    QCOMPARE(activated.last().first().toInt(), 3);
+    widget_->setCurrentIndex(2);
+    QTest::keyClick(widget_, Qt::Key_Return);
+    QTest::keyClick(widget_, Qt::Key_Enter);
+    QCOMPARE(activated.count(), 3);
+    QCOMPARE(activated.last().first().toInt(), 2);
+    // A single click is no choice, nor Enter with nothing selected.
+    QTest::mouseClick(window(), Qt::LeftButton, {}, Row(1));
+    widget_->setCurrentIndex(0);
+    QTest::keyClick(widget_, Qt::Key_Return);
+    QCOMPARE(activated.count(), 3);
+  }
+
+  void notifySignalsOnRealChangesOnly() {
+    MorvaneWidget fresh;
+    QVERIFY(!fresh.isStarted());
+    QSignalSpy size(&fresh, &MorvaneWidget::thumbSizeChanged);
+    QSignalSpy back(&fresh, &MorvaneWidget::backColorChanged);
+    // Before the start, as a form loader writes.
+    fresh.setThumbSize(48);
+    fresh.setThumbSize(48);
+    QCOMPARE(size.count(), 1);
+    fresh.setBackColor(fresh.BackColor());
+    QCOMPARE(back.count(), 0);
+    fresh.control();
+    QCOMPARE(size.count(), 1);
+    QCOMPARE(fresh.ThumbSize(), 48);
+    // After it.
+    fresh.setThumbSize(48);
+    QCOMPARE(size.count(), 1);
+    fresh.resetThumbSize();
+    QCOMPARE(size.count(), 2);
+    fresh.resetThumbSize();
+    QCOMPARE(size.count(), 2);
+  }
+
+  void minimumSizeHintShowsOneWholeRow() {
+    const QSize minimum = widget_->minimumSizeHint();
+    QVERIFY(minimum.height() < widget_->sizeHint().height());
+    widget_->resize(minimum);
+    QTRY_COMPARE(widget_->control().Range().m_RowsVisible, 1);
+    QCOMPARE(widget_->control().Range().m_TopOffset, 0);
+    // A pixel less and the row no longer fits whole.
+    widget_->resize(minimum - QSize(0, 1));
+    QTRY_VERIFY(widget_->control().Range().m_TopOffset != 0);
+  }
+
+  void focusIsShown() {
+    const QImage control = widget_->surfaceImage();
+    widget_->clearFocus();
+    QTRY_VERIFY(!widget_->hasFocus());
+    const QImage without = widget_->grab().toImage();
+    widget_->activateWindow();
+    widget_->setFocus();
+    QTRY_VERIFY(widget_->hasFocus());
+    const QImage with = widget_->grab().toImage();
+    // The border's outer ring turns to the highlight colour; all inside it stays as it was.
+    const QRgb highlight = widget_->palette().color(QPalette::Highlight).rgb();
+    for (const QPoint at :
+         {QPoint(0, 0), QPoint(kOuter.width() / 2, 0), QPoint(0, kOuter.height() / 2),
+          QPoint(kOuter.width() - 1, kOuter.height() - 1)}) {
+      QCOMPARE(with.pixel(at), highlight);
+      QVERIFY(without.pixel(at) != highlight);
+    }
+    const QRect inside = widget_->rect().adjusted(1, 1, -1, -1);
+    QCOMPARE(with.copy(inside), without.copy(inside));
+    QCOMPARE(widget_->surfaceImage(), control);
+  }
+
+  void tooltipDescribesTheImageUnderThePointer() {
+    widget_->setFilename(mixed_);
+    QCOMPARE(widget_->count(), 2);
+    for (int index = 1; index <= 2; ++index) {
+      const QString id = QString::fromStdString(
+          widget_->control().Document().IDs()[static_cast<std::size_t>(index - 1)]);
+      const auto image = widget_->control().Images()->ItemByKey(id.toStdString());
+      const bool png = image->Width() == 3;
+      const QString expected = QString("%1\n%2 \u00d7 %3, %4 bpp, %5")
+                                   .arg(QString::fromStdString(image->Text()))
+                                   .arg(image->Width())
+                                   .arg(image->Height())
+                                   .arg(image->BPP())
+                                   .arg(png ? "PNG" : "bitmap");
+      QCOMPARE(ShowToolTipAt(RowOf(id)), expected);
+    }
+    // Below the rows there is no image, and no tooltip.
+    ShowToolTipAt(QPoint(kOuter.width() / 2, kOuter.height() - 10));
+    QTRY_VERIFY(!QToolTip::isVisible());
+  }
+
+  void copyPutsTheSelectedImageOnTheClipboardAsPng() {
+    widget_->setFilename(mixed_);
+    QGuiApplication::clipboard()->clear();
+    // Nothing selected, nothing copied.
+    QTest::keyClick(widget_, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* none = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(none == nullptr || !none->hasFormat("image/png"));
+    for (const std::string& key : widget_->control().Document().IDs()) {
+      const QString id = QString::fromStdString(key);
+      widget_->setCurrentId(id);
+      QTest::keyClick(widget_, Qt::Key_C, Qt::ControlModifier);
+      const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+      QVERIFY(data != nullptr && data->hasFormat("image/png"));
+      const QImage copied =
+          QImage::fromData(data->data("image/png"), "PNG").convertToFormat(QImage::Format_ARGB32);
+      const auto image = widget_->control().Images()->ItemByKey(id.toStdString());
+      QCOMPARE(copied.size(), QSize(image->Width(), image->Height()));
+      if (image->Width() == 3) {
+        // Straight alpha as stored, colour and all.
+        QCOMPARE(copied.pixel(0, 0), qRgba(255, 0, 0, 255));
+        QCOMPARE(copied.pixel(1, 0), qRgba(0, 255, 0, 128));
+        QCOMPARE(qAlpha(copied.pixel(2, 0)), 0);
+        QCOMPARE(copied.pixel(0, 1), qRgba(10, 20, 30, 64));
+        QCOMPARE(copied.pixel(1, 1), qRgba(40, 50, 60, 255));
+      } else {
+        for (int x = 0; x < 8; ++x) {
+          QCOMPARE(qAlpha(copied.pixel(x, 7)), 0);
+          QCOMPARE(qAlpha(copied.pixel(x, 0)), 255);
+        }
+      }
+    }
+  }
+
+  void draggingAnImageOutOfTheWidgetDropsItAsPng() {
+    widget_->setFilename(mixed_);
+    const QString png_id = QString::fromStdString(widget_->control().Document().IDs()[0]);
+    QCOMPARE(widget_->control().Images()->ItemByKey(png_id.toStdString())->Width(), 3);
+    EventLines events(widget_);
+    // The offscreen platform has no drag and drop: QtWidgetDrag runs this in Xvfb.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+      QSKIP("drag and drop needs a window system");
+    }
+    QImage dropped;
+    QSize pixmap;
+    int drags = 0;
+    // Runs in the drag's own event loop, which the move out of the widget starts.
+    QTimer::singleShot(300, widget_, [&] {
+      if (auto* drag = widget_->findChild<QDrag*>()) {
+        ++drags;
+        dropped = QImage::fromData(drag->mimeData()->data("image/png"), "PNG");
+        pixmap = drag->pixmap().size();
+      }
+      QDrag::cancel();
+    });
+    const QPoint at = RowOf(png_id);
+    QTest::mousePress(window(), Qt::LeftButton, {}, at);
+    // Inside the widget the held button is the control's own drag, not one to other programs.
+    QTest::mouseMove(window(), at + QPoint(0, 5));
+    QCOMPARE(drags, 0);
+    QTest::mouseMove(window(), QPoint(-30, at.y()));
+    QTRY_COMPARE(drags, 1);
+    QCOMPARE(dropped.size(), QSize(3, 2));
+    QCOMPARE(dropped.convertToFormat(QImage::Format_ARGB32).pixel(1, 0), qRgba(0, 255, 0, 128));
+    QCOMPARE(pixmap, QSize(3, 2));
+    // The control heard the press end, and the selection stays.
+    QVERIFY(events.lines.contains(QStringLiteral("SelChanged ") + png_id));
+    QVERIFY(std::any_of(events.lines.begin(), events.lines.end(),
+                        [](const QString& line) { return line.startsWith("MouseUp"); }));
+    QCOMPARE(widget_->currentId(), png_id);
+  }
+
+  void accessibleAsAListOfImages() {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(widget_);
+    QVERIFY(list != nullptr);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->childCount(), 10);
+    const std::vector<std::string>& ids = widget_->control().Document().IDs();
+    for (int i = 0; i < 10; ++i) {
+      QAccessibleInterface* item = list->child(i);
+      QVERIFY(item != nullptr && item->isValid());
+      QCOMPARE(item->role(), QAccessible::ListItem);
+      const auto image = widget_->control().Images()->ItemByKey(ids[static_cast<std::size_t>(i)]);
+      QCOMPARE(item->text(QAccessible::Name), QString::fromStdString(image->Text()));
+      QCOMPARE(item->parent(), list);
+      QCOMPARE(list->indexOfChild(item), i);
+      QCOMPARE(list->child(i), item);
+      QVERIFY(item->state().selectable && !item->state().selected);
+    }
+    // A row on screen is where the pointer finds it; one scrolled away has no place.
+    const QPoint second = widget_->mapToGlobal(Row(2));
+    QCOMPARE(list->childAt(second.x(), second.y()), list->child(1));
+    QVERIFY(list->child(1)->rect().contains(second));
+    QVERIFY(list->child(9)->state().invisible);
+
+    // The selection, and the focus with it.
+    widget_->activateWindow();
+    widget_->setFocus();
+    QTRY_VERIFY(widget_->hasFocus());
+    widget_->setCurrentIndex(3);
+    QAccessible::State state = list->child(2)->state();
+    QVERIFY(state.selected && state.focused);
+    QVERIFY(!list->child(0)->state().selected);
+    QCOMPARE(list->focusChild(), list->child(2));
+
+    // Another file: the items of the old one are gone.
+    QAccessibleInterface* old = list->child(0);
+    widget_->setFilename(two_);
+    QCOMPARE(list->childCount(), 2);
+    QVERIFY(!old->isValid());
+  }
+
   void propertyChangesAreSignals() {
     QSignalSpy changed(widget_, &MorvaneWidget::propertyChanged);
     QSignalSpy size(widget_, &MorvaneWidget::thumbSizeChanged);
@@ -544,6 +818,22 @@ class WidgetTest : public QObject {
     const auto row = widget_->control().Thumbnails()->ItemByKey(Id(index).toStdString());
     Q_ASSERT(row != nullptr);
     return *row;
+  }
+  // The tooltip the widget shows for the pointer at a place, after moving it there.
+  QString ShowToolTipAt(QPoint at) {
+    QToolTip::hideText();
+    // Qt drops a move to where the pointer already is.
+    QTest::mouseMove(window(), at + QPoint(1, 1));
+    QTest::mouseMove(window(), at);
+    QHelpEvent help(QEvent::ToolTip, at, widget_->mapToGlobal(at));
+    QApplication::sendEvent(widget_, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  }
+  QPoint RowOf(const QString& id) {
+    const auto row = widget_->control().Thumbnails()->ItemByKey(id.toStdString());
+    Q_ASSERT(row != nullptr);
+    return {kBorder + (row->ThumbLeft() + row->ThumbRight()) / 2,
+            kBorder + (row->ThumbTop() + row->ThumbBottom()) / 2};
   }
   // The centre of the thumbnail box of a row on screen, in widget coordinates.
   QPoint Row(int index) {
@@ -591,7 +881,7 @@ class WidgetTest : public QObject {
   };
 
   QTemporaryDir dir_;
-  QString ten_, two_, twins_;
+  QString ten_, two_, twins_, mixed_;
   MorvaneWidget* widget_ = nullptr;
 };
 

@@ -27,7 +27,7 @@ QString MorvanePlugin::whatsThis() const {
 }
 
 QString MorvanePlugin::includeFile() const {
-  return QStringLiteral("qt/morvane_widget.h");
+  return QStringLiteral("morvane/qt/morvane_widget.h");
 }
 
 QIcon MorvanePlugin::icon() const {

@@ -390,7 +390,7 @@ void ViewerWindow::closeEvent(QCloseEvent* event) {
 
 bool ViewerWindow::open(const QString& path) {
   const QString previous = current_;
-  const QString previous_id = list_->selectedId();
+  const QString previous_id = list_->currentId();
   attempted_ = path;
   list_->setFilename(path);
   const Morvane& control = list_->control();
@@ -429,7 +429,7 @@ bool ViewerWindow::open(const QString& path) {
 
 void ViewerWindow::reload() {
   if (current_.isEmpty()) return;
-  const QString id = list_->selectedId();
+  const QString id = list_->currentId();
   const QString path = current_;
   if (!open(path)) return;
   SelectImage(id);
@@ -522,7 +522,7 @@ QString ViewerWindow::detailsText() const {
 }
 
 std::shared_ptr<cImage> ViewerWindow::SelectedImage() const {
-  const QString id = list_->selectedId();
+  const QString id = list_->currentId();
   if (id.isEmpty()) return nullptr;
   return list_->control().Images()->ItemByKey(id.toStdString());
 }

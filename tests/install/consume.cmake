@@ -1,0 +1,118 @@
+# What a user of an installation does with it, checked on a prefix: the installed programs and
+# libraries run from there, a CMake consumer links Morvane::morvane and Morvane::qt, compiles a
+# Designer form with uic and loads it through QUiLoader with the installed plugin, and pkg-config
+# gives flags that build and run a program on both libraries.
+
+# Fails unless no run path entry of an ELF file is empty or relative to the current folder.
+function(morvane_check_run_paths)
+  foreach(file IN LISTS ARGN)
+    execute_process(COMMAND readelf -d "${file}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE result)
+    if(result)
+      message(FATAL_ERROR "readelf cannot read ${file}")
+    endif()
+    string(REGEX MATCHALL "Library r(un)?path: \\[[^]\n]*\\]" paths "${dynamic}")
+    foreach(path IN LISTS paths)
+      string(REGEX REPLACE "^Library r(un)?path: \\[(.*)\\]$" "\\2" entries "${path}")
+      if(entries MATCHES "^:|::|:$" OR entries STREQUAL "")
+        message(FATAL_ERROR "${file} has an empty run path entry: [${entries}]")
+      endif()
+      string(REPLACE ":" ";" entries "${entries}")
+      foreach(entry IN LISTS entries)
+        if(NOT entry MATCHES "^(/|\\$ORIGIN)")
+          message(FATAL_ERROR "${file} has a run path entry relative to the current folder: ${entry}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endfunction()
+
+function(morvane_run)
+  cmake_parse_arguments(run "" "EXPECT;WHAT" "COMMAND;ENV" ${ARGN})
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=LD_LIBRARY_PATH ${run_ENV} ${run_COMMAND}
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(result OR (DEFINED run_EXPECT AND NOT out MATCHES "${run_EXPECT}"))
+    message(FATAL_ERROR "${run_WHAT} failed (${result}):\n${out}\n${err}")
+  endif()
+  set(run_output "${out}" PARENT_SCOPE)
+endfunction()
+
+# Fails unless the pkg-config files in pc_dir give the include and library folders of prefix.
+function(morvane_check_pc_folders pc_dir prefix libdir)
+  foreach(package IN ITEMS morvane morvane-qt)
+    foreach(variable IN ITEMS includedir libdir)
+      execute_process(COMMAND "${CMAKE_COMMAND}" -E env "PKG_CONFIG_PATH=${pc_dir}"
+        pkg-config --variable=${variable} ${package} OUTPUT_VARIABLE folder RESULT_VARIABLE result)
+      string(STRIP "${folder}" folder)
+      if(variable STREQUAL "includedir")
+        set(expected "${prefix}/include")
+      else()
+        set(expected "${libdir}")
+      endif()
+      file(REAL_PATH "${expected}" expected)
+      if(result OR NOT EXISTS "${folder}")
+        message(FATAL_ERROR "${package}.pc gives ${folder} as ${variable}, not ${expected}")
+      endif()
+      file(REAL_PATH "${folder}" folder)
+      if(NOT folder STREQUAL expected)
+        message(FATAL_ERROR "${package}.pc gives ${folder} as ${variable}, not ${expected}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# morvane_check_prefix(<prefix> <scratch folder> <consumer sources> <an icon file>)
+function(morvane_check_prefix prefix work consumer icon)
+  # Every installed program and library finds what it needs from the prefix alone.
+  file(GLOB_RECURSE elf_files LIST_DIRECTORIES false "${prefix}/bin/*" "${prefix}/lib/*.so*")
+  list(FILTER elf_files EXCLUDE REGEX "\\.(cmake|pc)$")
+  if(NOT elf_files)
+    message(FATAL_ERROR "no programs or libraries below ${prefix}")
+  endif()
+  morvane_check_run_paths(${elf_files})
+  foreach(file IN LISTS elf_files)
+    morvane_run(COMMAND ldd "${file}" WHAT "ldd ${file}")
+    if(run_output MATCHES "not found")
+      message(FATAL_ERROR "${file} does not find a library from ${prefix}:\n${run_output}")
+    endif()
+  endforeach()
+  morvane_run(COMMAND "${prefix}/bin/morvane" info "${icon}" EXPECT "image"
+    WHAT "the installed morvane")
+
+  # CMake.
+  morvane_run(COMMAND "${CMAKE_COMMAND}" -S "${consumer}" -B "${work}/cmake" -G Ninja
+    "-DCMAKE_PREFIX_PATH=${prefix}" WHAT "configuring the consumer")
+  morvane_run(COMMAND "${CMAKE_COMMAND}" --build "${work}/cmake" WHAT "building the consumer")
+  morvane_run(COMMAND "${work}/cmake/consumer" /nonexistent.ico EXPECT "^-1\n$"
+    WHAT "the library's consumer")
+  file(READ "${work}/cmake/plugin_dir.txt" plugin_dir)
+  if(NOT EXISTS "${plugin_dir}/designer" OR NOT plugin_dir MATCHES "^${prefix}/")
+    message(FATAL_ERROR "the package names ${plugin_dir} as the plugin folder")
+  endif()
+  morvane_run(COMMAND "${work}/cmake/form_consumer" "${icon}"
+    ENV QT_QPA_PLATFORM=offscreen "QT_PLUGIN_PATH=${plugin_dir}"
+    EXPECT "uic: MorvaneWidget.*\nQUiLoader: MorvaneWidget" WHAT "the form's consumer")
+
+  # pkg-config.
+  file(GLOB_RECURSE pc_file "${prefix}/*/morvane-qt.pc")
+  get_filename_component(pc_dir "${pc_file}" DIRECTORY)
+  set(pkg_config "${CMAKE_COMMAND}" -E env "PKG_CONFIG_PATH=${pc_dir}" pkg-config)
+  morvane_check_pc_folders("${pc_dir}" "${prefix}" "${pc_dir}/..")
+  morvane_run(COMMAND ${pkg_config} --variable=plugindir morvane-qt WHAT "pkg-config")
+  string(STRIP "${run_output}" pc_plugin_dir)
+  if(NOT EXISTS "${pc_plugin_dir}/designer")
+    message(FATAL_ERROR "morvane-qt.pc gives ${pc_plugin_dir} as the plugin folder")
+  endif()
+  morvane_run(COMMAND ${pkg_config} --cflags --libs morvane-qt WHAT "pkg-config")
+  separate_arguments(flags UNIX_COMMAND "${run_output}")
+  morvane_run(COMMAND ${pkg_config} --variable=libdir morvane WHAT "pkg-config")
+  string(STRIP "${run_output}" libdir)
+  morvane_run(COMMAND c++ "${consumer}/pkg_config_consumer.cpp" -o "${work}/pkg_config_consumer"
+    -DQT_NO_KEYWORDS ${flags} "-Wl,-rpath,${libdir}" WHAT "building with pkg-config's flags")
+  morvane_run(COMMAND "${work}/pkg_config_consumer" "${icon}" ENV QT_QPA_PLATFORM=offscreen
+    EXPECT "^([1-9][0-9]*) ([0-9]+)\n$" WHAT "the pkg-config consumer")
+  # The widget and the reader see the same images.
+  string(REGEX MATCH "^([0-9]+) ([0-9]+)" _ "${run_output}")
+  if(NOT CMAKE_MATCH_1 STREQUAL CMAKE_MATCH_2)
+    message(FATAL_ERROR "the pkg-config consumer printed ${run_output}")
+  endif()
+endfunction()

@@ -20,6 +20,17 @@ bool MemorySource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
   return true;
 }
 
+bool SliceSource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
+  std::size_t inside = 0;
+  if (offset >= 0 && offset < size_) {
+    inside = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(out.size()), size_ - offset));
+    if (!whole_.ReadAt(offset_ + offset, out.first(inside))) return false;
+  }
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(inside), out.end(), std::uint8_t{0});
+  return true;
+}
+
 std::unique_ptr<FileSource> FileSource::Open(const std::string& path, OpenError& error) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 
+#include "document/animated_cursor_p.h"
 #include "document/byte_source_p.h"
 #include "document/functions.h"
 #include "document/png_decoder_p.h"
@@ -101,6 +102,7 @@ std::string IconDocument::MakeImageText(std::int32_t iWidth, std::int32_t iHeigh
 void IconDocument::Clear() {
   m_Images = std::make_shared<cImages>(m_Messages);
   m_IDs = std::make_shared<std::vector<std::string>>();
+  m_Animation.reset();
   m_ResourceType = 1;
   m_ItemsCount = 0;
 }
@@ -110,6 +112,17 @@ void IconDocument::SortIDs() {
   // IDs that compare equal are equal strings, so any correct sort gives the order an exchange
   // sort gives.
   const auto count = std::min<std::size_t>(static_cast<std::size_t>(m_ItemsCount), m_IDs->size());
+  if (m_Animation != nullptr) {
+    // Frame by frame, so that the display order is the frame order however many frames share
+    // an ID (an ordinal sort would put "-10" before "-2").
+    auto from = m_IDs->begin();
+    for (const IconAnimation::Frame& frame : m_Animation->frames) {
+      const auto to = from + static_cast<std::ptrdiff_t>(frame.image_ids.size());
+      std::sort(from, to);
+      from = to;
+    }
+    return;
+  }
   std::sort(m_IDs->begin(), m_IDs->begin() + static_cast<std::ptrdiff_t>(count));
 }
 
@@ -143,9 +156,11 @@ bool IconDocument::LoadIconData(std::span<const std::uint8_t> bytes) {
 
 bool IconDocument::Load(ByteSource& file) {
   // Pixel bytes are copied one to one, so the file's size is a good first guess of the memory
-  // its surfaces take.
+  // its surfaces take. One scope and one PNG budget cover all frames of an animated cursor.
   platform::SurfaceLoadScope surfaces(file.size());
   std::int64_t png_budget = kLoadPngBudget;
+  m_Animation.reset();
+  if (IsAnimatedCursor(file)) return LoadAnimation(file, surfaces, png_budget);
   std::array<std::uint8_t, 6> header{};
   if (!file.ReadAt(0, header)) return Fail(LoadError::ReadFailed, -1, "the file cannot be read");
   m_ResourceType = Int16At(&header[2]);
@@ -162,14 +177,103 @@ bool IconDocument::Load(ByteSource& file) {
       m_ItemsCount,
       std::make_shared<std::vector<std::string>>(static_cast<std::size_t>(m_ItemsCount)),
       Images(),
+      {},
+      0,
       {}};
   m_IDs = shape.ids;
+  return LoadDirectory(file, shape, surfaces, png_budget);
+}
+
+bool IconDocument::LoadDirectory(ByteSource& file, FileShape& shape,
+                                 const platform::SurfaceLoadScope& surfaces,
+                                 std::int64_t& png_budget) {
   std::vector<std::uint8_t> directory(static_cast<std::size_t>(shape.count) * 16);
   if (!file.ReadAt(6, directory)) return Fail(LoadError::ReadFailed, -1, "the file cannot be read");
   for (std::int32_t i = 0; i < shape.count; ++i) {
     const std::span<const std::uint8_t, 16> entry(directory.data() + std::size_t{16} * i, 16);
-    if (!LoadImage(file, shape, i, entry, surfaces, png_budget)) return false;
+    if (!LoadImage(file, shape, shape.first + i, entry, surfaces, png_budget)) return false;
   }
+  return true;
+}
+
+bool IconDocument::LoadAnimation(ByteSource& file, const platform::SurfaceLoadScope& surfaces,
+                                 std::int64_t& png_budget) {
+  AnimatedCursorLayout layout;
+  std::string why;
+  switch (ReadAnimatedCursorLayout(file, layout, why)) {
+    case AnimationResult::Read:
+      break;
+    case AnimationResult::ReadFailed:
+      return Fail(LoadError::ReadFailed, -1, why);
+    case AnimationResult::Malformed:
+      return Fail(LoadError::BadImage, -1, why);
+    case AnimationResult::NoFrames:
+      return Fail(LoadError::NoImages, -1, why);
+    case AnimationResult::OverLimit:
+      return Fail(LoadError::OverLimit, -1, why);
+  }
+  const std::size_t frames = layout.frames.size();
+  const auto frame_name = [&](std::size_t i) {
+    return "frame " + std::to_string(i + 1) + " of " + std::to_string(frames);
+  };
+  // Each frame's directory header first, so that the images of all frames are counted against
+  // the limit before any is allocated.
+  std::vector<std::int32_t> types(frames), counts(frames);
+  std::int64_t total = 0;
+  for (std::size_t i = 0; i < frames; ++i) {
+    SliceSource frame(file, layout.frames[i].offset, layout.frames[i].size);
+    std::array<std::uint8_t, 6> header{};
+    if (!frame.ReadAt(0, header)) return Fail(LoadError::ReadFailed, -1, "the file cannot be read");
+    if (std::equal(header.begin(), header.begin() + 4, "RIFF")) {
+      return Fail(LoadError::BadImage, -1,
+                  "a broken animated cursor: " + frame_name(i) +
+                      " is a RIFF file, where a frame is an icon or cursor file");
+    }
+    const bool directory = header[0] == 0 && header[1] == 0 &&
+                           (header[2] == 1 || header[2] == 2) && header[3] == 0;
+    if (!directory && (layout.flags & kFramesAreIconFiles) == 0) {
+      return Fail(LoadError::BadImage, -1,
+                  "an animated cursor of raw bitmap frames, which are not read: " +
+                      frame_name(i) + " is no icon or cursor file");
+    }
+    types[i] = Int16At(&header[2]);
+    counts[i] = Int16At(&header[4]);
+    if (counts[i] <= 0) {
+      return Fail(LoadError::BadImage, -1,
+                  "a broken animated cursor: the directory of " + frame_name(i) + " lists " +
+                      std::to_string(counts[i]) + " images");
+    }
+    total += counts[i];
+    if (total > kMaxAnimationImages) {
+      return Fail(LoadError::OverLimit, -1,
+                  "over a limit: the frames of the animated cursor hold more than the " +
+                      std::to_string(kMaxAnimationImages) + " images one file may hold");
+    }
+  }
+  m_ResourceType = types[0];
+  m_ItemsCount = static_cast<std::int32_t>(total);
+  FileShape shape{m_ResourceType, 0,
+                  std::make_shared<std::vector<std::string>>(static_cast<std::size_t>(total)),
+                  Images(), {}, 0, {}};
+  m_IDs = shape.ids;
+  auto animation = std::make_shared<IconAnimation>();
+  animation->frames.reserve(frames);
+  for (std::size_t i = 0; i < frames; ++i) {
+    SliceSource frame(file, layout.frames[i].offset, layout.frames[i].size);
+    shape.resource_type = types[i];
+    shape.count = counts[i];
+    shape.frame = " in " + frame_name(i);
+    if (!LoadDirectory(frame, shape, surfaces, png_budget)) return false;
+    const auto first = shape.ids->begin() + shape.first;
+    animation->frames.push_back({types[i], std::vector<std::string>(first, first + counts[i]),
+                                 layout.frames[i].offset, layout.frames[i].size});
+    shape.first += counts[i];
+  }
+  animation->steps = std::move(layout.steps);
+  animation->dropped_steps = layout.dropped_steps;
+  animation->title = std::move(layout.title);
+  animation->artist = std::move(layout.artist);
+  m_Animation = std::move(animation);
   return true;
 }
 
@@ -179,7 +283,8 @@ bool IconDocument::LoadImage(ByteSource& file, FileShape& shape, std::int32_t in
                              std::int64_t& png_budget) {
   // Named only when something is wrong with it.
   const auto which = [&] {
-    return "image " + std::to_string(index + 1) + " of " + std::to_string(shape.count);
+    return "image " + std::to_string(index - shape.first + 1) + " of " +
+           std::to_string(shape.count) + shape.frame;
   };
   const std::int32_t offset = Int32At(&entry[12]);
   // The offset counts from the start of the file and must leave a position for the header.

@@ -235,7 +235,7 @@ while IFS='|' read -r file want; do
 done <<'CASES'
 favicon.ico|a PNG image, not an icon or cursor file
 picture.ico|a BMP image, not an icon or cursor file
-busy.ani|an animated cursor (RIFF ACON), not an icon or cursor file
+busy.ani|a broken animated cursor: it has no 'anih' header chunk
 anim.ico|a GIF image, not an icon or cursor file
 photo.ico|a JPEG image, not an icon or cursor file
 notes.ico|text, not an icon or cursor file

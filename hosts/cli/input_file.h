@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,15 @@ class InputFile {
   // Up to count bytes of the file from offset (fewer at its end); for standard input, of the
   // bytes Load read.
   std::vector<std::uint8_t> ReadAt(std::int64_t offset, std::size_t count) const;
+  // Where the data of image index (file order) of the loaded document starts, from its
+  // directory entry (an animated cursor's images are in their frames' directories), and the end
+  // of the bytes it may use: its frame's end, or the file's. Nothing when the entry cannot be
+  // read.
+  struct ImageData {
+    std::int64_t offset;
+    std::int64_t end;
+  };
+  std::optional<ImageData> DataOf(const IconDocument& document, std::int32_t index) const;
 
  private:
   bool is_stdin() const { return name_ == "-"; }

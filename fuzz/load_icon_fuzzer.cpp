@@ -1,5 +1,7 @@
-// Loads arbitrary bytes as an icon file, sorts the IDs and reads back everything the load made,
-// pixel memory included, so that a surface whose fields promise more than it holds shows up.
+// Loads arbitrary bytes as an icon file or animated cursor, sorts the IDs and reads back
+// everything the load made, pixel memory and the animation included, so that a surface whose
+// fields promise more than it holds, or a step past the frames, shows up.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -55,8 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::int32_t i = 1; i <= images->Count(); ++i) {
     const auto image = images->ItemAt(i);
     Check(image != nullptr);
-    Check(image->ID() ==
-          morvane::IconDocument::MakeImageID(image->Width(), image->Height(), image->BPP()));
+    // The ID of its fields, with "-N" after it for the Nth image of that ID.
+    const std::string id =
+        morvane::IconDocument::MakeImageID(image->Width(), image->Height(), image->BPP());
+    Check(image->ID().compare(0, id.size(), id) == 0);
+    const std::string suffix = image->ID().substr(id.size());
+    Check(suffix.empty() || (suffix.size() >= 2 && suffix[0] == '-' &&
+                             suffix.find_first_not_of("0123456789", 1) == std::string::npos &&
+                             image->ID() == morvane::IconDocument::MakeUniqueImageID(
+                                                id, std::stoi(suffix.substr(1)))));
     sum += static_cast<std::uint32_t>(image->Size() ^ image->HotSpotX() ^ image->HotSpotY() ^
                                       image->Text().size() ^ image->Selected());
     total += ReadSurface(*image->ColorDIB(), sum);
@@ -64,8 +73,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(total <= morvane::platform::kLoadSurfaceBudget);
   const std::vector<std::string>& ids = document.IDs();
+  // The display order: ascending, or for an animated cursor ascending within each frame, whose
+  // images then follow one another in frame order.
+  std::vector<std::size_t> frame_starts = {0};
+  const std::shared_ptr<const morvane::IconAnimation> animation = document.Animation();
+  if (animation != nullptr) {
+    Check(loaded && !animation->steps.empty());
+    std::size_t at = 0;
+    for (const auto& frame : animation->frames) {
+      Check(!frame.image_ids.empty() && frame.offset >= 0 && frame.size >= 0 &&
+            frame.offset + frame.size <= static_cast<std::int64_t>(size));
+      std::vector<std::string> sorted = frame.image_ids;
+      std::sort(sorted.begin(), sorted.end());
+      for (const std::string& id : sorted) Check(at < ids.size() && ids[at++] == id);
+      frame_starts.push_back(at);
+    }
+    Check(at == ids.size());
+    for (const auto& step : animation->steps) {
+      Check(step.frame >= 0 && static_cast<std::size_t>(step.frame) < animation->frames.size());
+    }
+  }
   for (std::size_t i = 0; i < ids.size(); ++i) {
-    if (i > 0 && static_cast<std::int32_t>(i) < document.ItemsCount()) Check(ids[i - 1] <= ids[i]);
+    const bool frame_start = std::find(frame_starts.begin(), frame_starts.end(), i) !=
+                             frame_starts.end();
+    if (!frame_start && static_cast<std::int32_t>(i) < document.ItemsCount()) {
+      Check(ids[i - 1] <= ids[i]);
+    }
     if (loaded) Check(images->ItemByKey(ids[i]) != nullptr);
   }
   // Keeps the reads from being optimised away.

@@ -198,79 +198,76 @@ bool IconDocument::LoadDirectory(ByteSource& file, FileShape& shape,
 
 bool IconDocument::LoadAnimation(ByteSource& file, const platform::SurfaceLoadScope& surfaces,
                                  std::int64_t& png_budget) {
-  AnimatedCursorLayout layout;
-  std::string why;
-  switch (ReadAnimatedCursorLayout(file, layout, why)) {
-    case AnimationResult::Read:
-      break;
-    case AnimationResult::ReadFailed:
-      return Fail(LoadError::ReadFailed, -1, why);
-    case AnimationResult::Malformed:
-      return Fail(LoadError::BadImage, -1, why);
-    case AnimationResult::NoFrames:
-      return Fail(LoadError::NoImages, -1, why);
-    case AnimationResult::OverLimit:
-      return Fail(LoadError::OverLimit, -1, why);
-  }
-  const std::size_t frames = layout.frames.size();
-  const auto frame_name = [&](std::size_t i) {
-    return "frame " + std::to_string(i + 1) + " of " + std::to_string(frames);
+  const auto failed = [this](const AnimationFault& fault) {
+    switch (fault.result) {
+      case AnimationResult::Read:
+        break;
+      case AnimationResult::ReadFailed:
+        return Fail(LoadError::ReadFailed, -1, fault.why);
+      case AnimationResult::Malformed:
+        return Fail(LoadError::BadImage, -1, fault.why);
+      case AnimationResult::NoFrames:
+        return Fail(LoadError::NoImages, -1, fault.why);
+      case AnimationResult::OverLimit:
+        return Fail(LoadError::OverLimit, -1, fault.why);
+    }
+    return false;
   };
-  // Each frame's directory header first, so that the images of all frames are counted against
-  // the limit before any is allocated.
-  std::vector<std::int32_t> types(frames), counts(frames);
-  std::int64_t total = 0;
-  for (std::size_t i = 0; i < frames; ++i) {
-    SliceSource frame(file, layout.frames[i].offset, layout.frames[i].size);
+  AnimatedCursorLayout layout;
+  AnimationFault fault = ReadAnimatedCursorLayout(file, layout);
+  if (fault.result != AnimationResult::Read) return failed(fault);
+
+  auto animation = std::make_shared<IconAnimation>();
+  FileShape shape{1, 0, std::make_shared<std::vector<std::string>>(), Images(), {}, 0, {}};
+  m_IDs = shape.ids;
+  m_ItemsCount = 0;
+  // Each frame is read as it is found, while the chunk's bytes are at hand; its images are
+  // counted against the limit before they are allocated.
+  ByteRange range{};
+  for (FrameChunks chunks(file, layout); chunks.Next(range, fault);) {
+    const std::string frame_name = "frame " + std::to_string(animation->frames.size() + 1);
+    SliceSource frame(file, range.offset, range.size);
     std::array<std::uint8_t, 6> header{};
     if (!frame.ReadAt(0, header)) return Fail(LoadError::ReadFailed, -1, "the file cannot be read");
     if (std::equal(header.begin(), header.begin() + 4, "RIFF")) {
       return Fail(LoadError::BadImage, -1,
-                  "a broken animated cursor: " + frame_name(i) +
+                  "a broken animated cursor: " + frame_name +
                       " is a RIFF file, where a frame is an icon or cursor file");
     }
     const bool directory = header[0] == 0 && header[1] == 0 &&
                            (header[2] == 1 || header[2] == 2) && header[3] == 0;
     if (!directory && (layout.flags & kFramesAreIconFiles) == 0) {
       return Fail(LoadError::BadImage, -1,
-                  "an animated cursor of raw bitmap frames, which are not read: " +
-                      frame_name(i) + " is no icon or cursor file");
+                  "an animated cursor of raw bitmap frames, which are not read: " + frame_name +
+                      " is no icon or cursor file");
     }
-    types[i] = Int16At(&header[2]);
-    counts[i] = Int16At(&header[4]);
-    if (counts[i] <= 0) {
+    shape.resource_type = Int16At(&header[2]);
+    shape.count = Int16At(&header[4]);
+    if (shape.count <= 0) {
       return Fail(LoadError::BadImage, -1,
-                  "a broken animated cursor: the directory of " + frame_name(i) + " lists " +
-                      std::to_string(counts[i]) + " images");
+                  "a broken animated cursor: the directory of " + frame_name + " lists " +
+                      std::to_string(shape.count) + " images");
     }
-    total += counts[i];
-    if (total > kMaxAnimationImages) {
+    if (shape.first + std::int64_t{shape.count} > kMaxAnimationImages) {
       return Fail(LoadError::OverLimit, -1,
                   "over a limit: the frames of the animated cursor hold more than the " +
                       std::to_string(kMaxAnimationImages) + " images one file may hold");
     }
-  }
-  m_ResourceType = types[0];
-  m_ItemsCount = static_cast<std::int32_t>(total);
-  FileShape shape{m_ResourceType, 0,
-                  std::make_shared<std::vector<std::string>>(static_cast<std::size_t>(total)),
-                  Images(), {}, 0, {}};
-  m_IDs = shape.ids;
-  auto animation = std::make_shared<IconAnimation>();
-  animation->frames.reserve(frames);
-  for (std::size_t i = 0; i < frames; ++i) {
-    SliceSource frame(file, layout.frames[i].offset, layout.frames[i].size);
-    shape.resource_type = types[i];
-    shape.count = counts[i];
-    shape.frame = " in " + frame_name(i);
+    if (animation->frames.empty()) m_ResourceType = shape.resource_type;
+    m_ItemsCount = shape.first + shape.count;
+    shape.ids->resize(static_cast<std::size_t>(m_ItemsCount));
+    shape.frame = " in " + frame_name;
     if (!LoadDirectory(frame, shape, surfaces, png_budget)) return false;
     const auto first = shape.ids->begin() + shape.first;
-    animation->frames.push_back({types[i], std::vector<std::string>(first, first + counts[i]),
-                                 layout.frames[i].offset, layout.frames[i].size});
-    shape.first += counts[i];
+    animation->frames.push_back({shape.resource_type,
+                                 std::vector<std::string>(first, first + shape.count),
+                                 range.offset, range.size});
+    shape.first += shape.count;
   }
-  animation->steps = std::move(layout.steps);
-  animation->dropped_steps = layout.dropped_steps;
+  if (fault.result != AnimationResult::Read) return failed(fault);
+  fault = ReadSteps(file, layout, animation->frames.size(), animation->steps,
+                    animation->dropped_steps);
+  if (fault.result != AnimationResult::Read) return failed(fault);
   animation->title = std::move(layout.title);
   animation->artist = std::move(layout.artist);
   m_Animation = std::move(animation);

@@ -279,8 +279,12 @@ TEST_F(AnimatedCursorTest, HostileFilesAreRefusedWithTheirReason) {
     return b;
   };
   const Bytes plain = three().Build();
-  // A header count of 20000 images with no entries behind it.
-  const Bytes claims_20000 = {0, 0, 1, 0, 0x20, 0x4E};
+  // 20000 entries of one 1 x 1 image.
+  IconFileBuilder shared;
+  shared.Image(1, 1, 1);
+  for (int i = 1; i < 20000; ++i) shared.SharedEntry(0);
+  const Bytes frame_of_20000 = shared.Build();
+  const Bytes tiny = IconFileBuilder().Image(1, 1, 1).Build();
   const std::int64_t large_image = 256 * 256 * 4 + 32 * 256;
   struct Case {
     const char* name;
@@ -315,20 +319,20 @@ TEST_F(AnimatedCursorTest, HostileFilesAreRefusedWithTheirReason) {
       {"a rate chunk of 65537 steps", three().Rates(std::vector<std::uint32_t>(65537, 1)).Build(),
        LoadError::OverLimit, "'rate' chunk gives 65537 steps"},
       {"a nested RIFF as a frame", AniFileBuilder().Frame(CursorFrame(0)).Frame(plain).Build(),
-       LoadError::BadImage, "frame 2 of 2 is a RIFF file, where a frame is an icon or cursor file"},
+       LoadError::BadImage, "frame 2 is a RIFF file, where a frame is an icon or cursor file"},
       {"raw bitmap frames", AniFileBuilder().Frame(Pattern(40 + 32 * 32 * 4, 1)).Flags(0).Build(),
        LoadError::BadImage,
-       "an animated cursor of raw bitmap frames, which are not read: frame 1 of 1 is no icon or "
+       "an animated cursor of raw bitmap frames, which are not read: frame 1 is no icon or "
        "cursor file"},
       {"a frame of no images", AniFileBuilder().Frame(CursorFrame(0)).Frame({0, 0, 2, 0, 0, 0})
            .Build(),
-       LoadError::BadImage, "the directory of frame 2 of 2 lists 0 images"},
+       LoadError::BadImage, "the directory of frame 2 lists 0 images"},
       {"a frame whose image is cut", AniFileBuilder().Frame(CursorFrame(0))
            .Frame(IconFileBuilder().Image(32, 32, 32).TruncateAt(40).Build()).Build(),
-       LoadError::BadImage, "image 1 of 1 in frame 2 of 2 start at offset"},
-      {"a bomb of 40000 frames", ManyFrames(40000, {0, 0, 1, 0, 1, 0}), LoadError::OverLimit,
+       LoadError::BadImage, "image 1 of 1 in frame 2 start at offset"},
+      {"a bomb of 40000 frames", ManyFrames(40000, tiny), LoadError::OverLimit,
        "more than the 32767 frames the reader takes"},
-      {"frames claiming 40000 images", ManyFrames(2, claims_20000), LoadError::OverLimit,
+      {"frames of 40000 images", ManyFrames(2, frame_of_20000), LoadError::OverLimit,
        "hold more than the 32767 images one file may hold"},
       {"a bomb of empty chunks", three().Extra("junk", Bytes{}).Order([] {
          std::vector<std::string> order(70000, "junk");
@@ -352,6 +356,9 @@ TEST_F(AnimatedCursorTest, HostileFilesAreRefusedWithTheirReason) {
     // What a person is told is the reader's own line.
     EXPECT_EQ(mFunctions::WhyNotLoaded(c.bytes, document_), document_.LastFailure().detail);
   }
+  // The second frame's images are counted against the limit before any of them is made.
+  ASSERT_FALSE(Load(ManyFrames(2, frame_of_20000)));
+  EXPECT_EQ(document_.Images()->Count(), 20000);
   // The budget ran out inside the second frame: its image number is the document's.
   ASSERT_FALSE(Load(ManyFrames(3, FrameOfSharedLargeImage(1000))));
   EXPECT_EQ(document_.LastFailure().image,

@@ -156,8 +156,7 @@ void BM_LoadAnimated32PngFrames(benchmark::State& state) {
 }
 
 void BM_LoadAnimated160LargeFrames(benchmark::State& state) {
-  static const BenchFile file =
-      MakeAnimatedCursor("morvane_bench_160x256.ani", 160, 1, LargeImage);
+  static const BenchFile file = MakeAnimatedCursor("morvane_bench_160x256.ani", 160, 1, LargeImage);
   Load(state, file);
 }
 
@@ -167,14 +166,12 @@ void BM_LoadAnimated2400SmallFrames(benchmark::State& state) {
 }
 
 void BM_LoadAnimated600FramesOf4SmallImages(benchmark::State& state) {
-  static const BenchFile file =
-      MakeAnimatedCursor("morvane_bench_600x4.ani", 2400, 4, SmallImage);
+  static const BenchFile file = MakeAnimatedCursor("morvane_bench_600x4.ani", 2400, 4, SmallImage);
   Load(state, file);
 }
 
 void BM_LoadAnimated32767SmallFrames(benchmark::State& state) {
-  static const BenchFile file =
-      MakeAnimatedCursor("morvane_bench_32767.ani", 32767, 1, SmallImage);
+  static const BenchFile file = MakeAnimatedCursor("morvane_bench_32767.ani", 32767, 1, SmallImage);
   Load(state, file);
 }
 

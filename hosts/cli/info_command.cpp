@@ -136,9 +136,8 @@ void PrintTable(const InputFile& file, IconDocument& document) {
   const bool cursor = document.ResourceType() == 2;
   const std::shared_ptr<const IconAnimation> animation = document.Animation();
   std::cout << file.name() << ": " << (animation ? "animated " : "")
-            << TypeName(document.ResourceType()) << " (resource type "
-            << document.ResourceType() << "), "
-            << CountOf(static_cast<std::size_t>(document.ItemsCount()), "image") << '\n';
+            << TypeName(document.ResourceType()) << " (resource type " << document.ResourceType()
+            << "), " << CountOf(static_cast<std::size_t>(document.ItemsCount()), "image") << '\n';
   std::cout << "  #  ID          width  height  bpp  storage          "
             << (cursor ? "hot spot  " : "") << "     size  caption\n";
   const cImages& images = *document.Images();

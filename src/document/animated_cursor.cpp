@@ -41,9 +41,11 @@ AnimationFault ReadFault() {
 bool IsUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<std::uint8_t>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3
-                               : lead >> 3 == 30                ? 4
-                                                                : 0;
+    const std::size_t length = lead < 0x80       ? 1
+                               : lead >> 5 == 6  ? 2
+                               : lead >> 4 == 14 ? 3
+                               : lead >> 3 == 30 ? 4
+                                                 : 0;
     if (length == 0 || i + length > text.size()) return false;
     for (std::size_t k = 1; k < length; ++k) {
       if (static_cast<std::uint8_t>(text[i + k]) >> 6 != 2) return false;
@@ -144,9 +146,9 @@ AnimationFault ReadAnimatedCursorLayout(ByteSource& file, AnimatedCursorLayout& 
   std::optional<ByteRange> header, info;
   const auto once = [&](std::optional<ByteRange>& slot, const Chunk& chunk, std::int64_t skip) {
     if (slot) {
-      fault = Fault(AnimationResult::Malformed,
-                    "a broken animated cursor: it holds two " + IdText(chunk.id.data()) + " " +
-                        (skip ? "lists of that type" : "chunks"));
+      fault = Fault(AnimationResult::Malformed, "a broken animated cursor: it holds two " +
+                                                    IdText(chunk.id.data()) + " " +
+                                                    (skip ? "lists of that type" : "chunks"));
       return false;
     }
     slot = ByteRange{chunk.data + skip, chunk.size - skip};
@@ -158,10 +160,10 @@ AnimationFault ReadAnimatedCursorLayout(ByteSource& file, AnimatedCursorLayout& 
     std::array<std::uint8_t, 4> list_type{};
     const bool list = IsId(chunk.id.data(), "LIST") && chunk.size >= 4;
     if (list && !file.ReadAt(chunk.data, list_type)) return ReadFault();
-    const bool ok = IsId(chunk.id.data(), "anih")   ? once(header, chunk, 0)
-                    : IsId(chunk.id.data(), "rate") ? once(layout.rates, chunk, 0)
-                    : IsId(chunk.id.data(), "seq ") ? once(layout.sequence, chunk, 0)
-                    : !list                         ? true
+    const bool ok = IsId(chunk.id.data(), "anih")    ? once(header, chunk, 0)
+                    : IsId(chunk.id.data(), "rate")  ? once(layout.rates, chunk, 0)
+                    : IsId(chunk.id.data(), "seq ")  ? once(layout.sequence, chunk, 0)
+                    : !list                          ? true
                     : IsId(list_type.data(), "fram") ? once(layout.frame_list, chunk, 4)
                     : IsId(list_type.data(), "INFO") ? once(info, chunk, 4)
                                                      : true;
@@ -174,8 +176,9 @@ AnimationFault ReadAnimatedCursorLayout(ByteSource& file, AnimatedCursorLayout& 
                  "a broken animated cursor: it has no 'anih' header chunk");
   }
   if (header->size < 36) {
-    return Fault(AnimationResult::Malformed, "a broken animated cursor: its 'anih' header chunk holds " +
-                                                 std::to_string(header->size) + " bytes, not 36");
+    return Fault(AnimationResult::Malformed,
+                 "a broken animated cursor: its 'anih' header chunk holds " +
+                     std::to_string(header->size) + " bytes, not 36");
   }
   std::array<std::uint8_t, 36> fields{};
   if (!file.ReadAt(header->offset, fields)) return ReadFault();
@@ -186,8 +189,8 @@ AnimationFault ReadAnimatedCursorLayout(ByteSource& file, AnimatedCursorLayout& 
     return Fault(AnimationResult::NoFrames,
                  "an animated cursor without frames: it has no 'fram' list");
   }
-  if (layout.sequence && (fault = CheckStepCount(*layout.sequence, "'seq '")).result !=
-                             AnimationResult::Read) {
+  if (layout.sequence &&
+      (fault = CheckStepCount(*layout.sequence, "'seq '")).result != AnimationResult::Read) {
     return fault;
   }
   if (layout.rates &&
@@ -205,8 +208,8 @@ AnimationFault ReadAnimatedCursorLayout(ByteSource& file, AnimatedCursorLayout& 
       std::string bytes(
           static_cast<std::size_t>(std::min<std::int64_t>(chunk.size, kMaxAnimationTextBytes)),
           '\0');
-      if (!file.ReadAt(chunk.data, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()),
-                                             bytes.size()))) {
+      if (!file.ReadAt(chunk.data,
+                       std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()))) {
         return ReadFault();
       }
       *text = InfoText(bytes);

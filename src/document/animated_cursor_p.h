@@ -65,7 +65,7 @@ class ChunkWalk {
 // Everything but the frames.
 struct AnimatedCursorLayout {
   std::uint32_t flags = 0;
-  std::uint32_t default_rate = 0;  // jiffies of a step that the rate chunk does not give
+  std::uint32_t default_rate = 0;       // jiffies of a step that the rate chunk does not give
   std::optional<ByteRange> frame_list;  // the chunks of the fram list, after its type
   std::optional<ByteRange> rates;
   std::optional<ByteRange> sequence;

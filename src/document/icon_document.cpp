@@ -234,8 +234,8 @@ bool IconDocument::LoadAnimation(ByteSource& file, const platform::SurfaceLoadSc
                   "a broken animated cursor: " + frame_name +
                       " is a RIFF file, where a frame is an icon or cursor file");
     }
-    const bool directory = header[0] == 0 && header[1] == 0 &&
-                           (header[2] == 1 || header[2] == 2) && header[3] == 0;
+    const bool directory =
+        header[0] == 0 && header[1] == 0 && (header[2] == 1 || header[2] == 2) && header[3] == 0;
     if (!directory && (layout.flags & kFramesAreIconFiles) == 0) {
       return Fail(LoadError::BadImage, -1,
                   "an animated cursor of raw bitmap frames, which are not read: " + frame_name +
@@ -260,13 +260,13 @@ bool IconDocument::LoadAnimation(ByteSource& file, const platform::SurfaceLoadSc
     if (!LoadDirectory(frame, shape, surfaces, png_budget)) return false;
     const auto first = shape.ids->begin() + shape.first;
     animation->frames.push_back({shape.resource_type,
-                                 std::vector<std::string>(first, first + shape.count),
-                                 range.offset, range.size});
+                                 std::vector<std::string>(first, first + shape.count), range.offset,
+                                 range.size});
     shape.first += shape.count;
   }
   if (fault.result != AnimationResult::Read) return failed(fault);
-  fault = ReadSteps(file, layout, animation->frames.size(), animation->steps,
-                    animation->dropped_steps);
+  fault =
+      ReadSteps(file, layout, animation->frames.size(), animation->steps, animation->dropped_steps);
   if (fault.result != AnimationResult::Read) return failed(fault);
   animation->title = std::move(layout.title);
   animation->artist = std::move(layout.artist);

@@ -39,7 +39,8 @@ Bytes Frame(bool cursor, std::int32_t side, std::int32_t bpp, int seed) {
   const std::size_t row = static_cast<std::size_t>((side * bpp + 31) / 32 * 4);
   IconFileBuilder builder;
   if (cursor) builder.Cursor();
-  builder.Image(side, side, bpp).ColorBits(Bits(row * static_cast<std::size_t>(side), seed))
+  builder.Image(side, side, bpp)
+      .ColorBits(Bits(row * static_cast<std::size_t>(side), seed))
       .MaskBits(Mask(side));
   // The other reader draws 1-bpp images black and white whatever their table says, so they get
   // the table that real monochrome cursors have.
@@ -63,7 +64,9 @@ int main(int argc, char** argv) {
   AniFileBuilder depths;
   int seed = 10;
   for (const std::int32_t bpp : {1, 4, 8, 24, 32}) depths.Frame(Frame(false, 16, bpp, seed++));
-  depths.Sequence({4, 0, 3, 1, 2, 2, 0}).Rates({1, 2, 3, 4, 5, 60, 7}).Title("Depths")
+  depths.Sequence({4, 0, 3, 1, 2, 2, 0})
+      .Rates({1, 2, 3, 4, 5, 60, 7})
+      .Title("Depths")
       .Artist("Morvane tests");
   AniFileBuilder many;
   for (int i = 0; i < 12; ++i) many.Frame(Frame(true, 24, 8, 40 + i));
@@ -73,7 +76,9 @@ int main(int argc, char** argv) {
   const Bytes oversized_size = oversized_riff.Build();
   oversized_riff.RiffSize(static_cast<std::uint32_t>(oversized_size.size()));
   const std::vector<std::pair<std::string, AniFileBuilder*>> files = {
-      {"plain.ani", &plain}, {"depths.ani", &depths}, {"many.ani", &many},
+      {"plain.ani", &plain},
+      {"depths.ani", &depths},
+      {"many.ani", &many},
       {"riff_size_of_the_file.ani", &oversized_riff}};
   for (const auto& [name, builder] : files) {
     if (!morvane::test_support::WriteFileBytes(dir + "/" + name, builder->Order(kOrder).Build())) {

@@ -2,11 +2,11 @@
 // bends of files in the wild, and hostile files refused within the reader's limits.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "document/functions.h"
@@ -45,7 +45,8 @@ Bytes PixelBytes(const cDIB& dib) {
 
 std::vector<std::pair<std::int32_t, std::uint32_t>> StepsOf(const IconAnimation& animation) {
   std::vector<std::pair<std::int32_t, std::uint32_t>> steps;
-  for (const IconAnimation::Step& step : animation.steps) steps.emplace_back(step.frame, step.jiffies);
+  for (const IconAnimation::Step& step : animation.steps)
+    steps.emplace_back(step.frame, step.jiffies);
   return steps;
 }
 
@@ -111,7 +112,7 @@ TEST_F(AnimatedCursorTest, FramesLoadInFrameOrderWithIdsOfTheirOwn) {
     }
     // The last step has no rate of its own: the header's.
     const std::vector<std::pair<std::int32_t, std::uint32_t>> steps = {
-        {0, 1}, {1, 2}, {2, 3},  {3, 4},   {4, 5},   {5, 6},  {6, 7},
+        {0, 1}, {1, 2}, {2, 3},  {3, 4},   {4, 5},   {5, 6},   {6, 7},
         {7, 8}, {8, 9}, {9, 10}, {10, 11}, {11, 12}, {11, 30}, {0, 4}};
     EXPECT_EQ(StepsOf(*animation), steps);
     EXPECT_EQ(animation->steps[12].Milliseconds(), 500);
@@ -130,8 +131,12 @@ TEST_F(AnimatedCursorTest, FramesLoadInFrameOrderWithIdsOfTheirOwn) {
 // Each frame's images are what the frame's bytes give as an icon file of their own.
 TEST_F(AnimatedCursorTest, FramesOfSeveralImagesReadAsIconFiles) {
   const Bytes first = IconFileBuilder().Image(32, 32, 32).Image(16, 16, 8).Image(16, 16, 4).Build();
-  const Bytes second = IconFileBuilder().Image(16, 16, 8).ColorTable(Pattern(1024, 3))
-                           .Image(32, 32, 32).ColorBits(Pattern(4096, 5)).Build();
+  const Bytes second = IconFileBuilder()
+                           .Image(16, 16, 8)
+                           .ColorTable(Pattern(1024, 3))
+                           .Image(32, 32, 32)
+                           .ColorBits(Pattern(4096, 5))
+                           .Build();
   ASSERT_TRUE(Load(AniFileBuilder().Frame(first).Frame(second).Build()));
   EXPECT_EQ(document_.ResourceType(), 1);
   EXPECT_EQ(document_.IDs(), (std::vector<std::string>{"01601604", "01601608", "03203232",
@@ -141,7 +146,8 @@ TEST_F(AnimatedCursorTest, FramesOfSeveralImagesReadAsIconFiles) {
   EXPECT_EQ(animation->frames[0].image_ids,
             (std::vector<std::string>{"03203232", "01601608", "01601604"}));
   EXPECT_EQ(animation->frames[1].image_ids, (std::vector<std::string>{"01601608-2", "03203232-2"}));
-  EXPECT_EQ(StepsOf(*animation), (std::vector<std::pair<std::int32_t, std::uint32_t>>{{0, 6}, {1, 6}}));
+  EXPECT_EQ(StepsOf(*animation),
+            (std::vector<std::pair<std::int32_t, std::uint32_t>>{{0, 6}, {1, 6}}));
   EXPECT_TRUE(animation->title.empty());
 
   const std::vector<Bytes> frame_files = {first, second};
@@ -192,27 +198,42 @@ TEST_F(AnimatedCursorTest, BendsOfFilesInTheWildAreRead) {
        three().RiffSize(static_cast<std::uint32_t>(plain_size)).Build(), 3, in_order},
       {"RIFF size far past the end", three().RiffSize(0xFFFFFFF0u).Build(), 3, in_order},
       {"odd sizes padded",
-       AniFileBuilder().Frame(odd_frame).Frame(CursorFrame(2)).Title("odd").Build(), 2,
+       AniFileBuilder().Frame(odd_frame).Frame(CursorFrame(2)).Title("odd").Build(),
+       2,
        {{0, 6}, {1, 6}}},
       {"odd sizes without padding",
        AniFileBuilder().Frame(odd_frame).Frame(CursorFrame(2)).Title("odd").NoPadding().Build(),
-       2, {{0, 6}, {1, 6}}},
+       2,
+       {{0, 6}, {1, 6}}},
       {"odd last chunk without padding at the end",
-       AniFileBuilder().Frame(CursorFrame(0)).Title("odd").Order({"anih", "fram", "INFO"})
-           .NoPadding().Build(),
-       1, {{0, 6}}},
+       AniFileBuilder()
+           .Frame(CursorFrame(0))
+           .Title("odd")
+           .Order({"anih", "fram", "INFO"})
+           .NoPadding()
+           .Build(),
+       1,
+       {{0, 6}}},
       {"header counts larger than the chunks", three().HeaderCounts(9, 40).Build(), 3, in_order},
       {"header counts of 2^32 - 1", three().HeaderCounts(0xFFFFFFFFu, 0xFFFFFFFFu).Build(), 3,
        in_order},
       {"header counts of zero", three().HeaderCounts(0, 0).Build(), 3, in_order},
       {"a sequence index past the last frame left out",
-       three().Sequence({2, 3, 1, 0xFFFFFFFFu, 0}).Rates({1, 2, 3, 4, 5}).Build(), 3,
-       {{2, 1}, {1, 3}, {0, 5}}, 2},
-      {"a sequence without its flag", three().Sequence({1, 1}).Flags(1).Build(), 3,
+       three().Sequence({2, 3, 1, 0xFFFFFFFFu, 0}).Rates({1, 2, 3, 4, 5}).Build(),
+       3,
+       {{2, 1}, {1, 3}, {0, 5}},
+       2},
+      {"a sequence without its flag",
+       three().Sequence({1, 1}).Flags(1).Build(),
+       3,
        {{1, 6}, {1, 6}}},
-      {"more rates than steps", three().Rates({9, 8, 7, 6, 5}).Build(), 3,
+      {"more rates than steps",
+       three().Rates({9, 8, 7, 6, 5}).Build(),
+       3,
        {{0, 9}, {1, 8}, {2, 7}}},
-      {"fewer rates than steps", three().Rates({9}).DefaultRate(2).Build(), 3,
+      {"fewer rates than steps",
+       three().Rates({9}).DefaultRate(2).Build(),
+       3,
        {{0, 9}, {1, 2}, {2, 2}}},
       {"a rate of 0 kept", three().Rates({0, 0, 0}).Build(), 3, {{0, 0}, {1, 0}, {2, 0}}},
       {"flag bit 0 clear with icon-file frames", three().Flags(0).Build(), 3, in_order},
@@ -251,7 +272,8 @@ TEST_F(AnimatedCursorTest, TitleAndArtistBecomeUtf8) {
       {std::string(5000, 'x'), std::string(1024, 'x')},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(Load(AniFileBuilder().Frame(CursorFrame(0)).Title(c.stored).Artist(c.stored).Build()));
+    ASSERT_TRUE(
+        Load(AniFileBuilder().Frame(CursorFrame(0)).Title(c.stored).Artist(c.stored).Build()));
     EXPECT_EQ(document_.Animation()->title, c.read);
     EXPECT_EQ(document_.Animation()->artist, c.read);
   }
@@ -305,16 +327,16 @@ TEST_F(AnimatedCursorTest, HostileFilesAreRefusedWithTheirReason) {
        "an animated cursor without frames"},
       {"a chunk size past the end of the file", three().FrameListSize(0x7FFFFFF0).Build(),
        LoadError::BadImage, "its chunk 'LIST' at offset 56 claims 2147483632 bytes, past the end"},
-      {"a chunk size of 2^32 - 1", three().FrameListSize(0xFFFFFFFFu).Build(),
-       LoadError::BadImage, "claims 4294967295 bytes, past the end"},
+      {"a chunk size of 2^32 - 1", three().FrameListSize(0xFFFFFFFFu).Build(), LoadError::BadImage,
+       "claims 4294967295 bytes, past the end"},
       {"cut inside a frame", three().TruncateAt(plain.size() - 100).Build(), LoadError::BadImage,
        "past the end of its list"},
       {"a sequence that names no frame", three().Sequence({3, 4, 0xFFFFFFFFu}).Build(),
        LoadError::BadImage, "its sequence of 3 steps names none of its 3 frames"},
       {"an empty sequence", three().Sequence({}).Build(), LoadError::BadImage,
        "its sequence of 0 steps names none of its 3 frames"},
-      {"a sequence of 65537 steps",
-       three().Sequence(std::vector<std::uint32_t>(65537, 0)).Build(), LoadError::OverLimit,
+      {"a sequence of 65537 steps", three().Sequence(std::vector<std::uint32_t>(65537, 0)).Build(),
+       LoadError::OverLimit,
        "'seq ' chunk gives 65537 steps, more than the 65536 the reader takes"},
       {"a rate chunk of 65537 steps", three().Rates(std::vector<std::uint32_t>(65537, 1)).Build(),
        LoadError::OverLimit, "'rate' chunk gives 65537 steps"},
@@ -324,21 +346,28 @@ TEST_F(AnimatedCursorTest, HostileFilesAreRefusedWithTheirReason) {
        LoadError::BadImage,
        "an animated cursor of raw bitmap frames, which are not read: frame 1 is no icon or "
        "cursor file"},
-      {"a frame of no images", AniFileBuilder().Frame(CursorFrame(0)).Frame({0, 0, 2, 0, 0, 0})
-           .Build(),
+      {"a frame of no images",
+       AniFileBuilder().Frame(CursorFrame(0)).Frame({0, 0, 2, 0, 0, 0}).Build(),
        LoadError::BadImage, "the directory of frame 2 lists 0 images"},
-      {"a frame whose image is cut", AniFileBuilder().Frame(CursorFrame(0))
-           .Frame(IconFileBuilder().Image(32, 32, 32).TruncateAt(40).Build()).Build(),
+      {"a frame whose image is cut",
+       AniFileBuilder()
+           .Frame(CursorFrame(0))
+           .Frame(IconFileBuilder().Image(32, 32, 32).TruncateAt(40).Build())
+           .Build(),
        LoadError::BadImage, "image 1 of 1 in frame 2 start at offset"},
       {"a bomb of 40000 frames", ManyFrames(40000, tiny), LoadError::OverLimit,
        "more than the 32767 frames the reader takes"},
       {"frames of 40000 images", ManyFrames(2, frame_of_20000), LoadError::OverLimit,
        "hold more than the 32767 images one file may hold"},
-      {"a bomb of empty chunks", three().Extra("junk", Bytes{}).Order([] {
-         std::vector<std::string> order(70000, "junk");
-         order.push_back("fram");
-         return order;
-       }()).Build(),
+      {"a bomb of empty chunks",
+       three()
+           .Extra("junk", Bytes{})
+           .Order([] {
+             std::vector<std::string> order(70000, "junk");
+             order.push_back("fram");
+             return order;
+           }())
+           .Build(),
        LoadError::OverLimit, "more than the 65536 chunks the reader takes"},
       {"frames whose images together pass the surface budget",
        ManyFrames(3, FrameOfSharedLargeImage(1000)), LoadError::OverLimit,

@@ -132,8 +132,8 @@ AniFileBuilder::Bytes AniFileBuilder::Build() const {
     if (artist_) info.emplace_back("IART", Bytes(artist_->begin(), artist_->end()));
     chunks["INFO"] = ListBytes("INFO", info);
   }
-  std::vector<std::string> order = order_.value_or(
-      std::vector<std::string>{"INFO", "anih", "rate", "seq ", "fram"});
+  std::vector<std::string> order =
+      order_.value_or(std::vector<std::string>{"INFO", "anih", "rate", "seq ", "fram"});
   if (!order_) {
     for (const auto& [id, data] : extras_) order.push_back(id);
   }

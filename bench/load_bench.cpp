@@ -79,7 +79,9 @@ void Load(benchmark::State& state, const BenchFile& file) {
   for (auto _ : state) {
     auto document = std::make_unique<IconDocument>(messages);
     document->Clear();
+    // As the control's Filename loads: the file, then the IDs into display order.
     if (!document->LoadIconFile(file.path)) state.SkipWithError("the file did not load");
+    document->SortIDs();
     images = document->ItemsCount();
     state.PauseTiming();
     document.reset();

@@ -66,15 +66,21 @@ std::optional<InputFile::ImageData> InputFile::DataOf(const IconDocument& docume
   std::int64_t directory = 0;
   std::int64_t end = INT64_MAX;
   if (const std::shared_ptr<const IconAnimation> animation = document.Animation()) {
-    for (const IconAnimation::Frame& frame : animation->frames) {
-      const auto images = static_cast<std::int32_t>(frame.image_ids.size());
-      if (index < images) {
-        directory = frame.offset;
-        end = frame.offset + frame.size;
-        break;
+    if (counted_ != animation) {
+      counted_ = animation;
+      frame_firsts_.clear();
+      std::int32_t first = 0;
+      for (const IconAnimation::Frame& frame : animation->frames) {
+        frame_firsts_.push_back(first);
+        first += static_cast<std::int32_t>(frame.image_ids.size());
       }
-      index -= images;
     }
+    const auto after = std::upper_bound(frame_firsts_.begin(), frame_firsts_.end(), index);
+    const IconAnimation::Frame& frame =
+        animation->frames[static_cast<std::size_t>(after - frame_firsts_.begin() - 1)];
+    index -= *(after - 1);
+    directory = frame.offset;
+    end = frame.offset + frame.size;
   }
   const std::vector<std::uint8_t> entry = ReadAt(directory + 6 + std::int64_t{16} * index + 12, 4);
   if (entry.size() < 4) return std::nullopt;

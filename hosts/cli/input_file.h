@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ class InputFile {
   std::string name_;
   std::vector<std::uint8_t> stdin_bytes_;
   mutable std::ifstream stream_;  // opened by the first ReadAt of a named file
+  // The document index of each frame's first image, of the animation they were counted for.
+  mutable std::shared_ptr<const IconAnimation> counted_;
+  mutable std::vector<std::int32_t> frame_firsts_;
 };
 
 }  // namespace morvane::cli

@@ -179,6 +179,7 @@ bool IconDocument::Load(ByteSource& file) {
       Images(),
       {},
       0,
+      0,
       {}};
   m_IDs = shape.ids;
   return LoadDirectory(file, shape, surfaces, png_budget);
@@ -187,10 +188,13 @@ bool IconDocument::Load(ByteSource& file) {
 bool IconDocument::LoadDirectory(ByteSource& file, FileShape& shape,
                                  const platform::SurfaceLoadScope& surfaces,
                                  std::int64_t& png_budget) {
-  std::vector<std::uint8_t> directory(static_cast<std::size_t>(shape.count) * 16);
-  if (!file.ReadAt(6, directory)) return Fail(LoadError::ReadFailed, -1, "the file cannot be read");
+  // One buffer for the directories of all frames.
+  shape.directory.resize(static_cast<std::size_t>(shape.count) * 16);
+  if (!file.ReadAt(6, shape.directory)) {
+    return Fail(LoadError::ReadFailed, -1, "the file cannot be read");
+  }
   for (std::int32_t i = 0; i < shape.count; ++i) {
-    const std::span<const std::uint8_t, 16> entry(directory.data() + std::size_t{16} * i, 16);
+    const std::span<const std::uint8_t, 16> entry(shape.directory.data() + std::size_t{16} * i, 16);
     if (!LoadImage(file, shape, shape.first + i, entry, surfaces, png_budget)) return false;
   }
   return true;
@@ -218,34 +222,35 @@ bool IconDocument::LoadAnimation(ByteSource& file, const platform::SurfaceLoadSc
   if (fault.result != AnimationResult::Read) return failed(fault);
 
   auto animation = std::make_shared<IconAnimation>();
-  FileShape shape{1, 0, std::make_shared<std::vector<std::string>>(), Images(), {}, 0, {}};
+  FileShape shape{1, 0, std::make_shared<std::vector<std::string>>(), Images(), {}, 0, 0, {}};
   m_IDs = shape.ids;
   m_ItemsCount = 0;
   // Each frame is read as it is found, while the chunk's bytes are at hand; its images are
   // counted against the limit before they are allocated.
   ByteRange range{};
   for (FrameChunks chunks(file, layout); chunks.Next(range, fault);) {
-    const std::string frame_name = "frame " + std::to_string(animation->frames.size() + 1);
+    ++shape.frame;
+    const auto frame_name = [&] { return "frame " + std::to_string(shape.frame); };
     SliceSource frame(file, range.offset, range.size);
     std::array<std::uint8_t, 6> header{};
     if (!frame.ReadAt(0, header)) return Fail(LoadError::ReadFailed, -1, "the file cannot be read");
     if (std::equal(header.begin(), header.begin() + 4, "RIFF")) {
       return Fail(LoadError::BadImage, -1,
-                  "a broken animated cursor: " + frame_name +
+                  "a broken animated cursor: " + frame_name() +
                       " is a RIFF file, where a frame is an icon or cursor file");
     }
     const bool directory =
         header[0] == 0 && header[1] == 0 && (header[2] == 1 || header[2] == 2) && header[3] == 0;
     if (!directory && (layout.flags & kFramesAreIconFiles) == 0) {
       return Fail(LoadError::BadImage, -1,
-                  "an animated cursor of raw bitmap frames, which are not read: " + frame_name +
+                  "an animated cursor of raw bitmap frames, which are not read: " + frame_name() +
                       " is no icon or cursor file");
     }
     shape.resource_type = Int16At(&header[2]);
     shape.count = Int16At(&header[4]);
     if (shape.count <= 0) {
       return Fail(LoadError::BadImage, -1,
-                  "a broken animated cursor: the directory of " + frame_name + " lists " +
+                  "a broken animated cursor: the directory of " + frame_name() + " lists " +
                       std::to_string(shape.count) + " images");
     }
     if (shape.first + std::int64_t{shape.count} > kMaxAnimationImages) {
@@ -256,7 +261,6 @@ bool IconDocument::LoadAnimation(ByteSource& file, const platform::SurfaceLoadSc
     if (animation->frames.empty()) m_ResourceType = shape.resource_type;
     m_ItemsCount = shape.first + shape.count;
     shape.ids->resize(static_cast<std::size_t>(m_ItemsCount));
-    shape.frame = " in " + frame_name;
     if (!LoadDirectory(frame, shape, surfaces, png_budget)) return false;
     const auto first = shape.ids->begin() + shape.first;
     animation->frames.push_back({shape.resource_type,
@@ -281,7 +285,8 @@ bool IconDocument::LoadImage(ByteSource& file, FileShape& shape, std::int32_t in
   // Named only when something is wrong with it.
   const auto which = [&] {
     return "image " + std::to_string(index - shape.first + 1) + " of " +
-           std::to_string(shape.count) + shape.frame;
+           std::to_string(shape.count) +
+           (shape.frame > 0 ? " in frame " + std::to_string(shape.frame) : "");
   };
   const std::int32_t offset = Int32At(&entry[12]);
   // The offset counts from the start of the file and must leave a position for the header.

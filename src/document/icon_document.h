@@ -116,10 +116,11 @@ class IconDocument {
     std::shared_ptr<cImages> images;
     // How many images so far had each ID of MakeImageID.
     std::unordered_map<std::string, std::int32_t> occurrences;
-    // Of an animated cursor's frame: the document index of its first image and its name for a
-    // person (" in frame 2 of 9"); 0 and empty for an icon or cursor file.
+    // Of an animated cursor's frame: the document index of its first image and its number
+    // (from 1); 0 and 0 for an icon or cursor file.
     std::int32_t first = 0;
-    std::string frame;
+    std::int32_t frame = 0;
+    std::vector<std::uint8_t> directory;  // the entries of the directory being read
   };
 
   [[nodiscard]] bool Load(ByteSource& file);

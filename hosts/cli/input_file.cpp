@@ -1,7 +1,7 @@
 #include "cli/input_file.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>

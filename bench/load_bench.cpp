@@ -1,6 +1,7 @@
 // Loading icon files: a large file of 256-pixel images against the memory-bandwidth floor (one
 // memcpy of the same bytes between buffers already touched), files of many small images, and a
-// file of PNG-stored 256-pixel images.
+// file of PNG-stored 256-pixel images; and animated cursors of the same images, one a frame or
+// four a frame, against the icon file that holds them.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "document/icon_document.h"
 #include "headless/recording_message_boxes.h"
+#include "support/ani_file_builder.h"
 #include "support/file_bytes.h"
 #include "support/icon_file_builder.h"
 #include "support/png_encoder.h"
@@ -17,6 +19,7 @@
 namespace {
 
 using morvane::IconDocument;
+using morvane::test_support::AniFileBuilder;
 using morvane::test_support::IconFileBuilder;
 using morvane::test_support::PngPicture;
 
@@ -26,38 +29,67 @@ struct BenchFile {
 };
 
 // Writes the file once into the temporary folder, so that it sits in the page cache.
-BenchFile MakeFile(const std::string& name, const IconFileBuilder& builder) {
+BenchFile MakeFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
   const std::string path = (std::filesystem::temp_directory_path() / name).string();
-  const std::vector<std::uint8_t> bytes = builder.Build();
   morvane::test_support::WriteFileBytes(path, bytes);
   return {path, bytes.size()};
 }
 
+BenchFile MakeFile(const std::string& name, const IconFileBuilder& builder) {
+  return MakeFile(name, builder.Build());
+}
+
+// The images that make_image(i) starts, in an icon file of per_frame images each frame.
+template <typename MakeImage>
+BenchFile MakeAnimatedCursor(const std::string& name, int images, int per_frame,
+                             MakeImage make_image) {
+  AniFileBuilder animation;
+  for (int first = 0; first < images; first += per_frame) {
+    IconFileBuilder frame;
+    for (int i = first; i < first + per_frame && i < images; ++i) make_image(frame, i);
+    animation.Frame(frame.Build());
+  }
+  return MakeFile(name, animation.Build());
+}
+
+void LargeImage(IconFileBuilder& file, int /*i*/) {
+  file.Image(256, 256, 32);
+}
+
+void SmallImage(IconFileBuilder& file, int i) {
+  file.Image(i % 2 ? 32 : 16, i % 2 ? 32 : 16, i % 4 < 2 ? 8 : 32);
+}
+
 IconFileBuilder LargeImages() {
   IconFileBuilder file;
-  for (int i = 0; i < 160; ++i) file.Image(256, 256, 32);
+  for (int i = 0; i < 160; ++i) LargeImage(file, i);
   return file;
 }
 
 // 16 x 16 and 32 x 32 images at 8 and 32 bpp, in turn.
 IconFileBuilder SmallImages(int count) {
   IconFileBuilder file;
-  for (int i = 0; i < count; ++i) file.Image(i % 2 ? 32 : 16, i % 2 ? 32 : 16, i % 4 < 2 ? 8 : 32);
+  for (int i = 0; i < count; ++i) SmallImage(file, i);
   return file;
 }
 
 void Load(benchmark::State& state, const BenchFile& file) {
   const auto messages = std::make_shared<morvane::headless::RecordingMessageBoxes>(nullptr);
+  std::int64_t images = 0;
   for (auto _ : state) {
     auto document = std::make_unique<IconDocument>(messages);
     document->Clear();
+    // As the control's Filename loads: the file, then the IDs into display order.
     if (!document->LoadIconFile(file.path)) state.SkipWithError("the file did not load");
-    benchmark::DoNotOptimize(document->ItemsCount());
+    document->SortIDs();
+    images = document->ItemsCount();
     state.PauseTiming();
     document.reset();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes));
+  // Per image, so that files of the same images in other shapes compare.
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * images);
 }
 
 void BM_Load160LargeImages(benchmark::State& state) {
@@ -86,10 +118,10 @@ void BM_Load32767Entries(benchmark::State& state) {
   Load(state, file);
 }
 
-// 32 PNG images of 256 x 256 RGBA: a smooth gradient with noise in its low bits, compressed
-// about as well as a drawn icon.
-void BM_Load32PngImages(benchmark::State& state) {
-  static const BenchFile file = [] {
+// A PNG of 256 x 256 RGBA: a smooth gradient with noise in its low bits, compressed about as
+// well as a drawn icon.
+const std::vector<std::uint8_t>& GradientPng() {
+  static const std::vector<std::uint8_t> png = [] {
     PngPicture picture;
     picture.width = picture.height = 256;
     std::uint32_t noise = 1;
@@ -102,11 +134,46 @@ void BM_Load32PngImages(benchmark::State& state) {
                                 static_cast<std::uint16_t>((x + y) / 2), 255});
       }
     }
-    const std::vector<std::uint8_t> png = morvane::test_support::EncodePng(picture);
+    return morvane::test_support::EncodePng(picture);
+  }();
+  return png;
+}
+
+void PngImage(IconFileBuilder& file, int /*i*/) {
+  file.PngImage(GradientPng());
+}
+
+void BM_Load32PngImages(benchmark::State& state) {
+  static const BenchFile file = [] {
     IconFileBuilder builder;
-    for (int i = 0; i < 32; ++i) builder.PngImage(png);
+    for (int i = 0; i < 32; ++i) PngImage(builder, i);
     return MakeFile("morvane_bench_32png.ico", builder);
   }();
+  Load(state, file);
+}
+
+void BM_LoadAnimated32PngFrames(benchmark::State& state) {
+  static const BenchFile file = MakeAnimatedCursor("morvane_bench_32png.ani", 32, 1, PngImage);
+  Load(state, file);
+}
+
+void BM_LoadAnimated160LargeFrames(benchmark::State& state) {
+  static const BenchFile file = MakeAnimatedCursor("morvane_bench_160x256.ani", 160, 1, LargeImage);
+  Load(state, file);
+}
+
+void BM_LoadAnimated2400SmallFrames(benchmark::State& state) {
+  static const BenchFile file = MakeAnimatedCursor("morvane_bench_2400.ani", 2400, 1, SmallImage);
+  Load(state, file);
+}
+
+void BM_LoadAnimated600FramesOf4SmallImages(benchmark::State& state) {
+  static const BenchFile file = MakeAnimatedCursor("morvane_bench_600x4.ani", 2400, 4, SmallImage);
+  Load(state, file);
+}
+
+void BM_LoadAnimated32767SmallFrames(benchmark::State& state) {
+  static const BenchFile file = MakeAnimatedCursor("morvane_bench_32767.ani", 32767, 1, SmallImage);
   Load(state, file);
 }
 
@@ -115,6 +182,11 @@ BENCHMARK(BM_Load160LargeImages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load2400SmallImages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load32767Entries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load32PngImages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAnimated160LargeFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAnimated2400SmallFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAnimated600FramesOf4SmallImages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAnimated32767SmallFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAnimated32PngFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

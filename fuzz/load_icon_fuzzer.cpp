@@ -1,7 +1,9 @@
-// Loads arbitrary bytes as an icon file, sorts the IDs and reads back everything the load made,
-// pixel memory included, so that a surface whose fields promise more than it holds shows up.
+// Loads arbitrary bytes as an icon file or animated cursor, sorts the IDs and reads back
+// everything the load made, pixel memory and the animation included, so that a surface whose
+// fields promise more than it holds, or a step past the frames, shows up.
 #include <sanitizer/asan_interface.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -86,9 +88,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(total <= morvane::platform::kLoadSurfaceBudget);
   const std::vector<std::string>& ids = document.IDs();
-  for (std::size_t i = 0; loaded && i < ids.size(); ++i) {
-    if (i > 0 && static_cast<std::int32_t>(i) < document.ItemsCount()) Check(ids[i - 1] <= ids[i]);
-    Check(images->ItemByKey(ids[i]) != nullptr);
+  // The display order: ascending, or for an animated cursor ascending within each frame, whose
+  // images then follow one another in frame order.
+  std::vector<std::size_t> frame_starts = {0};
+  const std::shared_ptr<const morvane::IconAnimation> animation = document.Animation();
+  if (animation != nullptr) {
+    Check(loaded && !animation->steps.empty());
+    std::size_t at = 0;
+    for (const auto& frame : animation->frames) {
+      Check(!frame.image_ids.empty() && frame.offset >= 0 && frame.size >= 0 &&
+            frame.offset + frame.size <= static_cast<std::int64_t>(size));
+      std::vector<std::string> sorted = frame.image_ids;
+      std::sort(sorted.begin(), sorted.end());
+      for (const std::string& id : sorted) Check(at < ids.size() && ids[at++] == id);
+      frame_starts.push_back(at);
+    }
+    Check(at == ids.size());
+    for (const auto& step : animation->steps) {
+      Check(step.frame >= 0 && static_cast<std::size_t>(step.frame) < animation->frames.size());
+    }
+  }
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const bool frame_start =
+        std::find(frame_starts.begin(), frame_starts.end(), i) != frame_starts.end();
+    if (!frame_start && static_cast<std::int32_t>(i) < document.ItemsCount()) {
+      Check(ids[i - 1] <= ids[i]);
+    }
+    if (loaded) Check(images->ItemByKey(ids[i]) != nullptr);
   }
   // Keeps the reads from being optimised away.
   volatile std::uint32_t sink = sum;

@@ -1,5 +1,6 @@
 // Writes the seed corpus of the icon fuzzer: small icon and cursor files of every depth, with
-// PNG-stored images, shared and duplicate entries and truncations, into the directory given.
+// PNG-stored images, shared and duplicate entries and truncations, and animated cursors with the
+// bends of files in the wild, into the directory given.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -7,11 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/ani_file_builder.h"
 #include "support/icon_file_builder.h"
 #include "support/png_encoder.h"
 
 namespace {
 
+using morvane::test_support::AniFileBuilder;
 using morvane::test_support::IconFileBuilder;
 using morvane::test_support::PngColorType;
 using morvane::test_support::PngPicture;
@@ -77,6 +80,26 @@ int main(int argc, char** argv) {
       {"png_gray16_interlaced.ico",
        IconFileBuilder().PngImage(Png(11, 6, PngColorType::Gray, 16, true)).Build()},
       {"truncated.ico", truncated.Build()},
+      {"animated.ani", AniFileBuilder()
+                           .Frame(IconFileBuilder().Cursor().Image(16, 16, 4).HotSpot(1, 2).Build())
+                           .Frame(IconFileBuilder().Cursor().Image(16, 16, 4).HotSpot(3, 4).Build())
+                           .Sequence({0, 1, 1, 0})
+                           .Rates({2, 4, 6, 8})
+                           .Title("Busy")
+                           .Artist("Artist")
+                           .Build()},
+      {"animated_bent.ani",
+       AniFileBuilder()
+           .Frame(IconFileBuilder().Image(8, 8, 1).Image(4, 4, 8).Build())
+           .Frame(IconFileBuilder().PngImage(Png(5, 3, PngColorType::Rgba, 8, false)).Build())
+           .Sequence({1, 0, 7})
+           .Title("odd")
+           .Order({"fram", "anih", "seq ", "INFO"})
+           .NoPadding()
+           .RiffSize(0xFFFFFFFFu)
+           .HeaderCounts(9, 9)
+           .Flags(0)
+           .Build()},
   };
   for (const auto& [name, bytes] : seeds) {
     const std::filesystem::path path = dir / name;

@@ -23,13 +23,12 @@ std::uint32_t BigEndian32(const std::uint8_t* p) {
 // The PNG stream of image index (file order) as the file stores it, when it already is what
 // extraction writes: an 8-bit RGBA picture of the image's size. Empty otherwise. The stream is
 // followed chunk by chunk to its IEND, so bytes after it are not copied.
-std::vector<std::uint8_t> StoredRgbaPng(const InputFile& file, std::int32_t index,
-                                        const cImage& image) {
+std::vector<std::uint8_t> StoredRgbaPng(const InputFile& file, const IconDocument& document,
+                                        std::int32_t index, const cImage& image) {
   constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  const std::vector<std::uint8_t> entry = file.ReadAt(6 + std::int64_t{16} * index + 12, 4);
-  if (image.BPP() != 32 || entry.size() < 4) return {};
-  const std::int64_t offset = std::uint32_t{entry[0]} | std::uint32_t{entry[1]} << 8 |
-                              std::uint32_t{entry[2]} << 16 | std::uint32_t{entry[3]} << 24;
+  const std::optional<InputFile::ImageData> data = file.DataOf(document, index);
+  if (image.BPP() != 32 || !data) return {};
+  const std::int64_t offset = data->offset;
   const std::vector<std::uint8_t> head = file.ReadAt(offset, 33);
   if (head.size() < 33 || !std::equal(std::begin(kSignature), std::end(kSignature), head.begin()) ||
       BigEndian32(&head[16]) != static_cast<std::uint32_t>(image.Width()) ||
@@ -43,6 +42,8 @@ std::vector<std::uint8_t> StoredRgbaPng(const InputFile& file, std::int32_t inde
     if (chunk.size() < 8) return {};
     const std::uint32_t length = BigEndian32(chunk.data());
     end += 12 + std::int64_t{length};
+    // A frame's stream ends within its frame, as the reader read it.
+    if (end > data->end) return {};
     // IEND is empty; one that claims data is no stream to copy, however much it claims.
     if (std::equal(chunk.begin() + 4, chunk.end(), "IEND")) {
       if (length != 0) return {};
@@ -160,7 +161,7 @@ int RunExtract(const std::vector<std::string>& args) {
       std::string out = (out_dir / out_name).string();
       const std::string cannot = "morvane extract: " + name + ": cannot write " + out;
       // A PNG stored as extraction would write it is copied, not decoded and encoded again.
-      std::vector<std::uint8_t> stored = StoredRgbaPng(file, position, *image);
+      std::vector<std::uint8_t> stored = StoredRgbaPng(file, document, position, *image);
       if (!stored.empty()) {
         writers.Submit([out = std::move(out), stored = std::move(stored), cannot] {
           return WriteBytes(out, stored) ? std::string() : cannot;

@@ -35,16 +35,21 @@ struct CommandHelp {
 };
 
 constexpr std::array<CommandHelp, 8> kCommands = {{
-    {"info", "list the images of icon and cursor files",
+    {"info", "list the images of icon and cursor files and animated cursors",
      "morvane info FILE... [--json | --json-array]", R"(
-Lists the images of icon (.ico) and cursor (.cur) files in display order: ID, width, height,
-bits per pixel, storage (bitmap, or PNG with the PNG's own colour type and bit depth), the hot
-spot for cursors, the size in bytes and the caption. - reads standard input. A file that does
-not load is reported on standard error and the others are still listed.
+Lists the images of icon (.ico) and cursor (.cur) files and animated cursors (.ani) in display
+order: ID, width, height, bits per pixel, storage (bitmap, or PNG with the PNG's own colour
+type and bit depth), the hot spot for cursors, the size in bytes and the caption. For an
+animated cursor, whose frames' images are listed frame by frame, then the frame and step
+counts, the title and artist, and each step's frame (from 1), duration in jiffies (1/60 s) and
+milliseconds, and the frame's images. - reads standard input. A file that does not load is
+reported on standard error and the others are still listed.
   --json        one JSON object a line per file: {"Filename", "ResourceType", "ItemsCount",
                 "IDs": [display order], "Images": [file order: {"ID", "Width", "Height",
                 "BPP", "Storage", "PngColorType", "PngBitDepth" (PNG images only),
-                "HotSpotX", "HotSpotY", "Size", "Text"}]}
+                "HotSpotX", "HotSpotY", "Size", "Text"}], and for an animated cursor
+                "Animation": {"Frames": [{"ResourceType", "IDs"}], "Steps": [{"Frame" (from
+                0), "Jiffies", "Milliseconds"}], "DroppedSteps", "Title", "Artist"}}
   --json-array  the same objects in one JSON array
 Examples:
   morvane info app.ico
@@ -54,7 +59,8 @@ Examples:
      "morvane extract FILE... [-o DIR] [--id ID | --index N]", R"(
 Writes every image of each file (or the one named by ID, or by display index N) as an RGBA PNG
 at its own size, named STEM-ID.png after the file's name without its extension and the image's
-ID, into DIR (default the current folder, made when missing), in file order. - reads standard
+ID, into DIR (default the current folder, made when missing), in file order; of an animated
+cursor, every image of every frame, in frame order. - reads standard
 input (named stdin-ID.png). 32-bpp images keep their alpha channel; the others take alpha from
 their mask: opaque where the mask bit is clear, transparent where it is set. A pixel whose mask
 bit is set but whose colour is not black, which the control ORs into what lies below (inverting

@@ -1,10 +1,11 @@
-// morvane info: what icon and cursor files hold, in display order.
+// morvane info: what icon and cursor files and animated cursors hold, in display order.
 #include <algorithm>
 #include <array>
 #include <iomanip>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include <morvane/document/functions.h>
@@ -47,11 +48,10 @@ const char* PngColorTypeName(std::uint8_t type) {
   }
 }
 
-Storage StorageOf(const InputFile& file, std::int32_t index) {
-  const std::vector<std::uint8_t> entry = file.ReadAt(6 + std::int64_t{16} * index + 12, 4);
-  if (entry.size() < 4) return {};
-  const std::int64_t offset = std::uint32_t{entry[0]} | std::uint32_t{entry[1]} << 8 |
-                              std::uint32_t{entry[2]} << 16 | std::uint32_t{entry[3]} << 24;
+Storage StorageOf(const InputFile& file, const IconDocument& document, std::int32_t index) {
+  const std::optional<InputFile::ImageData> data = file.DataOf(document, index);
+  if (!data) return {};
+  const std::int64_t offset = data->offset;
   // The signature, the IHDR chunk's length and type, width, height, depth and colour type.
   const std::vector<std::uint8_t> head = file.ReadAt(offset, 26);
   constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -72,7 +72,7 @@ std::string JsonObject(const InputFile& file, IconDocument& document) {
   const cImages& images = *document.Images();
   for (std::int32_t i = 1; i <= images.Count(); ++i) {
     const cImage& image = *images.ItemAt(i);
-    const Storage storage = StorageOf(file, i - 1);
+    const Storage storage = StorageOf(file, document, i - 1);
     out << (i > 1 ? ", " : "") << "{\"ID\": " << JsonString(image.ID())
         << ", \"Width\": " << image.Width() << ", \"Height\": " << image.Height()
         << ", \"BPP\": " << image.BPP() << ", \"Storage\": \"" << (storage.png ? "png" : "bitmap")
@@ -84,15 +84,60 @@ std::string JsonObject(const InputFile& file, IconDocument& document) {
     out << ", \"HotSpotX\": " << image.HotSpotX() << ", \"HotSpotY\": " << image.HotSpotY()
         << ", \"Size\": " << image.Size() << ", \"Text\": " << JsonString(image.Text()) << "}";
   }
-  out << "]}";
+  out << "]";
+  if (const std::shared_ptr<const IconAnimation> animation = document.Animation()) {
+    out << ", \"Animation\": {\"Frames\": [";
+    for (std::size_t f = 0; f < animation->frames.size(); ++f) {
+      const IconAnimation::Frame& frame = animation->frames[f];
+      out << (f ? ", " : "") << "{\"ResourceType\": " << frame.resource_type << ", \"IDs\": [";
+      for (std::size_t i = 0; i < frame.image_ids.size(); ++i) {
+        out << (i ? ", " : "") << JsonString(frame.image_ids[i]);
+      }
+      out << "]}";
+    }
+    out << "], \"Steps\": [";
+    for (std::size_t i = 0; i < animation->steps.size(); ++i) {
+      const IconAnimation::Step& step = animation->steps[i];
+      out << (i ? ", " : "") << "{\"Frame\": " << step.frame << ", \"Jiffies\": " << step.jiffies
+          << ", \"Milliseconds\": " << step.Milliseconds() << "}";
+    }
+    out << "], \"DroppedSteps\": " << animation->dropped_steps
+        << ", \"Title\": " << JsonString(animation->title)
+        << ", \"Artist\": " << JsonString(animation->artist) << "}";
+  }
+  out << "}";
   return out.str();
+}
+
+// Frame and step counts, then each step's frame (from 1) and duration, title and artist.
+void PrintAnimation(const IconAnimation& animation) {
+  std::cout << "  animation: " << CountOf(animation.frames.size(), "frame") << ", "
+            << CountOf(animation.steps.size(), "step");
+  if (animation.dropped_steps > 0) {
+    std::cout << " (" << CountOf(static_cast<std::size_t>(animation.dropped_steps), "step")
+              << " naming no frame left out)";
+  }
+  std::cout << '\n';
+  if (!animation.title.empty()) std::cout << "  title: " << animation.title << '\n';
+  if (!animation.artist.empty()) std::cout << "  artist: " << animation.artist << '\n';
+  std::cout << "  step  frame  jiffies      ms  images\n";
+  for (std::size_t i = 0; i < animation.steps.size(); ++i) {
+    const IconAnimation::Step& step = animation.steps[i];
+    std::cout << std::setw(6) << i + 1 << std::setw(7) << step.frame + 1 << std::setw(9)
+              << step.jiffies << std::setw(8) << step.Milliseconds() << " ";
+    for (const std::string& id : animation.frames[static_cast<std::size_t>(step.frame)].image_ids) {
+      std::cout << ' ' << id;
+    }
+    std::cout << '\n';
+  }
 }
 
 void PrintTable(const InputFile& file, IconDocument& document) {
   const bool cursor = document.ResourceType() == 2;
-  std::cout << file.name() << ": " << TypeName(document.ResourceType()) << " (resource type "
-            << document.ResourceType() << "), "
-            << CountOf(static_cast<std::size_t>(document.ItemsCount()), "image") << '\n';
+  const std::shared_ptr<const IconAnimation> animation = document.Animation();
+  std::cout << file.name() << ": " << (animation ? "animated " : "")
+            << TypeName(document.ResourceType()) << " (resource type " << document.ResourceType()
+            << "), " << CountOf(static_cast<std::size_t>(document.ItemsCount()), "image") << '\n';
   std::cout << "  #  ID          width  height  bpp  storage          "
             << (cursor ? "hot spot  " : "") << "     size  caption\n";
   const cImages& images = *document.Images();
@@ -101,7 +146,7 @@ void PrintTable(const InputFile& file, IconDocument& document) {
   for (std::size_t i = 0; i < document.IDs().size(); ++i) {
     const std::shared_ptr<cImage> image = images.ItemByKey(document.IDs()[i]);
     if (image == nullptr) continue;
-    const Storage storage = StorageOf(file, file_order[image->ID()]);
+    const Storage storage = StorageOf(file, document, file_order[image->ID()]);
     const std::string stored = storage.png ? "PNG " + std::string(storage.color_type) + " " +
                                                  std::to_string(storage.bit_depth)
                                            : "bitmap";
@@ -114,6 +159,7 @@ void PrintTable(const InputFile& file, IconDocument& document) {
     }
     std::cout << std::right << std::setw(9) << image->Size() << "  " << image->Text() << '\n';
   }
+  if (animation) PrintAnimation(*animation);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,15 @@ class InputFile {
   // Up to count bytes of the file from offset (fewer at its end); for standard input, of the
   // bytes Load read.
   std::vector<std::uint8_t> ReadAt(std::int64_t offset, std::size_t count) const;
+  // Where the data of image index (file order) of the loaded document starts, from its
+  // directory entry (an animated cursor's images are in their frames' directories), and the end
+  // of the bytes it may use: its frame's end, or the file's. Nothing when the entry cannot be
+  // read.
+  struct ImageData {
+    std::int64_t offset;
+    std::int64_t end;
+  };
+  std::optional<ImageData> DataOf(const IconDocument& document, std::int32_t index) const;
 
  private:
   bool is_stdin() const { return name_ == "-"; }
@@ -32,6 +43,9 @@ class InputFile {
   std::string name_;
   std::vector<std::uint8_t> stdin_bytes_;
   mutable std::ifstream stream_;  // opened by the first ReadAt of a named file
+  // The document index of each frame's first image, of the animation they were counted for.
+  mutable std::shared_ptr<const IconAnimation> counted_;
+  mutable std::vector<std::int32_t> frame_firsts_;
 };
 
 }  // namespace morvane::cli

@@ -14,9 +14,21 @@ bool MemorySource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
   std::size_t copied = 0;
   if (offset >= 0 && offset < size()) {
     copied = std::min(out.size(), bytes_.size() - static_cast<std::size_t>(offset));
-    std::memcpy(out.data(), bytes_.data() + offset, copied);
+    // An empty span may have no memory at all, which memcpy must not be given.
+    if (copied > 0) std::memcpy(out.data(), bytes_.data() + offset, copied);
   }
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(copied), out.end(), std::uint8_t{0});
+  return true;
+}
+
+bool SliceSource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
+  std::size_t inside = 0;
+  if (offset >= 0 && offset < size_) {
+    inside = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(out.size()), size_ - offset));
+    if (inside > 0 && !whole_.ReadAt(offset_ + offset, out.first(inside))) return false;
+  }
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(inside), out.end(), std::uint8_t{0});
   return true;
 }
 

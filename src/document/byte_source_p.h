@@ -29,6 +29,21 @@ class MemorySource final : public ByteSource {
   std::span<const std::uint8_t> bytes_;
 };
 
+// The bytes [offset, offset + size) of another source, as a source of their own: what lies
+// beyond its end is zero even where the other source goes on.
+class SliceSource final : public ByteSource {
+ public:
+  SliceSource(ByteSource& whole, std::int64_t offset, std::int64_t size)
+      : whole_(whole), offset_(offset), size_(size) {}
+  bool ReadAt(std::int64_t offset, std::span<std::uint8_t> out) override;
+  std::int64_t size() const override { return size_; }
+
+ private:
+  ByteSource& whole_;
+  std::int64_t offset_;
+  std::int64_t size_;
+};
+
 // A regular file opened for reading. Small reads are served from a window of the file; large
 // ones go from the file straight into the caller's memory, so every byte is copied once.
 class FileSource final : public ByteSource {

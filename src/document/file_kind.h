@@ -16,7 +16,8 @@ inline constexpr std::size_t kFileKindHeadBytes = 6 + 16 * 32767;
 // head: the file's first bytes (up to kFileKindHeadBytes of them), file_size: its whole size.
 // A line such as "a PNG image, not an icon or cursor file" or "truncated: image 2 of 7 needs
 // 1024 bytes more", or for unknown data what its first bytes are; nothing when the bytes start
-// as a whole icon or cursor file does, whose reader's own reason then says more.
+// as a whole icon or cursor file or an animated cursor does, whose reader's own reason then says
+// more.
 std::optional<std::string> DescribeFileKind(std::span<const std::uint8_t> head,
                                             std::uint64_t file_size);
 

@@ -18,7 +18,7 @@ bool FileExists(const std::string& path);
 inline constexpr std::string_view kNoSuchFile = "no such file";
 
 // Why a load of path gave no images, for a person: kNoSuchFile when nothing is there; what the
-// file is when its bytes are no icon or cursor file (a PNG, an animated cursor, text, a file cut
+// file is when its bytes are no icon or cursor file (a PNG, text, a file cut
 // short: DescribeFileKind); else what the reader said of its last failure (empty when it
 // reported none).
 std::string WhyNotLoaded(const std::string& path, const IconDocument& document);

@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 
+#include "document/animated_cursor_p.h"
 #include "document/byte_source_p.h"
 #include "document/functions.h"
 #include "document/png_decoder_p.h"
@@ -101,6 +102,7 @@ std::string IconDocument::MakeImageText(std::int32_t iWidth, std::int32_t iHeigh
 void IconDocument::Clear() {
   m_Images = std::make_shared<cImages>(m_Messages);
   m_IDs = std::make_shared<std::vector<std::string>>();
+  m_Animation.reset();
   m_ResourceType = 1;
   m_ItemsCount = 0;
 }
@@ -110,6 +112,17 @@ void IconDocument::SortIDs() {
   // IDs that compare equal are equal strings, so any correct sort gives the order an exchange
   // sort gives.
   const auto count = std::min<std::size_t>(static_cast<std::size_t>(m_ItemsCount), m_IDs->size());
+  if (m_Animation != nullptr) {
+    // Frame by frame, so that the display order is the frame order however many frames share
+    // an ID (an ordinal sort would put "-10" before "-2").
+    auto from = m_IDs->begin();
+    for (const IconAnimation::Frame& frame : m_Animation->frames) {
+      const auto to = from + static_cast<std::ptrdiff_t>(frame.image_ids.size());
+      std::sort(from, to);
+      from = to;
+    }
+    return;
+  }
   std::sort(m_IDs->begin(), m_IDs->begin() + static_cast<std::ptrdiff_t>(count));
 }
 
@@ -143,9 +156,11 @@ bool IconDocument::LoadIconData(std::span<const std::uint8_t> bytes) {
 
 bool IconDocument::Load(ByteSource& file) {
   // Pixel bytes are copied one to one, so the file's size is a good first guess of the memory
-  // its surfaces take.
+  // its surfaces take. One scope and one PNG budget cover all frames of an animated cursor.
   platform::SurfaceLoadScope surfaces(file.size());
   std::int64_t png_budget = kLoadPngBudget;
+  m_Animation.reset();
+  if (IsAnimatedCursor(file)) return LoadAnimation(file, surfaces, png_budget);
   std::array<std::uint8_t, 6> header{};
   if (!file.ReadAt(0, header)) return Fail(LoadError::ReadFailed, -1, "the file cannot be read");
   m_ResourceType = Int16At(&header[2]);
@@ -162,14 +177,104 @@ bool IconDocument::Load(ByteSource& file) {
       m_ItemsCount,
       std::make_shared<std::vector<std::string>>(static_cast<std::size_t>(m_ItemsCount)),
       Images(),
+      {},
+      0,
+      0,
       {}};
   m_IDs = shape.ids;
-  std::vector<std::uint8_t> directory(static_cast<std::size_t>(shape.count) * 16);
-  if (!file.ReadAt(6, directory)) return Fail(LoadError::ReadFailed, -1, "the file cannot be read");
-  for (std::int32_t i = 0; i < shape.count; ++i) {
-    const std::span<const std::uint8_t, 16> entry(directory.data() + std::size_t{16} * i, 16);
-    if (!LoadImage(file, shape, i, entry, surfaces, png_budget)) return false;
+  return LoadDirectory(file, shape, surfaces, png_budget);
+}
+
+bool IconDocument::LoadDirectory(ByteSource& file, FileShape& shape,
+                                 const platform::SurfaceLoadScope& surfaces,
+                                 std::int64_t& png_budget) {
+  // One buffer for the directories of all frames.
+  shape.directory.resize(static_cast<std::size_t>(shape.count) * 16);
+  if (!file.ReadAt(6, shape.directory)) {
+    return Fail(LoadError::ReadFailed, -1, "the file cannot be read");
   }
+  for (std::int32_t i = 0; i < shape.count; ++i) {
+    const std::span<const std::uint8_t, 16> entry(shape.directory.data() + std::size_t{16} * i, 16);
+    if (!LoadImage(file, shape, shape.first + i, entry, surfaces, png_budget)) return false;
+  }
+  return true;
+}
+
+bool IconDocument::LoadAnimation(ByteSource& file, const platform::SurfaceLoadScope& surfaces,
+                                 std::int64_t& png_budget) {
+  const auto failed = [this](const AnimationFault& fault) {
+    switch (fault.result) {
+      case AnimationResult::Read:
+        break;
+      case AnimationResult::ReadFailed:
+        return Fail(LoadError::ReadFailed, -1, fault.why);
+      case AnimationResult::Malformed:
+        return Fail(LoadError::BadImage, -1, fault.why);
+      case AnimationResult::NoFrames:
+        return Fail(LoadError::NoImages, -1, fault.why);
+      case AnimationResult::OverLimit:
+        return Fail(LoadError::OverLimit, -1, fault.why);
+    }
+    return false;
+  };
+  AnimatedCursorLayout layout;
+  AnimationFault fault = ReadAnimatedCursorLayout(file, layout);
+  if (fault.result != AnimationResult::Read) return failed(fault);
+
+  auto animation = std::make_shared<IconAnimation>();
+  FileShape shape{1, 0, std::make_shared<std::vector<std::string>>(), Images(), {}, 0, 0, {}};
+  m_IDs = shape.ids;
+  m_ItemsCount = 0;
+  // Each frame is read as it is found, while the chunk's bytes are at hand; its images are
+  // counted against the limit before they are allocated.
+  ByteRange range{};
+  for (FrameChunks chunks(file, layout); chunks.Next(range, fault);) {
+    ++shape.frame;
+    const auto frame_name = [&] { return "frame " + std::to_string(shape.frame); };
+    SliceSource frame(file, range.offset, range.size);
+    std::array<std::uint8_t, 6> header{};
+    if (!frame.ReadAt(0, header)) return Fail(LoadError::ReadFailed, -1, "the file cannot be read");
+    if (std::equal(header.begin(), header.begin() + 4, "RIFF")) {
+      return Fail(LoadError::BadImage, -1,
+                  "a broken animated cursor: " + frame_name() +
+                      " is a RIFF file, where a frame is an icon or cursor file");
+    }
+    const bool directory =
+        header[0] == 0 && header[1] == 0 && (header[2] == 1 || header[2] == 2) && header[3] == 0;
+    if (!directory && (layout.flags & kFramesAreIconFiles) == 0) {
+      return Fail(LoadError::BadImage, -1,
+                  "an animated cursor of raw bitmap frames, which are not read: " + frame_name() +
+                      " is no icon or cursor file");
+    }
+    shape.resource_type = Int16At(&header[2]);
+    shape.count = Int16At(&header[4]);
+    if (shape.count <= 0) {
+      return Fail(LoadError::BadImage, -1,
+                  "a broken animated cursor: the directory of " + frame_name() + " lists " +
+                      std::to_string(shape.count) + " images");
+    }
+    if (shape.first + std::int64_t{shape.count} > kMaxAnimationImages) {
+      return Fail(LoadError::OverLimit, -1,
+                  "over a limit: the frames of the animated cursor hold more than the " +
+                      std::to_string(kMaxAnimationImages) + " images one file may hold");
+    }
+    if (animation->frames.empty()) m_ResourceType = shape.resource_type;
+    m_ItemsCount = shape.first + shape.count;
+    shape.ids->resize(static_cast<std::size_t>(m_ItemsCount));
+    if (!LoadDirectory(frame, shape, surfaces, png_budget)) return false;
+    const auto first = shape.ids->begin() + shape.first;
+    animation->frames.push_back({shape.resource_type,
+                                 std::vector<std::string>(first, first + shape.count), range.offset,
+                                 range.size});
+    shape.first += shape.count;
+  }
+  if (fault.result != AnimationResult::Read) return failed(fault);
+  fault =
+      ReadSteps(file, layout, animation->frames.size(), animation->steps, animation->dropped_steps);
+  if (fault.result != AnimationResult::Read) return failed(fault);
+  animation->title = std::move(layout.title);
+  animation->artist = std::move(layout.artist);
+  m_Animation = std::move(animation);
   return true;
 }
 
@@ -179,7 +284,9 @@ bool IconDocument::LoadImage(ByteSource& file, FileShape& shape, std::int32_t in
                              std::int64_t& png_budget) {
   // Named only when something is wrong with it.
   const auto which = [&] {
-    return "image " + std::to_string(index + 1) + " of " + std::to_string(shape.count);
+    return "image " + std::to_string(index - shape.first + 1) + " of " +
+           std::to_string(shape.count) +
+           (shape.frame > 0 ? " in frame " + std::to_string(shape.frame) : "");
   };
   const std::int32_t offset = Int32At(&entry[12]);
   // The offset counts from the start of the file and must leave a position for the header.

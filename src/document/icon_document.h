@@ -38,6 +38,32 @@ struct LoadFailure {
   std::string detail;       // one line for a person: what was wrong
 };
 
+// The animation of an animated cursor (a RIFF file of form ACON). Its frames are each an icon or
+// cursor file of one or more images, all loaded into the document; its steps play in order and
+// then from the first again.
+struct IconAnimation {
+  struct Frame {
+    std::int32_t resource_type;  // the frame's own: 1 icon, 2 cursor
+    // The frame's images as keys of IconDocument::Images(), in the frame's file order.
+    std::vector<std::string> image_ids;
+    // Where the frame's icon or cursor file lies in the animated cursor.
+    std::int64_t offset;
+    std::int64_t size;
+  };
+  struct Step {
+    std::int32_t frame;     // index into frames
+    std::uint32_t jiffies;  // how long the step shows, in 1/60 s as the file gives it (may be 0)
+    // The same in milliseconds, rounded down.
+    std::int64_t Milliseconds() const { return std::int64_t{jiffies} * 50 / 3; }
+  };
+  std::vector<Frame> frames;
+  std::vector<Step> steps;  // never empty
+  // Steps of the file's sequence that named no frame and were left out.
+  std::int32_t dropped_steps = 0;
+  std::string title;   // UTF-8; empty when the file names none
+  std::string artist;  // UTF-8; empty when the file names none
+};
+
 class IconDocument {
  public:
   // Duplicate IDs are reported through messages, while it exists.
@@ -54,11 +80,16 @@ class IconDocument {
 
   // Reads every image of the file into the document, which must be cleared first. True when
   // all were read; on False the records read before the failure are still there, and
-  // LastFailure says why. The file is closed on every path.
+  // LastFailure says why. The file is closed on every path. An animated cursor gives the images
+  // of all its frames, in frame order, and its Animation.
   [[nodiscard]] bool LoadIconFile(const std::string& sFileName);
   // The same from bytes in memory.
   [[nodiscard]] bool LoadIconData(std::span<const std::uint8_t> bytes);
-  // Puts the IDs in display order: ascending by ordinal string comparison.
+  // The animation of the animated cursor loaded last; null for an icon or cursor file, before
+  // a load and after a failed one. A new load or a Clear replaces it rather than changing it.
+  std::shared_ptr<const IconAnimation> Animation() const { return m_Animation; }
+  // Puts the IDs in display order: ascending by ordinal string comparison; for an animated
+  // cursor, frame by frame in frame order, each frame's IDs ascending.
   void SortIDs();
   // Empties the document: a new collection, no IDs, an icon with no images.
   void Clear();
@@ -81,14 +112,25 @@ class IconDocument {
   // What a load fills, held by the load itself.
   struct FileShape {
     std::int32_t resource_type;
-    std::int32_t count;
+    std::int32_t count;  // images of the directory being read
     std::shared_ptr<std::vector<std::string>> ids;
     std::shared_ptr<cImages> images;
     // How many images so far had each ID of MakeImageID.
     std::unordered_map<std::string, std::int32_t> occurrences;
+    // Of an animated cursor's frame: the document index of its first image and its number
+    // (from 1); 0 and 0 for an icon or cursor file.
+    std::int32_t first = 0;
+    std::int32_t frame = 0;
+    std::vector<std::uint8_t> directory;  // the entries of the directory being read
   };
 
   [[nodiscard]] bool Load(ByteSource& file);
+  [[nodiscard]] bool LoadAnimation(ByteSource& file, const platform::SurfaceLoadScope& surfaces,
+                                   std::int64_t& png_budget);
+  // The shape's count images of the directory at the start of file.
+  [[nodiscard]] bool LoadDirectory(ByteSource& file, FileShape& shape,
+                                   const platform::SurfaceLoadScope& surfaces,
+                                   std::int64_t& png_budget);
   [[nodiscard]] bool LoadImage(ByteSource& file, FileShape& shape, std::int32_t index,
                                std::span<const std::uint8_t, 16> entry,
                                const platform::SurfaceLoadScope& surfaces,
@@ -100,6 +142,7 @@ class IconDocument {
   std::int32_t m_ItemsCount = 0;
   std::shared_ptr<std::vector<std::string>> m_IDs = std::make_shared<std::vector<std::string>>();
   std::shared_ptr<cImages> m_Images;
+  std::shared_ptr<const IconAnimation> m_Animation;
   LoadFailure m_LastFailure;
 };
 

@@ -235,7 +235,7 @@ while IFS='|' read -r file want; do
 done <<'CASES'
 favicon.ico|a PNG image, not an icon or cursor file
 picture.ico|a BMP image, not an icon or cursor file
-busy.ani|an animated cursor (RIFF ACON), not an icon or cursor file
+busy.ani|a broken animated cursor: it has no 'anih' header chunk
 anim.ico|a GIF image, not an icon or cursor file
 photo.ico|a JPEG image, not an icon or cursor file
 notes.ico|text, not an icon or cursor file
@@ -315,6 +315,30 @@ expect_out "render shared size and depth" '"ID": "01601608-3"'
 [ ! -s "$scratch/err" ] && passes=$((passes + 1)) || { echo "FAIL render shared: $(cat "$scratch/err")"; failures=$((failures + 1)); }
 check "render value with nothing to scroll" 1 "$morvane" render "$samples/palettes.ico" -o "$scratch/pal.png" --size 120x400 --value 2
 expect_err_line "render value with nothing to scroll" 'nothing to scroll'
+
+# Animated cursors: every frame's images in frame order, the animation in info, every frame
+# extracted and shown.
+check "info of an animated cursor" 0 "$morvane" info "$fx/busy.ani"
+expect_out "info animated header" 'busy.ani: animated cursor (resource type 2), 3 images$'
+expect_out "info animated frames" '^  animation: 3 frames, 4 steps$'
+expect_out "info animated title" '^  title: Busy$'
+expect_out "info animated artist" '^  artist: Morvane tests$'
+expect_out "info animated step" '^     4      2       40     666  03203232-2$'
+expect_out "info animated PNG frame" '03203232-2 .* PNG rgba 8 *5,6 '
+expect_out "info animated hot spot" '03203232-3 .* bitmap *7,8 '
+check "info json of an animated cursor" 0 sh -c "'$morvane' info --json - <'$fx/busy.ani'"
+expect_out "info json animated IDs" '"IDs": \["03203232", "03203232-2", "03203232-3"\]'
+expect_out "info json animated storage" '"ID": "03203232-2", "Width": 32, "Height": 32, "BPP": 32, "Storage": "png"'
+expect_out "info json animation" '"Animation": {"Frames": \[{"ResourceType": 2, "IDs": \["03203232"\]}, {"ResourceType": 2, "IDs": \["03203232-2"\]}, {"ResourceType": 2, "IDs": \["03203232-3"\]}\], "Steps": \[{"Frame": 0, "Jiffies": 10, "Milliseconds": 166}, {"Frame": 1, "Jiffies": 20, "Milliseconds": 333}, {"Frame": 2, "Jiffies": 30, "Milliseconds": 500}, {"Frame": 1, "Jiffies": 40, "Milliseconds": 666}\], "DroppedSteps": 0, "Title": "Busy", "Artist": "Morvane tests"}}$'
+check "extract an animated cursor" 0 "$morvane" extract "$fx/busy.ani" -o "$scratch/exani"
+expect_same "extract every frame" "$(printf 'busy-03203232-2.png\nbusy-03203232-3.png\nbusy-03203232.png')" "$(LC_ALL=C ls "$scratch/exani")"
+expect_same "extract frame pixels" "$(printf '255,0,0,255\n0,255,0,128\n0,0,255,255')" \
+  "$(pixels "$scratch/exani/busy-03203232.png" 0 0; pixels "$scratch/exani/busy-03203232-2.png" 0 0; pixels "$scratch/exani/busy-03203232-3.png" 0 0)"
+if cmp -s "$scratch/exani/busy-03203232-2.png" "$fx/green.png"; then passes=$((passes + 1)); else
+  echo "FAIL extract: a frame's stored RGBA PNG is not copied as it is"; failures=$((failures + 1)); fi
+check "render an animated cursor" 0 "$morvane" render "$fx/busy.ani" -o "$scratch/busy.png" --size 120x400 --json
+expect_out "render every frame" '"ID": "03203232",.*"ID": "03203232-2",.*"ID": "03203232-3",'
+expect_same "render every frame's pixels" "$(printf '255,0,0,255\n0,0,255,255')" "$(pixels "$scratch/busy.png" 40 40 40 214)"
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

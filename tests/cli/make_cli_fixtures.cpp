@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "support/ani_file_builder.h"
 #include "support/file_bytes.h"
 #include "support/icon_file_builder.h"
 #include "support/png_encoder.h"
 
 namespace {
 
+using morvane::test_support::AniFileBuilder;
 using morvane::test_support::IconFileBuilder;
 using morvane::test_support::PngColorType;
 using morvane::test_support::PngPicture;
@@ -74,6 +76,45 @@ std::vector<std::uint8_t> Choice() {
       .Build();
 }
 
+// An opaque 32 x 32 picture of one colour (blue, green, red bytes) as ARGB bitmap bits.
+std::vector<std::uint8_t> Filled(std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
+  std::vector<std::uint8_t> bits;
+  for (int i = 0; i < 32 * 32; ++i) bits.insert(bits.end(), {blue, green, red, 255});
+  return bits;
+}
+
+// The second frame of the animated cursor: a 32 x 32 RGBA PNG of half-transparent green.
+std::vector<std::uint8_t> GreenPng() {
+  PngPicture png;
+  png.width = png.height = 32;
+  for (int i = 0; i < 32 * 32; ++i) png.samples.insert(png.samples.end(), {0, 255, 0, 128});
+  return morvane::test_support::EncodePng(png);
+}
+
+// Three cursor frames, red, green (PNG-stored) and blue, with their own hot spots, played
+// red, green, blue, green at 10, 20, 30 and 40 jiffies.
+std::vector<std::uint8_t> Busy() {
+  return AniFileBuilder()
+      .Frame(IconFileBuilder()
+                 .Cursor()
+                 .Image(32, 32, 32)
+                 .ColorBits(Filled(0, 0, 255))
+                 .HotSpot(3, 4)
+                 .Build())
+      .Frame(IconFileBuilder().Cursor().PngImage(GreenPng()).HotSpot(5, 6).Build())
+      .Frame(IconFileBuilder()
+                 .Cursor()
+                 .Image(32, 32, 32)
+                 .ColorBits(Filled(255, 0, 0))
+                 .HotSpot(7, 8)
+                 .Build())
+      .Sequence({0, 1, 2, 1})
+      .Rates({10, 20, 30, 40})
+      .Title("Busy")
+      .Artist("Morvane tests")
+      .Build();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +127,8 @@ int main(int argc, char** argv) {
       morvane::test_support::WriteFileBytes(dir + "/masks.ico", Masks()) &&
       morvane::test_support::WriteFileBytes(dir + "/seven.ico", Truncated()) &&
       morvane::test_support::WriteFileBytes(dir + "/choice.ico", Choice()) &&
+      morvane::test_support::WriteFileBytes(dir + "/busy.ani", Busy()) &&
+      morvane::test_support::WriteFileBytes(dir + "/green.png", GreenPng()) &&
       morvane::test_support::WriteFileBytes(
           dir + "/one.cur", IconFileBuilder().Cursor().Image(32, 32, 1).HotSpot(3, 4).Build());
   if (!written) std::cerr << "make_cli_fixtures: cannot write into " << dir << '\n';

@@ -1,0 +1,272 @@
+#include "document/animated_cursor_p.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <string_view>
+
+namespace morvane {
+namespace {
+
+std::uint32_t UInt32At(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+
+bool IsId(const std::uint8_t* p, std::string_view id) {
+  return std::memcmp(p, id.data(), 4) == 0;
+}
+
+// Four printable ASCII characters, as every chunk ID is.
+bool LooksLikeId(const std::uint8_t* p) {
+  return std::all_of(p, p + 4, [](std::uint8_t c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+std::string IdText(const std::uint8_t* p) {
+  std::string text;
+  for (int i = 0; i < 4; ++i) {
+    text.push_back(p[i] >= 0x20 && p[i] <= 0x7E ? static_cast<char>(p[i]) : '?');
+  }
+  return "'" + text + "'";
+}
+
+AnimationFault Fault(AnimationResult result, std::string why) {
+  return {result, std::move(why)};
+}
+
+AnimationFault ReadFault() {
+  return Fault(AnimationResult::ReadFailed, "the file cannot be read");
+}
+
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<std::uint8_t>(text[i]);
+    const std::size_t length = lead < 0x80       ? 1
+                               : lead >> 5 == 6  ? 2
+                               : lead >> 4 == 14 ? 3
+                               : lead >> 3 == 30 ? 4
+                                                 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if (static_cast<std::uint8_t>(text[i + k]) >> 6 != 2) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// The text of an INFO chunk up to its first NUL, as UTF-8: bytes that are no UTF-8 are taken as
+// Latin-1, the usual encoding of such files.
+std::string InfoText(std::string_view bytes) {
+  bytes = bytes.substr(0, std::min(bytes.find('\0'), kMaxAnimationTextBytes));
+  if (IsUtf8(bytes)) return std::string(bytes);
+  std::string text;
+  for (const char c : bytes) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b < 0x80) {
+      text.push_back(c);
+    } else {
+      text.push_back(static_cast<char>(0xC0 | b >> 6));
+      text.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+    }
+  }
+  return text;
+}
+
+// A rate or sequence chunk gives a 32-bit value a step.
+AnimationFault CheckStepCount(const ByteRange& chunk, const char* what) {
+  const std::int64_t count = chunk.size / 4;
+  if (count <= kMaxAnimationSteps) return {};
+  return Fault(AnimationResult::OverLimit,
+               "over a limit: the animated cursor's " + std::string(what) + " chunk gives " +
+                   std::to_string(count) + " steps, more than the " +
+                   std::to_string(kMaxAnimationSteps) + " the reader takes");
+}
+
+bool ReadValues(ByteSource& file, const ByteRange& chunk, std::vector<std::uint32_t>& values) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(chunk.size / 4) * 4);
+  if (!file.ReadAt(chunk.offset, bytes)) return false;
+  values.resize(bytes.size() / 4);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = UInt32At(&bytes[4 * i]);
+  return true;
+}
+
+}  // namespace
+
+bool ChunkWalk::Next(Chunk& chunk, AnimationFault& fault) {
+  std::array<std::uint8_t, 8> header{};
+  if (end_ - next_ < 8) return false;
+  if (!file_.ReadAt(next_, header)) {
+    fault = ReadFault();
+    return false;
+  }
+  if (++chunks_ > kMaxAnimationChunks) {
+    fault = Fault(AnimationResult::OverLimit,
+                  "over a limit: the animated cursor holds more than the " +
+                      std::to_string(kMaxAnimationChunks) + " chunks the reader takes");
+    return false;
+  }
+  std::copy_n(header.begin(), 4, chunk.id.begin());
+  chunk.data = next_ + 8;
+  chunk.size = UInt32At(&header[4]);
+  if (chunk.size > end_ - chunk.data) {
+    fault = Fault(AnimationResult::Malformed,
+                  "a broken animated cursor: its chunk " + IdText(chunk.id.data()) + " at offset " +
+                      std::to_string(next_) + " claims " + std::to_string(chunk.size) +
+                      " bytes, past the end of its list at " + std::to_string(end_));
+    return false;
+  }
+  next_ = chunk.data + chunk.size;
+  // Chunks are padded to even sizes, but some files leave the pad out: then a chunk ID follows
+  // at once, where the pad (a zero) would be.
+  if (chunk.size % 2 != 0 && next_ < end_) {
+    std::array<std::uint8_t, 4> after{};
+    if (!file_.ReadAt(next_, after)) {
+      fault = ReadFault();
+      return false;
+    }
+    if (!LooksLikeId(after.data())) ++next_;
+  }
+  return true;
+}
+
+bool IsAnimatedCursor(ByteSource& file) {
+  std::array<std::uint8_t, 12> head{};
+  return file.ReadAt(0, head) && IsId(&head[0], "RIFF") && IsId(&head[8], "ACON");
+}
+
+AnimationFault ReadAnimatedCursorLayout(ByteSource& file, AnimatedCursorLayout& layout) {
+  std::array<std::uint8_t, 12> head{};
+  if (!file.ReadAt(0, head)) return ReadFault();
+  // A RIFF size that reaches past the end (some files count the first 8 bytes as well) ends at
+  // the end of the file.
+  const std::int64_t end =
+      std::min<std::int64_t>(8 + std::int64_t{UInt32At(&head[4])}, file.size());
+  AnimationFault fault;
+  std::optional<ByteRange> header, info;
+  const auto once = [&](std::optional<ByteRange>& slot, const Chunk& chunk, std::int64_t skip) {
+    if (slot) {
+      fault = Fault(AnimationResult::Malformed, "a broken animated cursor: it holds two " +
+                                                    IdText(chunk.id.data()) + " " +
+                                                    (skip ? "lists of that type" : "chunks"));
+      return false;
+    }
+    slot = ByteRange{chunk.data + skip, chunk.size - skip};
+    return true;
+  };
+  // The top-level chunks in any order; those of no use here are passed over.
+  Chunk chunk;
+  for (ChunkWalk walk(file, 12, end, layout.chunks); walk.Next(chunk, fault);) {
+    std::array<std::uint8_t, 4> list_type{};
+    const bool list = IsId(chunk.id.data(), "LIST") && chunk.size >= 4;
+    if (list && !file.ReadAt(chunk.data, list_type)) return ReadFault();
+    const bool ok = IsId(chunk.id.data(), "anih")    ? once(header, chunk, 0)
+                    : IsId(chunk.id.data(), "rate")  ? once(layout.rates, chunk, 0)
+                    : IsId(chunk.id.data(), "seq ")  ? once(layout.sequence, chunk, 0)
+                    : !list                          ? true
+                    : IsId(list_type.data(), "fram") ? once(layout.frame_list, chunk, 4)
+                    : IsId(list_type.data(), "INFO") ? once(info, chunk, 4)
+                                                     : true;
+    if (!ok) return fault;
+  }
+  if (fault.result != AnimationResult::Read) return fault;
+
+  if (!header) {
+    return Fault(AnimationResult::Malformed,
+                 "a broken animated cursor: it has no 'anih' header chunk");
+  }
+  if (header->size < 36) {
+    return Fault(AnimationResult::Malformed,
+                 "a broken animated cursor: its 'anih' header chunk holds " +
+                     std::to_string(header->size) + " bytes, not 36");
+  }
+  std::array<std::uint8_t, 36> fields{};
+  if (!file.ReadAt(header->offset, fields)) return ReadFault();
+  // The frame and step counts of the header are not used: the chunks say how many there are.
+  layout.default_rate = UInt32At(&fields[28]);
+  layout.flags = UInt32At(&fields[32]);
+  if (!layout.frame_list) {
+    return Fault(AnimationResult::NoFrames,
+                 "an animated cursor without frames: it has no 'fram' list");
+  }
+  if (layout.sequence &&
+      (fault = CheckStepCount(*layout.sequence, "'seq '")).result != AnimationResult::Read) {
+    return fault;
+  }
+  if (layout.rates &&
+      (fault = CheckStepCount(*layout.rates, "'rate'")).result != AnimationResult::Read) {
+    return fault;
+  }
+
+  if (info) {
+    for (ChunkWalk walk(file, info->offset, info->offset + info->size, layout.chunks);
+         walk.Next(chunk, fault);) {
+      std::string* text = IsId(chunk.id.data(), "INAM")   ? &layout.title
+                          : IsId(chunk.id.data(), "IART") ? &layout.artist
+                                                          : nullptr;
+      if (text == nullptr) continue;
+      std::string bytes(
+          static_cast<std::size_t>(std::min<std::int64_t>(chunk.size, kMaxAnimationTextBytes)),
+          '\0');
+      if (!file.ReadAt(chunk.data,
+                       std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()))) {
+        return ReadFault();
+      }
+      *text = InfoText(bytes);
+    }
+  }
+  return fault;
+}
+
+FrameChunks::FrameChunks(ByteSource& file, AnimatedCursorLayout& layout)
+    : walk_(file, layout.frame_list->offset, layout.frame_list->offset + layout.frame_list->size,
+            layout.chunks) {}
+
+bool FrameChunks::Next(ByteRange& frame, AnimationFault& fault) {
+  Chunk chunk;
+  while (walk_.Next(chunk, fault)) {
+    if (!IsId(chunk.id.data(), "icon")) continue;
+    if (frames_ == kMaxAnimationFrames) {
+      fault = Fault(AnimationResult::OverLimit,
+                    "over a limit: the animated cursor holds more than the " +
+                        std::to_string(kMaxAnimationFrames) + " frames the reader takes");
+      return false;
+    }
+    ++frames_;
+    frame = {chunk.data, chunk.size};
+    return true;
+  }
+  if (frames_ == 0 && fault.result == AnimationResult::Read) {
+    fault = Fault(AnimationResult::NoFrames,
+                  "an animated cursor without frames: its 'fram' list holds no 'icon' chunk");
+  }
+  return false;
+}
+
+AnimationFault ReadSteps(ByteSource& file, const AnimatedCursorLayout& layout, std::size_t frames,
+                         std::vector<IconAnimation::Step>& steps, std::int32_t& dropped) {
+  std::vector<std::uint32_t> order, rates;
+  if ((layout.sequence && !ReadValues(file, *layout.sequence, order)) ||
+      (layout.rates && !ReadValues(file, *layout.rates, rates))) {
+    return ReadFault();
+  }
+  const std::size_t count = layout.sequence ? order.size() : frames;
+  dropped = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t frame = layout.sequence ? order[i] : static_cast<std::uint32_t>(i);
+    if (frame >= frames) {
+      ++dropped;
+      continue;
+    }
+    steps.push_back(
+        {static_cast<std::int32_t>(frame), i < rates.size() ? rates[i] : layout.default_rate});
+  }
+  if (steps.empty()) {
+    return Fault(AnimationResult::Malformed,
+                 "a broken animated cursor: its sequence of " + std::to_string(count) +
+                     " steps names none of its " + std::to_string(frames) + " frames");
+  }
+  return {};
+}
+
+}  // namespace morvane

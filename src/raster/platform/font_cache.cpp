@@ -117,28 +117,6 @@ std::mutex& FacesMutex() {
 constexpr std::uint32_t kMaxFaces = 1u << 20;
 constexpr std::uint32_t kMaxGlyphIndex = (1u << 24) - 1;
 
-// The face of that file, opened the first time it is asked for; null when FreeType cannot load
-// it or it is not a scalable face with usable vertical metrics.
-Face* OpenFace(const char* file, int index) {
-  const std::lock_guard<std::mutex> lock(FacesMutex());
-  std::vector<OpenedFace>& faces = OpenedFaces();
-  for (const OpenedFace& opened : faces) {
-    if (opened.index == index && opened.file == file) return opened.face.get();
-  }
-  if (Library() == nullptr || faces.size() >= kMaxFaces) return nullptr;
-  FT_Face ft = nullptr;
-  if (Fonts()->new_face(Library(), file, index, &ft) != 0) return nullptr;
-  auto face = FT_IS_SCALABLE(ft) && ft->units_per_EM > 0
-                  ? std::make_unique<Face>(ft, static_cast<std::uint32_t>(faces.size()))
-                  : nullptr;
-  if (face == nullptr || face->ascent() + face->descent() <= 0) {
-    Fonts()->done_face(ft);
-    return nullptr;
-  }
-  faces.push_back({file, index, std::move(face)});
-  return faces.back().face.get();
-}
-
 // Family names compare as fontconfig compares them: ignoring ASCII case and blanks.
 bool SameFamily(std::string_view a, std::string_view b) {
   const auto next = [](std::string_view s, std::size_t& i) -> int {
@@ -155,6 +133,31 @@ bool SameFamily(std::string_view a, std::string_view b) {
   }
 }
 
+// The face of that file, opened the first time it is asked for; null when FreeType cannot load
+// it, it is not a scalable face with usable vertical metrics, or it is opened for the first time
+// with a family asked for that is not its own.
+Face* OpenFace(const char* file, int index, std::string_view family = {}) {
+  const std::lock_guard<std::mutex> lock(FacesMutex());
+  std::vector<OpenedFace>& faces = OpenedFaces();
+  for (const OpenedFace& opened : faces) {
+    if (opened.index == index && opened.file == file) return opened.face.get();
+  }
+  if (Library() == nullptr || faces.size() >= kMaxFaces) return nullptr;
+  FT_Face ft = nullptr;
+  if (Fonts()->new_face(Library(), file, index, &ft) != 0) return nullptr;
+  const bool named = family.empty() || (ft->family_name != nullptr &&
+                                         SameFamily(ft->family_name, family));
+  auto face = named && FT_IS_SCALABLE(ft) && ft->units_per_EM > 0
+                  ? std::make_unique<Face>(ft, static_cast<std::uint32_t>(faces.size()))
+                  : nullptr;
+  if (face == nullptr || face->ascent() + face->descent() <= 0) {
+    Fonts()->done_face(ft);
+    return nullptr;
+  }
+  faces.push_back({file, index, std::move(face)});
+  return faces.back().face.get();
+}
+
 struct PatternDeleter {
   void operator()(FcPattern* pattern) const { Fonts()->pattern_destroy(pattern); }
 };
@@ -169,9 +172,23 @@ bool HasFamily(const FcPattern& match, std::string_view family) {
   return false;
 }
 
+// Reading fontconfig's configuration takes a process about 5 ms, most of a short run that
+// draws captions in the stock font, so the fallback family is opened from the file its Debian
+// package (fonts-dejavu-core) installs when that file holds it; fontconfig is asked for every
+// other name, and for this one when the file is missing.
+constexpr const char* kFallbackFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+Face* PackagedFallback() {
+  static Face* const face = OpenFace(kFallbackFile, 0, kFallbackFamily);
+  return face;
+}
+
 // fontconfig's best face for the family; with exact, only when the face has that family name,
 // as fontconfig answers every request with some face.
 Face* Match(const std::string& family, bool exact) {
+  if (SameFamily(family, kFallbackFamily) && PackagedFallback() != nullptr) {
+    return PackagedFallback();
+  }
   if (family.empty() || !FontconfigReady()) return nullptr;
   const FontLibraries& fonts = *Fonts();
   const Pattern pattern(fonts.pattern_create());

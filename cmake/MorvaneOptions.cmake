@@ -21,5 +21,6 @@ endif()
 # C++ runtime statically, so the dynamic loader maps and relocates only the C libraries it needs.
 function(morvane_short_lived_program target)
   set_target_properties(${target} PROPERTIES MORVANE_STATIC_LINK ON)
-  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed -Wl,-O1)
+  target_link_options(${target} PRIVATE
+    -static-libstdc++ -static-libgcc -Wl,--as-needed -Wl,-O1 -Wl,--gc-sections)
 endfunction()

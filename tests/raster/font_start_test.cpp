@@ -27,7 +27,7 @@ bool IsLoaded(const char* soname) {
   return library != nullptr;
 }
 
-TEST_F(FontStartTest, FontLibrariesOpenWhenTextIsFirstMeasured) {
+TEST_F(FontStartTest, FreeTypeOpensWhenTextIsFirstMeasuredAndFontconfigNotForTheStockFamily) {
   const auto check = [] {
     bool ok = true;
     {
@@ -38,7 +38,8 @@ TEST_F(FontStartTest, FontLibrariesOpenWhenTextIsFirstMeasured) {
       SIZE size{};
       ok = ok && GetTextExtentPoint32(dib.hDC(), "W", &size) && size.cy == 13;
     }
-    ok = ok && IsLoaded("libfreetype.so.6");
+    // The stock family comes from its package's file: fontconfig is not needed for it.
+    ok = ok && IsLoaded("libfreetype.so.6") && !IsLoaded("libfontconfig.so.1");
     std::exit(ok ? 0 : 1);
   };
   EXPECT_EXIT(check(), ::testing::ExitedWithCode(0), "");

@@ -52,7 +52,7 @@ void BM_GetByIdentifier(benchmark::State& state) {
   const Dispatch control = *Dispatch::Of(loaded.object);
   Variant value;
   for (auto _ : state) {
-    control.Invoke(0x6803000E, DISPATCH_PROPERTYGET, {}, &value);
+    (void)control.Invoke(0x6803000E, DISPATCH_PROPERTYGET, {}, &value);
     benchmark::DoNotOptimize(value);
   }
   if (value != Variant(10)) state.SkipWithError("ItemsCount is not 10");
@@ -64,8 +64,8 @@ void BM_GetByName(benchmark::State& state) {
   Variant value;
   for (auto _ : state) {
     DISPID id = 0;
-    control.GetIDsOfNames("itemscount", &id);
-    control.Invoke(id, DISPATCH_PROPERTYGET, {}, &value);
+    (void)control.GetIDsOfNames("itemscount", &id);
+    (void)control.Invoke(id, DISPATCH_PROPERTYGET, {}, &value);
     benchmark::DoNotOptimize(value);
   }
 }
@@ -78,11 +78,11 @@ void BM_ChainByName(benchmark::State& state) {
   std::vector<Variant> five{5};
   for (auto _ : state) {
     DISPID id = 0;
-    control.GetIDsOfNames("Images", &id);
-    control.Invoke(id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, five, &images);
+    (void)control.GetIDsOfNames("Images", &id);
+    (void)control.Invoke(id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, five, &images);
     const Dispatch image = *Dispatch::Of(images.ToObject());
-    image.GetIDsOfNames("Text", &id);
-    image.Invoke(id, DISPATCH_PROPERTYGET, {}, &text);
+    (void)image.GetIDsOfNames("Text", &id);
+    (void)image.Invoke(id, DISPATCH_PROPERTYGET, {}, &text);
     benchmark::DoNotOptimize(text);
   }
 }
@@ -94,8 +94,8 @@ void BM_GetThroughTheInterfacePointer(benchmark::State& state) {
   Variant value;
   for (auto _ : state) {
     DISPID id = 0;
-    control.GetIDsOfNames("ItemsCount", &id);
-    control.Invoke(id, DISPATCH_PROPERTYGET, {}, &value);
+    (void)control.GetIDsOfNames("ItemsCount", &id);
+    (void)control.Invoke(id, DISPATCH_PROPERTYGET, {}, &value);
     benchmark::DoNotOptimize(value);
   }
 }

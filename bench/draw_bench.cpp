@@ -215,8 +215,10 @@ void RenderMaskPath(benchmark::State& state) {
   image.setWidth(32);
   image.setHeight(32);
   image.setBPP(4);
-  image.ColorDIB()->Create(32, 32, 4);
-  image.MaskDIB()->Create(32, 32, 1);
+  if (!image.ColorDIB()->Create(32, 32, 4) || !image.MaskDIB()->Create(32, 32, 1)) {
+    state.SkipWithError("no surfaces");
+    return;
+  }
   std::mt19937 random(5);
   for (std::int32_t i = 0; i < image.ColorDIB()->Size(); ++i) {
     image.ColorDIB()->lpBits()[i] = static_cast<std::uint8_t>(random());

@@ -4,6 +4,8 @@
 // four a frame, against the icon file that holds them.
 #include <benchmark/benchmark.h>
 
+#include <sys/mman.h>
+
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -113,6 +115,30 @@ void BM_Load2400SmallImages(benchmark::State& state) {
   Load(state, file);
 }
 
+// The floor of a load of small images: the file's bytes, already in memory, copied into fresh
+// pages, as a load copies every pixel byte into new surfaces. With huge pages, the pages are
+// advised as the load's arena advises its chunks from 4 MiB.
+void CopyIntoFreshPages(benchmark::State& state, bool huge_pages) {
+  const std::vector<std::uint8_t> bytes = SmallImages(2400).Build();
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  const std::size_t size = (bytes.size() + kHugePage - 1) / kHugePage * kHugePage;
+  for (auto _ : state) {
+    void* const mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+      state.SkipWithError("no memory");
+      return;
+    }
+    auto* const pages = reinterpret_cast<std::uint8_t*>(
+        (reinterpret_cast<std::uintptr_t>(mapped) + kHugePage - 1) / kHugePage * kHugePage);
+    if (huge_pages) madvise(pages, size, MADV_HUGEPAGE);
+    std::memcpy(pages, bytes.data(), bytes.size());
+    benchmark::ClobberMemory();
+    munmap(mapped, size + kHugePage);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
 void BM_Load32767Entries(benchmark::State& state) {
   static const BenchFile file = MakeFile("morvane_bench_32767.ico", SmallImages(32767));
   Load(state, file);
@@ -180,6 +206,10 @@ void BM_LoadAnimated32767SmallFrames(benchmark::State& state) {
 BENCHMARK(BM_MemcpyFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load160LargeImages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load2400SmallImages)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CopyIntoFreshPages, 2400_small_images_4k_pages, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CopyIntoFreshPages, 2400_small_images_huge_pages, true)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load32767Entries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load32PngImages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAnimated160LargeFrames)->Unit(benchmark::kMillisecond);

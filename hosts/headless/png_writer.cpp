@@ -1,6 +1,7 @@
 #include "headless/png_writer.h"
 
 #include <png.h>
+#include <zlib.h>
 #include <sys/stat.h>
 
 #include <csetjmp>
@@ -30,6 +31,11 @@ bool WriteRows(std::FILE* file, const std::uint8_t* pixels, std::int32_t width, 
     return false;
   }
   png_init_io(png, file);
+  // Pictures of the control are mostly runs of one colour: unfiltered rows at zlib's fastest
+  // level write three times as fast as its default level with every filter tried, in files
+  // a few per cent larger (up to a half for large flat pictures).
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, Z_BEST_SPEED);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);

@@ -5,6 +5,8 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -16,17 +18,99 @@
 namespace morvane::platform {
 namespace {
 
+// FreeType and fontconfig are opened the first time text needs them, not when the library is
+// loaded: most short-lived programs (listing a file, extracting or thumbnailing it) draw no text,
+// and mapping and relocating the two libraries and theirs (expat, brotli) cost a process about a
+// tenth of its start; text in the stock family needs FreeType only. The libraries are opened by
+// the sonames of the headers built against, and never closed, like the faces.
+class EntryPoints {
+ public:
+  bool complete = true;  // every entry point was found
+
+ protected:
+  template <typename Function>
+  Function* Find(void* library, const char* name) {
+    auto* const entry = reinterpret_cast<Function*>(dlsym(library, name));
+    complete = complete && entry != nullptr;
+    return entry;
+  }
+};
+
+struct FreeTypeEntries : EntryPoints {
+  explicit FreeTypeEntries(void* ft)
+      : init_freetype(Find<decltype(FT_Init_FreeType)>(ft, "FT_Init_FreeType")),
+        new_face(Find<decltype(FT_New_Face)>(ft, "FT_New_Face")),
+        done_face(Find<decltype(FT_Done_Face)>(ft, "FT_Done_Face")),
+        get_sfnt_table(Find<decltype(FT_Get_Sfnt_Table)>(ft, "FT_Get_Sfnt_Table")),
+        get_char_index(Find<decltype(FT_Get_Char_Index)>(ft, "FT_Get_Char_Index")),
+        set_char_size(Find<decltype(FT_Set_Char_Size)>(ft, "FT_Set_Char_Size")),
+        load_glyph(Find<decltype(FT_Load_Glyph)>(ft, "FT_Load_Glyph")),
+        render_glyph(Find<decltype(FT_Render_Glyph)>(ft, "FT_Render_Glyph")) {}
+
+  decltype(FT_Init_FreeType)* init_freetype;
+  decltype(FT_New_Face)* new_face;
+  decltype(FT_Done_Face)* done_face;
+  decltype(FT_Get_Sfnt_Table)* get_sfnt_table;
+  decltype(FT_Get_Char_Index)* get_char_index;
+  decltype(FT_Set_Char_Size)* set_char_size;
+  decltype(FT_Load_Glyph)* load_glyph;
+  decltype(FT_Render_Glyph)* render_glyph;
+};
+
+struct FontconfigEntries : EntryPoints {
+  explicit FontconfigEntries(void* fc)
+      : init(Find<decltype(FcInit)>(fc, "FcInit")),
+        pattern_create(Find<decltype(FcPatternCreate)>(fc, "FcPatternCreate")),
+        pattern_destroy(Find<decltype(FcPatternDestroy)>(fc, "FcPatternDestroy")),
+        pattern_add_string(Find<decltype(FcPatternAddString)>(fc, "FcPatternAddString")),
+        pattern_get_string(Find<decltype(FcPatternGetString)>(fc, "FcPatternGetString")),
+        pattern_get_integer(Find<decltype(FcPatternGetInteger)>(fc, "FcPatternGetInteger")),
+        config_substitute(Find<decltype(FcConfigSubstitute)>(fc, "FcConfigSubstitute")),
+        default_substitute(Find<decltype(FcDefaultSubstitute)>(fc, "FcDefaultSubstitute")),
+        font_match(Find<decltype(FcFontMatch)>(fc, "FcFontMatch")) {}
+
+  decltype(FcInit)* init;
+  decltype(FcPatternCreate)* pattern_create;
+  decltype(FcPatternDestroy)* pattern_destroy;
+  decltype(FcPatternAddString)* pattern_add_string;
+  decltype(FcPatternGetString)* pattern_get_string;
+  decltype(FcPatternGetInteger)* pattern_get_integer;
+  decltype(FcConfigSubstitute)* config_substitute;
+  decltype(FcDefaultSubstitute)* default_substitute;
+  decltype(FcFontMatch)* font_match;
+};
+
+// Null when the library or one of its entry points is missing: without FreeType no face loads,
+// as when no font is installed; without fontconfig only the stock family's file can.
+template <typename Entries>
+const Entries* Open(const char* soname) {
+  void* const library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return nullptr;
+  auto* const entries = new Entries(library);
+  return entries->complete ? entries : nullptr;
+}
+
+const FreeTypeEntries* FreeType() {
+  static const FreeTypeEntries* const entries = Open<FreeTypeEntries>("libfreetype.so.6");
+  return entries;
+}
+
+const FontconfigEntries* Fontconfig() {
+  static const FontconfigEntries* const entries = Open<FontconfigEntries>("libfontconfig.so.1");
+  return entries;
+}
+
 // Opened once; like the faces, never closed, so text keeps working for the life of the process.
 FT_Library Library() {
   static const FT_Library library = [] {
     FT_Library opened = nullptr;
-    return FT_Init_FreeType(&opened) == 0 ? opened : nullptr;
+    return FreeType() != nullptr && FreeType()->init_freetype(&opened) == 0 ? opened : nullptr;
   }();
   return library;
 }
 
 bool FontconfigReady() {
-  static const bool ready = FcInit() == FcTrue;
+  static const bool ready = Fontconfig() != nullptr && Fontconfig()->init() == FcTrue;
   return ready;
 }
 
@@ -51,28 +135,6 @@ std::mutex& FacesMutex() {
 constexpr std::uint32_t kMaxFaces = 1u << 20;
 constexpr std::uint32_t kMaxGlyphIndex = (1u << 24) - 1;
 
-// The face of that file, opened the first time it is asked for; null when FreeType cannot load
-// it or it is not a scalable face with usable vertical metrics.
-Face* OpenFace(const char* file, int index) {
-  const std::lock_guard<std::mutex> lock(FacesMutex());
-  std::vector<OpenedFace>& faces = OpenedFaces();
-  for (const OpenedFace& opened : faces) {
-    if (opened.index == index && opened.file == file) return opened.face.get();
-  }
-  if (Library() == nullptr || faces.size() >= kMaxFaces) return nullptr;
-  FT_Face ft = nullptr;
-  if (FT_New_Face(Library(), file, index, &ft) != 0) return nullptr;
-  auto face = FT_IS_SCALABLE(ft) && ft->units_per_EM > 0
-                  ? std::make_unique<Face>(ft, static_cast<std::uint32_t>(faces.size()))
-                  : nullptr;
-  if (face == nullptr || face->ascent() + face->descent() <= 0) {
-    FT_Done_Face(ft);
-    return nullptr;
-  }
-  faces.push_back({file, index, std::move(face)});
-  return faces.back().face.get();
-}
-
 // Family names compare as fontconfig compares them: ignoring ASCII case and blanks.
 bool SameFamily(std::string_view a, std::string_view b) {
   const auto next = [](std::string_view s, std::size_t& i) -> int {
@@ -89,35 +151,77 @@ bool SameFamily(std::string_view a, std::string_view b) {
   }
 }
 
+// The face of that file, opened the first time it is asked for; null when FreeType cannot load
+// it, it is not a scalable face with usable vertical metrics, or it is opened for the first time
+// with a family asked for that is not its own.
+Face* OpenFace(const char* file, int index, std::string_view family = {}) {
+  const std::lock_guard<std::mutex> lock(FacesMutex());
+  std::vector<OpenedFace>& faces = OpenedFaces();
+  for (const OpenedFace& opened : faces) {
+    if (opened.index == index && opened.file == file) return opened.face.get();
+  }
+  if (Library() == nullptr || faces.size() >= kMaxFaces) return nullptr;
+  FT_Face ft = nullptr;
+  if (FreeType()->new_face(Library(), file, index, &ft) != 0) return nullptr;
+  const bool named = family.empty() || (ft->family_name != nullptr &&
+                                         SameFamily(ft->family_name, family));
+  auto face = named && FT_IS_SCALABLE(ft) && ft->units_per_EM > 0
+                  ? std::make_unique<Face>(ft, static_cast<std::uint32_t>(faces.size()))
+                  : nullptr;
+  if (face == nullptr || face->ascent() + face->descent() <= 0) {
+    FreeType()->done_face(ft);
+    return nullptr;
+  }
+  faces.push_back({file, index, std::move(face)});
+  return faces.back().face.get();
+}
+
 struct PatternDeleter {
-  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+  void operator()(FcPattern* pattern) const { Fontconfig()->pattern_destroy(pattern); }
 };
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
 bool HasFamily(const FcPattern& match, std::string_view family) {
   FcChar8* name = nullptr;
-  for (int i = 0; FcPatternGetString(&match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+  for (int i = 0; Fontconfig()->pattern_get_string(&match, FC_FAMILY, i, &name) == FcResultMatch;
+       ++i) {
     if (SameFamily(reinterpret_cast<const char*>(name), family)) return true;
   }
   return false;
 }
 
+// Reading fontconfig's configuration takes a process about 5 ms, most of a short run that
+// draws captions in the stock font, so the fallback family is opened from the file its Debian
+// package (fonts-dejavu-core) installs when that file holds it; fontconfig is asked for every
+// other name, and for this one when the file is missing.
+constexpr const char* kFallbackFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+Face* PackagedFallback() {
+  static Face* const face = OpenFace(kFallbackFile, 0, kFallbackFamily);
+  return face;
+}
+
 // fontconfig's best face for the family; with exact, only when the face has that family name,
 // as fontconfig answers every request with some face.
 Face* Match(const std::string& family, bool exact) {
+  if (SameFamily(family, kFallbackFamily) && PackagedFallback() != nullptr) {
+    return PackagedFallback();
+  }
   if (family.empty() || !FontconfigReady()) return nullptr;
-  const Pattern pattern(FcPatternCreate());
+  const FontconfigEntries& fonts = *Fontconfig();
+  const Pattern pattern(fonts.pattern_create());
   if (pattern == nullptr) return nullptr;
-  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
+  fonts.pattern_add_string(pattern.get(), FC_FAMILY,
+                           reinterpret_cast<const FcChar8*>(family.c_str()));
+  fonts.config_substitute(nullptr, pattern.get(), FcMatchPattern);
+  fonts.default_substitute(pattern.get());
   FcResult result = FcResultNoMatch;
-  const Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
+  const Pattern match(fonts.font_match(nullptr, pattern.get(), &result));
   if (match == nullptr || (exact && !HasFamily(*match, family))) return nullptr;
   FcChar8* file = nullptr;
-  if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) return nullptr;
+  if (fonts.pattern_get_string(match.get(), FC_FILE, 0, &file) != FcResultMatch) return nullptr;
   int index = 0;
-  FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+  fonts.pattern_get_integer(match.get(), FC_INDEX, 0, &index);
   return OpenFace(reinterpret_cast<const char*>(file), index);
 }
 
@@ -151,7 +255,7 @@ GlyphCache& Cache() {
 
 Face::Face(FT_Face face, std::uint32_t id) : face_(face), id_(id) {
   units_per_em_ = face->units_per_EM;
-  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  const auto* os2 = static_cast<const TT_OS2*>(FreeType()->get_sfnt_table(face, FT_SFNT_OS2));
   if (os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
     ascent_ = os2->usWinAscent;
     descent_ = os2->usWinDescent;
@@ -159,13 +263,13 @@ Face::Face(FT_Face face, std::uint32_t id) : face_(face), id_(id) {
     ascent_ = std::max<std::int32_t>(face->ascender, 0);
     descent_ = std::max<std::int32_t>(-face->descender, 0);
   }
-  for (char32_t c = 0; c < ascii_.size(); ++c) ascii_[c] = FT_Get_Char_Index(face, c);
+  for (char32_t c = 0; c < ascii_.size(); ++c) ascii_[c] = FreeType()->get_char_index(face, c);
 }
 
 std::uint32_t Face::GlyphIndex(char32_t c) const {
   if (c < ascii_.size()) return ascii_[c];
   const std::lock_guard<std::mutex> lock(mutex_);
-  return FT_Get_Char_Index(face_, c);
+  return FreeType()->get_char_index(face_, c);
 }
 
 Glyph Face::Rasterise(std::int32_t em64, std::uint32_t glyph) {
@@ -181,14 +285,14 @@ Glyph Face::Rasterise(std::int32_t em64, std::uint32_t glyph) {
   const std::lock_guard<std::mutex> lock(mutex_);
   const FT_Bitmap* mask = nullptr;
   if (sized_em64_ != em64) {
-    sized_em64_ = FT_Set_Char_Size(face_, 0, em64, 72, 72) == 0 ? em64 : 0;
+    sized_em64_ = FreeType()->set_char_size(face_, 0, em64, 72, 72) == 0 ? em64 : 0;
   }
   if (sized_em64_ == em64 &&
-      FT_Load_Glyph(face_, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) == 0) {
+      FreeType()->load_glyph(face_, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) == 0) {
     const FT_GlyphSlot slot = face_->glyph;
     entry.advance =
         static_cast<std::int32_t>(std::clamp<FT_Pos>((slot->advance.x + 32) >> 6, 0, 1 << 16));
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 &&
+    if (FreeType()->render_glyph(slot, FT_RENDER_MODE_NORMAL) == 0 &&
         slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY &&
         std::size_t{slot->bitmap.width} * slot->bitmap.rows <= kGlyphCacheMaxBytes) {
       mask = &slot->bitmap;

@@ -195,6 +195,52 @@ void FilterRowTwoTaps(const std::uint8_t* row, const std::int32_t* starts,
   if (x < x1) sse2::FilterRowTwoTaps(row, starts, first, second, x, x1, out);
 }
 
+// Filtered premultiplied pixels brought into range, as the baseline: alpha 0 .. opaque,
+// colour 0 .. alpha.
+__m256i ClampPremultiplied(__m256i s) {
+  s = _mm256_max_epi16(s, _mm256_setzero_si256());
+  return _mm256_min_epi16(s, _mm256_min_epi16(BroadcastAlpha(s), _mm256_set1_epi16(kOpaque)));
+}
+
+// As the baseline, four pixels at a time: [x, x + 1 | x + 2, x + 3] in a register, so the
+// multiply-adds give x and x + 2 from the low words of each lane and x + 1 and x + 3 from the
+// high ones, and packing puts them back in order. The last one to three pixels go through a
+// copy, so nothing past a row or the span is read or written.
+void FilterColumnsOver(const std::int16_t* const* rows, const WeightPair* pairs,
+                       std::int32_t pair_count, std::int32_t n, std::uint8_t* dest) {
+  const __m256i half = _mm256_set1_epi32(1 << (kWeightBits - 1));
+  alignas(32) std::int16_t tail_a[16] = {}, tail_b[16] = {};
+  for (std::int32_t x = 0; x < n; x += 4) {
+    const std::int32_t count = n - x < 4 ? n - x : 4;
+    const auto load = [&](const std::int16_t* row, std::int16_t* tail) {
+      if (count == 4) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 4 * x));
+      std::memcpy(tail, row + 4 * x, sizeof(std::int16_t) * 4 * static_cast<std::size_t>(count));
+      return _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
+    };
+    __m256i lo = _mm256_setzero_si256(), hi = _mm256_setzero_si256();
+    for (std::int32_t k = 0; k < pair_count; ++k) {
+      const __m256i a = load(rows[2 * k], tail_a);
+      const __m256i b = load(rows[2 * k + 1], tail_b);
+      const __m256i w =
+          _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(pairs[k].w)));
+      lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), w));
+      hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), w));
+    }
+    const __m256i s = ClampPremultiplied(
+        _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(lo, half), kWeightBits),
+                           _mm256_srai_epi32(_mm256_add_epi32(hi, half), kWeightBits)));
+    std::uint8_t under[16] = {};
+    std::uint8_t* d = count == 4 ? dest + 4 * x : under;
+    if (count < 4) std::memcpy(under, dest + 4 * x, 4 * static_cast<std::size_t>(count));
+    const __m256i out = OverPremultiplied(
+        s, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d))));
+    // Packing works within 128-bit lanes; the low quarter of each lane holds two pixels.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(packed));
+    if (count < 4) std::memcpy(dest + 4 * x, under, 4 * static_cast<std::size_t>(count));
+  }
+}
+
 void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* bottom,
                               std::uint16_t w_top, std::uint16_t w_bottom, std::int32_t n,
                               std::uint8_t* dest) {
@@ -222,7 +268,7 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
 }  // namespace avx2
 
 const KernelSet kAvx2{avx2::OverNearestRow,   avx2::PremultiplyColumns,
-                      avx2::FilterRow,        sse2::FilterColumnsOver,
+                      avx2::FilterRow,        avx2::FilterColumnsOver,
                       avx2::FilterRowTwoTaps, avx2::FilterColumnsTwoTapsOver};
 
 }  // namespace morvane::platform::kernels

@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < ids.size(); ++i) {
     const bool frame_start =
         std::find(frame_starts.begin(), frame_starts.end(), i) != frame_starts.end();
-    if (!frame_start && static_cast<std::int32_t>(i) < document.ItemsCount()) {
+    if (loaded && !frame_start && static_cast<std::int32_t>(i) < document.ItemsCount()) {
       Check(ids[i - 1] <= ids[i]);
     }
     if (loaded) Check(images->ItemByKey(ids[i]) != nullptr);

@@ -49,11 +49,12 @@ int main(int argc, char** argv) {
       {"wide.ico", IconFileBuilder().Image(320, 160, 32).Build()},
       // An animated cursor whose first step shows its second frame (16 x 16 and 24 x 24); its
       // first frame's 48 x 48 image would be picked from all the images.
-      {"steps.ani", AniFileBuilder()
-                        .Frame(IconFileBuilder().Cursor().Image(48, 48, 32).Build())
-                        .Frame(IconFileBuilder().Cursor().Image(16, 16, 32).Image(24, 24, 32).Build())
-                        .Sequence({1, 0})
-                        .Build()},
+      {"steps.ani",
+       AniFileBuilder()
+           .Frame(IconFileBuilder().Cursor().Image(48, 48, 32).Build())
+           .Frame(IconFileBuilder().Cursor().Image(16, 16, 32).Image(24, 24, 32).Build())
+           .Sequence({1, 0})
+           .Build()},
       {"truncated.ico", IconFileBuilder().Image(32, 32, 32).TruncateAt(50).Build()},
       {"bomb.ico", bomb.Build()},
       {"budget.ico", budget.Build()},

@@ -612,17 +612,20 @@ void ViewerWindow::ShowPicture() {
         animation_->frames[static_cast<std::size_t>(animation_->steps[step_].frame)];
     std::vector<std::shared_ptr<cImage>> candidates;
     std::vector<ImageShape> shapes;
+    // The frame's images are the document's records; a frame's file holds at least one.
     for (const std::string& each : frame.image_ids) {
       candidates.push_back(control.Images()->ItemByKey(each));
       shapes.push_back(
           {candidates.back()->Width(), candidates.back()->Height(), candidates.back()->BPP()});
     }
-    const std::size_t pick =
-        RankImagesForSize(shapes, std::max(image->Width(), image->Height())).front();
-    image = candidates[pick];
-    index = static_cast<int>(pick);
-    frame_offset = frame.offset;
-    frame_size = frame.size;
+    if (!candidates.empty()) {
+      const std::size_t pick =
+          RankImagesForSize(shapes, std::max(image->Width(), image->Height())).front();
+      image = candidates[pick];
+      index = static_cast<int>(pick);
+      frame_offset = frame.offset;
+      frame_size = frame.size;
+    }
   } else {
     for (std::int32_t i = 1; i <= control.Images()->Count(); ++i) {
       if (control.Images()->ItemAt(i) == image) index = i - 1;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <morvane/document/functions.h>
@@ -28,6 +30,21 @@ RgbaPicture Enlarged(const RgbaPicture& picture, std::int32_t factor) {
   return out;
 }
 
+// The images the thumbnail is chosen among: those of the first step's frame of an animated
+// cursor, which is what a desktop shows of it first; every image of an icon or cursor file.
+std::vector<std::shared_ptr<cImage>> Candidates(IconDocument& document) {
+  const cImages& images = *document.Images();
+  std::vector<std::shared_ptr<cImage>> candidates;
+  if (const std::shared_ptr<const IconAnimation> animation = document.Animation()) {
+    const IconAnimation::Frame& frame =
+        animation->frames[static_cast<std::size_t>(animation->steps.front().frame)];
+    for (const std::string& id : frame.image_ids) candidates.push_back(images.ItemByKey(id));
+  } else {
+    for (std::int32_t i = 1; i <= images.Count(); ++i) candidates.push_back(images.ItemAt(i));
+  }
+  return candidates;
+}
+
 }  // namespace
 
 Extent ThumbnailExtent(std::int32_t width, std::int32_t height, std::int32_t size) {
@@ -51,14 +68,12 @@ RgbaPicture MakeThumbnail(const std::string& path, std::int32_t size, std::strin
     why = mFunctions::WhyNotLoaded(path, document);
     return {};
   }
-  const cImages& images = *document.Images();
+  const std::vector<std::shared_ptr<cImage>> candidates = Candidates(document);
   std::vector<ImageShape> shapes;
-  for (std::int32_t i = 1; i <= images.Count(); ++i) {
-    const cImage& image = *images.ItemAt(i);
-    shapes.push_back({image.Width(), image.Height(), image.BPP()});
+  for (const std::shared_ptr<cImage>& image : candidates) {
+    shapes.push_back({image->Width(), image->Height(), image->BPP()});
   }
-  const cImage& chosen =
-      *images.ItemAt(static_cast<std::int32_t>(RankImagesForSize(shapes, size).front()) + 1);
+  const cImage& chosen = *candidates[RankImagesForSize(shapes, size).front()];
   const Extent extent = ThumbnailExtent(chosen.Width(), chosen.Height(), size);
   RgbaPicture picture;
   if (extent.width == 0) {

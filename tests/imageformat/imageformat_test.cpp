@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImageReader>
+#include <QMovie>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
@@ -12,20 +13,26 @@
 #include <morvane/document/icon_document.h>
 #include <morvane/document/rgba_picture.h>
 
+#include "support/ani_file_builder.h"
 #include "support/icon_file_builder.h"
 #include "support/png_encoder.h"
 
+using morvane::test_support::AniFileBuilder;
 using morvane::test_support::IconFileBuilder;
 
 namespace {
 
-QString Sample(const char* name) { return QStringLiteral(MORVANE_SAMPLES "/") + name; }
+QString Sample(const char* name) {
+  return QStringLiteral(MORVANE_SAMPLES "/") + name;
+}
 
 QByteArray Bytes(const std::vector<std::uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())};
 }
 
-bool Claiming() { return qEnvironmentVariable("MORVANE_EXPECT_CLAIM") == QLatin1String("1"); }
+bool Claiming() {
+  return qEnvironmentVariable("MORVANE_EXPECT_CLAIM") == QLatin1String("1");
+}
 
 // The pixels of a picture as an image of the format the plugin gives.
 QImage ImageOf(const morvane::RgbaPicture& picture) {
@@ -41,8 +48,28 @@ struct Loaded {
   morvane::IconDocument document{std::weak_ptr<morvane::host::MessageBoxService>()};
   bool ok = false;
   explicit Loaded(const QString& path) { ok = document.LoadIconFile(path.toStdString()); }
+  explicit Loaded(const QByteArray& bytes) {
+    ok = document.LoadIconData(
+        {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())});
+  }
   const morvane::cImage& At(int i) { return *document.Images()->ItemAt(i + 1); }
+  const morvane::cImage& ByID(const QString& id) {
+    return *document.Images()->ItemByKey(id.toStdString());
+  }
 };
+
+// Two frames of cursors: 32 x 32 (hot spot 3, 4) and 16 x 16, then 24 x 24 (hot spot 5, 6);
+// three steps: the second frame for 10 jiffies, the first for 0, the second for 3.
+QByteArray Animated() {
+  return Bytes(
+      AniFileBuilder()
+          .Frame(
+              IconFileBuilder().Cursor().Image(32, 32, 32).HotSpot(3, 4).Image(16, 16, 32).Build())
+          .Frame(IconFileBuilder().Cursor().Image(24, 24, 32).HotSpot(5, 6).Build())
+          .Sequence({1, 0, 1})
+          .Rates({10, 0, 3})
+          .Build());
+}
 
 }  // namespace
 
@@ -54,6 +81,8 @@ class ImageFormatTest : public QObject {
     const QList<QByteArray> formats = QImageReader::supportedImageFormats();
     QVERIFY(formats.contains("morvane-ico"));
     QVERIFY(formats.contains("morvane-cur"));
+    QVERIFY(formats.contains("morvane-ani"));
+    QVERIFY(formats.contains("ani"));
     QVERIFY(formats.contains("ico"));
   }
 
@@ -144,15 +173,14 @@ class ImageFormatTest : public QObject {
   // Alpha from the alpha bytes, or from the mask: a set bit over black is transparent black, a
   // clear bit is opaque.
   void alphaFromTheAlphaChannelOrTheMask() {
-    const std::vector<std::uint8_t> file =
-        IconFileBuilder()
-            .Image(2, 1, 32)
-            .ColorBits({10, 20, 30, 128, 40, 50, 60, 0})
-            .Image(2, 1, 1)
-            .ColorTable({0, 0, 0, 0, 255, 255, 255, 0})
-            .ColorBits({0x40, 0, 0, 0})
-            .MaskBits({0x80, 0, 0, 0})
-            .Build();
+    const std::vector<std::uint8_t> file = IconFileBuilder()
+                                               .Image(2, 1, 32)
+                                               .ColorBits({10, 20, 30, 128, 40, 50, 60, 0})
+                                               .Image(2, 1, 1)
+                                               .ColorTable({0, 0, 0, 0, 255, 255, 255, 0})
+                                               .ColorBits({0x40, 0, 0, 0})
+                                               .MaskBits({0x80, 0, 0, 0})
+                                               .Build();
     QByteArray bytes = Bytes(file);
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, "morvane-ico");
@@ -194,6 +222,100 @@ class ImageFormatTest : public QObject {
     }
   }
 
+  // Either plugin reads an animated cursor by its own name, by ani, by its suffix and by its
+  // bytes, as no reader of Qt's does.
+  void readsAnimatedCursorsByNameSuffixAndBytes_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("as morvane-ani") << "busy.bin" << QByteArray("morvane-ani");
+    QTest::newRow("as ani") << "busy.bin" << QByteArray("ani");
+    QTest::newRow("by its suffix") << "busy.ani" << QByteArray();
+    QTest::newRow("by its bytes") << "busy.bin" << QByteArray();
+  }
+  void readsAnimatedCursorsByNameSuffixAndBytes() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, format);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(Animated()) > 0);
+    file.close();
+    QImageReader reader(file.fileName(), format);
+    QVERIFY2(reader.canRead(), qPrintable(reader.errorString()));
+    QVERIFY(reader.supportsAnimation());
+    QCOMPARE(reader.imageCount(), 3);
+    QCOMPARE(reader.read().text(QStringLiteral("ID")), QStringLiteral("02402432"));
+  }
+
+  // An animated cursor reads as an animation: one image a step, the step's frame's largest image
+  // or the pick among the frame's images for a scaled size, with the frame's hot spot, each
+  // read moving on; the delay of the step read; forever.
+  void readsAnAnimatedCursorStepByStep_data() {
+    QTest::addColumn<QSize>("scaled");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("own sizes") << QSize() << QStringList{"02402432", "03203232", "02402432"};
+    QTest::newRow("scaled to 16") << QSize(16, 16)
+                                  << QStringList{"02402432", "01601632", "02402432"};
+    QTest::newRow("scaled to 30") << QSize(30, 30)
+                                  << QStringList{"02402432", "03203232", "02402432"};
+  }
+  void readsAnAnimatedCursorStepByStep() {
+    QFETCH(QSize, scaled);
+    QFETCH(QStringList, ids);
+    QByteArray bytes = Animated();
+    Loaded expected(bytes);
+    QVERIFY(expected.ok);
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "morvane-ani");
+    if (scaled.isValid()) reader.setScaledSize(scaled);
+    QVERIFY(reader.supportsAnimation());
+    QCOMPARE(reader.imageCount(), 3);
+    QCOMPARE(reader.loopCount(), -1);
+    const int delays[] = {166, 16, 50};  // 0 jiffies shows for one
+    const QPoint hot_spots[] = {{5, 6}, {3, 4}, {5, 6}};
+    for (int step = 0; step < 3; ++step) {
+      QVERIFY(reader.canRead());
+      QCOMPARE(reader.currentImageNumber(), step);
+      const QImage image = reader.read();
+      QCOMPARE(image.text(QStringLiteral("ID")), ids[step]);
+      const morvane::cImage& record = expected.ByID(ids[step]);
+      const QSize own(record.Width(), record.Height());
+      const QSize size = scaled.isValid() ? scaled : own;
+      QCOMPARE(image, ImageOf(size == own
+                                  ? morvane::PictureOf(record)
+                                  : morvane::ScaledPictureOf(record, size.width(), size.height())));
+      QCOMPARE(image.text(QStringLiteral("Storage")), QStringLiteral("bitmap"));
+      if (ids[step] != QLatin1String("01601632")) {
+        QCOMPARE(QPoint(image.text(QStringLiteral("HotspotX")).toInt(),
+                        image.text(QStringLiteral("HotspotY")).toInt()),
+                 hot_spots[step]);
+      }
+      QCOMPARE(reader.nextImageDelay(), delays[step]);
+    }
+    QVERIFY(!reader.canRead());
+    QVERIFY(reader.jumpToImage(1));
+    QCOMPARE(reader.read().text(QStringLiteral("ID")), ids[1]);
+  }
+
+  // QMovie plays the steps in order at their delays and loops back to the first; an icon file
+  // is no animation.
+  void playsInAMovie() {
+    QByteArray bytes = Animated();
+    QBuffer buffer(&bytes);
+    QMovie movie(&buffer, "morvane-ani");
+    QVERIFY(movie.isValid());
+    QCOMPARE(movie.loopCount(), -1);
+    QCOMPARE(movie.frameCount(), 3);
+    const int sides[] = {24, 32, 24}, delays[] = {166, 16, 50};
+    for (int i = 0; i < 7; ++i) {
+      QVERIFY2(movie.jumpToNextFrame(), qPrintable(QString::number(i)));
+      QCOMPARE(movie.currentFrameNumber(), i % 3);
+      QCOMPARE(movie.currentImage().size(), QSize(sides[i % 3], sides[i % 3]));
+      QCOMPARE(movie.nextFrameDelay(), delays[i % 3]);
+    }
+    QImageReader icon(Sample("app.ico"), "morvane-ico");
+    QVERIFY(!icon.supportsAnimation());
+  }
+
   // Hostile and broken files end cleanly and soon, with no image.
   void hostileFilesEndCleanly_data() {
     QTest::addColumn<QByteArray>("bytes");
@@ -211,10 +333,10 @@ class ImageFormatTest : public QObject {
     QTest::newRow("a header alone") << QByteArray("\0\0\1\0\1\0", 6) << 0;
     QTest::newRow("cut in the bitmap header")
         << Bytes(IconFileBuilder().Image(32, 32, 32).TruncateAt(50).Build()) << 0;
-    QTest::newRow("32767 x 32767") << Bytes(IconFileBuilder().Image(32767, 32767, 32).Build())
-                                   << 0;
+    QTest::newRow("32767 x 32767") << Bytes(IconFileBuilder().Image(32767, 32767, 32).Build()) << 0;
     QTest::newRow("a PNG that is not one")
-        << Bytes(IconFileBuilder().PngImage({0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0}).Build())
+        << Bytes(
+               IconFileBuilder().PngImage({0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0}).Build())
         << 0;
     QTest::newRow("32767 entries at a PNG bomb") << Bytes(bomb.Build()) << 32767;
   }
@@ -231,5 +353,5 @@ class ImageFormatTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(ImageFormatTest)
+QTEST_MAIN(ImageFormatTest)
 #include "imageformat_test.moc"

@@ -1,8 +1,10 @@
 // The viewer's window on the offscreen platform: what a failed load shows and keeps, the actions
-// and their keys, export, the files of a folder, reloads, drops and the settings kept.
+// and their keys, export, the files of a folder, reloads, drops, the settings kept and animated
+// cursors played.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
@@ -11,12 +13,14 @@
 #include <QtTest>
 
 #include "qt/morvane_widget.h"
+#include "support/ani_file_builder.h"
 #include "support/file_bytes.h"
 #include "support/icon_file_builder.h"
 #include "support/png_encoder.h"
 #include "viewer/preview.h"
 #include "viewer/viewer_window.h"
 
+using morvane::test_support::AniFileBuilder;
 using morvane::test_support::IconFileBuilder;
 using morvane::viewer::Preview;
 using morvane::viewer::ViewerWindow;
@@ -306,6 +310,92 @@ class ViewerWindowTest : public QObject {
     QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window_, &drop);
     QCOMPARE(window_->currentFile(), cursor_);
+  }
+
+  // The picture plays an animated cursor's steps: each the frame's image of the selected image's
+  // size, with that image's hot spot; stepping wraps round; playing moves on after each step's
+  // own time, pausing stops.
+  void playsAnAnimatedCursor() {
+    QTemporaryDir folder;  // apart from the folder whose files are stepped through
+    const QString path = Write(folder.filePath("busy.ani"), AniFileBuilder()
+                                                                .Frame(IconFileBuilder()
+                                                                           .Cursor()
+                                                                           .Image(32, 32, 32)
+                                                                           .HotSpot(3, 4)
+                                                                           .Image(16, 16, 32)
+                                                                           .HotSpot(1, 2)
+                                                                           .Build())
+                                                                .Frame(IconFileBuilder()
+                                                                           .Cursor()
+                                                                           .Image(32, 32, 32)
+                                                                           .HotSpot(7, 8)
+                                                                           .Image(16, 16, 32)
+                                                                           .HotSpot(5, 6)
+                                                                           .Build())
+                                                                .Sequence({1, 0, 1})
+                                                                .Rates({30, 1, 4})
+                                                                .Build());
+    QVERIFY(!Action(*window_, "playAnimation")->isEnabled());
+    QVERIFY(window_->open(path));
+    QVERIFY(window_->playing());
+    QVERIFY(Action(*window_, "playAnimation")->isChecked());
+    window_->setPlaying(false);
+    QVERIFY(!Action(*window_, "playAnimation")->isChecked());
+    QCOMPARE(window_->currentStep(), 0);
+    const auto shown = [this] {
+      const morvane::cImage& image = *window_->preview()->image();
+      return QStringLiteral("%1 at %2,%3")
+          .arg(QString::fromStdString(image.ID()))
+          .arg(image.HotSpotX())
+          .arg(image.HotSpotY());
+    };
+    // The list shows frame by frame, each frame's IDs ascending: 01601632 first.
+    QCOMPARE(shown(), QStringLiteral("01601632-2 at 5,6"));
+    QTest::keyClick(window_->list(), Qt::Key_Down);  // as the user selects: 03203232
+    QCOMPARE(window_->currentStep(), 0);
+    QCOMPARE(shown(), QStringLiteral("03203232-2 at 7,8"));
+    QVERIFY(window_->detailsText().contains(QStringLiteral("step\u00A01\u00A0of\u00A03")));
+    QVERIFY(window_->detailsText().contains(QStringLiteral("hot\u00A0spot\u00A07,\u00A08")));
+    const struct {
+      bool forward;
+      int step;
+      const char* image;
+    } moves[] = {{true, 1, "03203232 at 3,4"},
+                 {true, 2, "03203232-2 at 7,8"},
+                 {true, 0, "03203232-2 at 7,8"},
+                 {false, 2, "03203232-2 at 7,8"},
+                 {false, 1, "03203232 at 3,4"}};
+    for (const auto& move : moves) {
+      QTest::keyClick(window_, move.forward ? Qt::Key_Period : Qt::Key_Comma);
+      QCOMPARE(window_->currentStep(), move.step);
+      QCOMPARE(shown(), QString::fromLatin1(move.image));
+    }
+    // The second frame's 16 x 16: that size in every frame, the step kept.
+    QTest::keyClick(window_->list(), Qt::Key_Down);
+    QCOMPARE(window_->list()->currentId(), QStringLiteral("01601632-2"));
+    QCOMPARE(window_->currentStep(), 1);
+    QCOMPARE(shown(), QStringLiteral("01601632 at 1,2"));
+    window_->stepForward();
+    QCOMPARE(shown(), QStringLiteral("01601632-2 at 5,6"));
+    window_->stepForward();
+    QCOMPARE(window_->currentStep(), 0);
+
+    // Step 0 shows for 30 jiffies, 500 ms, step 1 for 1, then step 2.
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(window_, Qt::Key_P);
+    QVERIFY(window_->playing());
+    QTRY_COMPARE_WITH_TIMEOUT(window_->currentStep(), 1, 5000);
+    QVERIFY2(clock.elapsed() >= 500, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(window_->currentStep(), 2, 5000);
+    QTest::keyClick(window_, Qt::Key_P);
+    QVERIFY(!window_->playing());
+    QTest::qWait(150);
+    QCOMPARE(window_->currentStep(), 2);
+
+    QVERIFY(window_->open(good_));
+    QVERIFY(!window_->playing());
+    QVERIFY(!Action(*window_, "stepForward")->isEnabled());
   }
 
   void settingsAndRecentFilesOutliveTheWindow() {

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "support/ani_file_builder.h"
 #include "support/file_bytes.h"
 #include "support/icon_file_builder.h"
 #include "support/png_encoder.h"
 
 namespace {
 
+using morvane::test_support::AniFileBuilder;
 using morvane::test_support::IconFileBuilder;
 
 std::vector<std::uint8_t> TinyPng() {
@@ -45,6 +47,14 @@ int main(int argc, char** argv) {
       // One 32-bpp image twice as wide as high and larger than every thumbnail, with the
       // generated alpha bytes.
       {"wide.ico", IconFileBuilder().Image(320, 160, 32).Build()},
+      // An animated cursor whose first step shows its second frame (16 x 16 and 24 x 24); its
+      // first frame's 48 x 48 image would be picked from all the images.
+      {"steps.ani",
+       AniFileBuilder()
+           .Frame(IconFileBuilder().Cursor().Image(48, 48, 32).Build())
+           .Frame(IconFileBuilder().Cursor().Image(16, 16, 32).Image(24, 24, 32).Build())
+           .Sequence({1, 0})
+           .Build()},
       {"truncated.ico", IconFileBuilder().Image(32, 32, 32).TruncateAt(50).Build()},
       {"bomb.ico", bomb.Build()},
       {"budget.ico", budget.Build()},

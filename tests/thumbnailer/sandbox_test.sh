@@ -62,6 +62,7 @@ expect() {  # name, status wanted, picture wanted ("WxH rgba" or "none")
 
 run app.ico "$samples/app.ico" && expect "an icon" 0 "128x128 rgba"
 run pointer.cur "$samples/pointer.cur" && expect "a cursor" 0 "96x96 rgba"
+run steps.ani "$scratch/fx/steps.ani" && expect "an animated cursor: its first step's frame" 0 "120x120 rgba"
 run app.ico "$samples/app.ico" ro && expect "a read-only output folder" 1 none
 grep -q "cannot write" "$scratch/err" || fail "a read-only output folder: $(cat "$scratch/err")"
 run bomb.ico "$scratch/fx/bomb.ico" && expect "32767 entries at a PNG inflating to 1 GiB" 0 "128x128 rgba"

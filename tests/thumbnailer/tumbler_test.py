@@ -20,7 +20,7 @@ from PIL import Image
 SERVICE = "org.freedesktop.thumbnails.Thumbnailer1"
 PATH = "/org/freedesktop/thumbnails/Thumbnailer1"
 TUMBLERD = "/usr/lib/x86_64-linux-gnu/tumbler-1/tumblerd"
-ICON, CURSOR = "image/vnd.microsoft.icon", "image/x-win-bitmap"
+ICON, CURSOR, ANIMATED = "image/vnd.microsoft.icon", "image/x-win-bitmap", "application/x-navi-animation"
 FLAVORS = {"normal": 128, "large": 256}
 
 share, morvane, make_fixtures, samples, scratch = sys.argv[1:6]
@@ -97,10 +97,11 @@ def morvane_out(*args):
     return subprocess.run([morvane, *args], check=True, capture_output=True, text=True).stdout
 
 
-def reference(path, size):
-    """The picture the thumbnail must hold and whether it must be exact: the picked image,
-    extracted and enlarged by a whole factor, or drawn smaller with the high-quality filter."""
-    picked = morvane_out("pick", "--size", str(size), path).strip()
+def reference(path, size, picked=None):
+    """The picture the thumbnail must hold and whether it must be exact: the picked image (by
+    `morvane pick` unless given), extracted and enlarged by a whole factor, or drawn smaller with
+    the high-quality filter."""
+    picked = picked or morvane_out("pick", "--size", str(size), path).strip()
     out = os.path.join(scratch, "reference")
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
@@ -155,7 +156,11 @@ def main():
     good = {"app icon 100%.ico": (os.path.join(samples, "app.ico"), ICON),
             "pointer.cur": (os.path.join(samples, "pointer.cur"), CURSOR),
             "masked.cur": (os.path.join(fixtures, "masked.cur"), CURSOR),
-            "wide.ico": (os.path.join(fixtures, "wide.ico"), ICON)}
+            "wide.ico": (os.path.join(fixtures, "wide.ico"), ICON),
+            "steps.ani": (os.path.join(fixtures, "steps.ani"), ANIMATED)}
+    # The first step's frame holds 16 x 16 and 24 x 24; pick, choosing among all the images,
+    # would take the other frame's 48 x 48.
+    first_step_pick = {"steps.ani": "02402432"}
     bad = {"truncated.ico": (os.path.join(fixtures, "truncated.ico"), ICON),
            "huge.ico": (os.path.join(fixtures, "huge.ico"), ICON)}
     uris = {}
@@ -176,7 +181,8 @@ def main():
                 if not os.path.exists(stored):
                     check(False, "%s %s: no thumbnail stored" % (flavor, name))
                     continue
-                wanted, exact = reference(os.path.join(files_dir, name), size)
+                wanted, exact = reference(os.path.join(files_dir, name), size,
+                                          first_step_pick.get(name))
                 compare("%s %s" % (flavor, name), Image.open(stored), wanted, exact)
             for name in bad:
                 check(uris[name] in failed, "%s %s: no error reported" % (flavor, name))

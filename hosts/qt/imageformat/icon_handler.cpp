@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <morvane/document/image_choice.h>
@@ -69,9 +70,23 @@ int IconHandler::ResourceTypeOf(QIODevice* device) {
   return type;
 }
 
-bool IconHandler::CanRead(QIODevice* device) { return ResourceTypeOf(device) != 0; }
+bool IconHandler::IsAnimatedCursor(QIODevice* device) {
+  if (device == nullptr) return false;
+  const QByteArray head = device->peek(12);
+  return head.size() == 12 && head.startsWith("RIFF") && head.mid(8) == "ACON";
+}
 
-bool IconHandler::canRead() const { return CanRead(device()); }
+bool IconHandler::CanRead(QIODevice* device) {
+  return ResourceTypeOf(device) != 0 || IsAnimatedCursor(device);
+}
+
+// An animation can read while steps are left; a file otherwise while its bytes are unread.
+bool IconHandler::canRead() const {
+  if (const IconAnimation* animation = LoadedAnimation()) {
+    return current_ < static_cast<int>(animation->steps.size());
+  }
+  return CanRead(device());
+}
 
 bool IconHandler::Load() const {
   if (loaded_) return *loaded_;
@@ -81,9 +96,8 @@ bool IconHandler::Load() const {
   if (!bytes) return false;
   bytes_ = std::move(*bytes);
   document_.Clear();
-  loaded_ = document_.LoadIconData(
-      {reinterpret_cast<const std::uint8_t*>(bytes_.constData()),
-       static_cast<std::size_t>(bytes_.size())});
+  loaded_ = document_.LoadIconData({reinterpret_cast<const std::uint8_t*>(bytes_.constData()),
+                                    static_cast<std::size_t>(bytes_.size())});
   if (!*loaded_) document_.Clear();
   return *loaded_;
 }
@@ -93,12 +107,50 @@ const cImage* IconHandler::ImageAt(int index) const {
   return document_.Images()->ItemAt(index + 1).get();
 }
 
+const IconAnimation* IconHandler::LoadedAnimation() const {
+  return loaded_.value_or(false) ? document_.Animation().get() : nullptr;
+}
+
+int IconHandler::ShownIndex(int number) const {
+  const IconAnimation* animation = LoadedAnimation();
+  if (animation == nullptr) return number;
+  if (number < 0 || number >= static_cast<int>(animation->steps.size())) return -1;
+  const auto frame = static_cast<std::size_t>(animation->steps[number].frame);
+  // The document holds the frames' images one frame after another.
+  int first = 0;
+  for (std::size_t f = 0; f < frame; ++f)
+    first += static_cast<int>(animation->frames[f].image_ids.size());
+  const int count = static_cast<int>(animation->frames[frame].image_ids.size());
+  if (count == 0 || first + count > document_.ItemsCount()) return -1;
+  std::vector<ImageShape> shapes;
+  for (int i = first; i < first + count; ++i) {
+    const cImage& each = *ImageAt(i);
+    shapes.push_back({each.Width(), each.Height(), each.BPP()});
+  }
+  const int target = scaled_size_.isEmpty() ? std::numeric_limits<std::int32_t>::max()
+                                            : std::max(scaled_size_.width(), scaled_size_.height());
+  return first + static_cast<int>(RankImagesForSize(shapes, target).front());
+}
+
 bool IconHandler::StoredAsPng(int index) const {
   constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
-  const qint64 entry = kDirectorySize + kEntrySize * index;
+  // Of an animated cursor, the directory is that of the frame holding the image.
+  qint64 base = 0;
+  if (const IconAnimation* animation = LoadedAnimation()) {
+    for (const IconAnimation::Frame& frame : animation->frames) {
+      const int count = static_cast<int>(frame.image_ids.size());
+      if (index < count) {
+        base = frame.offset;
+        break;
+      }
+      index -= count;
+    }
+  }
+  const qint64 entry = base + kDirectorySize + kEntrySize * index;
   if (entry + kEntrySize > bytes_.size()) return false;
-  const qint64 offset = LittleEndian32(bytes_.constData() + entry + 12);
-  return offset + 8 <= bytes_.size() && std::memcmp(bytes_.constData() + offset, kSignature, 8) == 0;
+  const qint64 offset = base + LittleEndian32(bytes_.constData() + entry + 12);
+  return offset + 8 <= bytes_.size() &&
+         std::memcmp(bytes_.constData() + offset, kSignature, 8) == 0;
 }
 
 QString IconHandler::TextKeys(int index) const {
@@ -118,7 +170,9 @@ QString IconHandler::TextKeys(int index) const {
 bool IconHandler::read(QImage* image) {
   int index = current_;
   const bool scaled = !scaled_size_.isEmpty();
-  if (scaled && Load()) {
+  if (Load() && LoadedAnimation() != nullptr) {
+    index = ShownIndex(current_);
+  } else if (scaled && Load()) {
     std::vector<ImageShape> shapes;
     for (int i = 0; i < document_.ItemsCount(); ++i) {
       const cImage& each = *ImageAt(i);
@@ -129,32 +183,36 @@ bool IconHandler::read(QImage* image) {
   }
   const cImage* chosen = ImageAt(index);
   if (chosen == nullptr) return false;
-  const bool own_size = !scaled ||
-                        (scaled_size_.width() == chosen->Width() &&
-                         scaled_size_.height() == chosen->Height());
-  QImage result = ImageOf(own_size ? PictureOf(*chosen)
-                                   : ScaledPictureOf(*chosen, scaled_size_.width(),
-                                                     scaled_size_.height()));
+  const bool own_size = !scaled || (scaled_size_.width() == chosen->Width() &&
+                                    scaled_size_.height() == chosen->Height());
+  QImage result =
+      ImageOf(own_size ? PictureOf(*chosen)
+                       : ScaledPictureOf(*chosen, scaled_size_.width(), scaled_size_.height()));
   if (result.isNull()) return false;
   for (const QString& pair : TextKeys(index).split(QStringLiteral("\n\n"))) {
     const qsizetype colon = pair.indexOf(QStringLiteral(": "));
     result.setText(pair.left(colon), pair.mid(colon + 2));
   }
   *image = std::move(result);
+  // An animation's read moves on to the next step, as Qt's animation readers do.
+  if (LoadedAnimation() != nullptr) last_read_ = current_++;
   return true;
 }
 
 QVariant IconHandler::option(ImageOption option) const {
-  const cImage* image = ImageAt(current_);
+  const int shown = ShownIndex(current_);
+  const cImage* image = ImageAt(shown);
   switch (option) {
     case Size:
       return image != nullptr ? QVariant(QSize(image->Width(), image->Height())) : QVariant();
     case ScaledSize:
       return scaled_size_;
     case Description:
-      return image != nullptr ? QVariant(TextKeys(current_)) : QVariant();
+      return image != nullptr ? QVariant(TextKeys(shown)) : QVariant();
     case ImageFormat:
       return QImage::Format_ARGB32;
+    case Animation:
+      return LoadedAnimation() != nullptr;
     default:
       return {};
   }
@@ -164,11 +222,20 @@ void IconHandler::setOption(ImageOption option, const QVariant& value) {
   if (option == ScaledSize) scaled_size_ = value.toSize();
 }
 
+// Animation only for an animated cursor: Qt plays a file whose handler supports it by reading on
+// and on, which an icon's read, staying on its image, would never end.
 bool IconHandler::supportsOption(ImageOption option) const {
-  return option == Size || option == ScaledSize || option == Description || option == ImageFormat;
+  return option == Size || option == ScaledSize || option == Description || option == ImageFormat ||
+         (option == Animation && Load() && LoadedAnimation() != nullptr);
 }
 
-int IconHandler::imageCount() const { return Load() ? document_.ItemsCount() : 0; }
+int IconHandler::imageCount() const {
+  if (!Load()) return 0;
+  if (const IconAnimation* animation = LoadedAnimation()) {
+    return static_cast<int>(animation->steps.size());
+  }
+  return document_.ItemsCount();
+}
 
 bool IconHandler::jumpToImage(int imageNumber) {
   if (imageNumber < 0 || imageNumber >= imageCount()) return false;
@@ -176,8 +243,28 @@ bool IconHandler::jumpToImage(int imageNumber) {
   return true;
 }
 
-bool IconHandler::jumpToNextImage() { return jumpToImage(current_ + 1); }
+bool IconHandler::jumpToNextImage() {
+  return jumpToImage(current_ + 1);
+}
 
-int IconHandler::currentImageNumber() const { return current_; }
+int IconHandler::currentImageNumber() const {
+  return current_;
+}
+
+// The step read last shows for its rate; a step of 0 jiffies for one jiffy, so that a player
+// does not spin. 0 before a read and for an icon or cursor file.
+int IconHandler::nextImageDelay() const {
+  const IconAnimation* animation = LoadedAnimation();
+  if (animation == nullptr || last_read_ < 0) return 0;
+  const IconAnimation::Step& step = animation->steps[static_cast<std::size_t>(last_read_)];
+  const IconAnimation::Step least{step.frame, std::max<std::uint32_t>(step.jiffies, 1)};
+  return static_cast<int>(
+      std::min<std::int64_t>(least.Milliseconds(), std::numeric_limits<int>::max()));
+}
+
+// An animated cursor plays forever.
+int IconHandler::loopCount() const {
+  return Load() && LoadedAnimation() != nullptr ? -1 : 0;
+}
 
 }  // namespace morvane::qt

@@ -1,5 +1,6 @@
 // The reader Qt's image I/O uses for icon and cursor files: every image of a file in file order,
-// the image the pick rule chooses for a scaled size, and each image's facts as text keys.
+// the image the pick rule chooses for a scaled size, and each image's facts as text keys. An
+// animated cursor reads as an animation: one image a step, each from the step's frame.
 //
 // A handler holds everything it reads (the file's bytes, its document); the plugin holds
 // nothing. Qt creates handlers on worker threads, one reader each, so readers on several
@@ -25,6 +26,8 @@ class IconHandler : public QImageIOHandler {
   static bool CanRead(QIODevice* device);
   // 1 for an icon, 2 for a cursor, 0 for neither, from the same peek.
   static int ResourceTypeOf(QIODevice* device);
+  // True when the device starts as a RIFF file of form ACON; peeks.
+  static bool IsAnimatedCursor(QIODevice* device);
 
   bool canRead() const override;
   bool read(QImage* image) override;
@@ -35,11 +38,19 @@ class IconHandler : public QImageIOHandler {
   bool jumpToImage(int imageNumber) override;
   bool jumpToNextImage() override;
   int currentImageNumber() const override;
+  int nextImageDelay() const override;
+  int loopCount() const override;
 
  private:
   // Reads the device whole into the document, once. False when the file does not load.
   bool Load() const;
   const cImage* ImageAt(int index) const;
+  // The loaded animation, or null for an icon or cursor file and before a load.
+  const IconAnimation* LoadedAnimation() const;
+  // The document index of the image read shows for an image number: the number itself for an
+  // icon or cursor file; of an animated cursor, the pick among the step's frame's images for the
+  // scaled size, or the largest when none is set. -1 for no such image.
+  int ShownIndex(int number) const;
   // "ID: 03203232\n\nBPP: 32\n\n...": the keys of the image at index, as Qt parses them.
   QString TextKeys(int index) const;
   bool StoredAsPng(int index) const;
@@ -48,6 +59,7 @@ class IconHandler : public QImageIOHandler {
   mutable QByteArray bytes_;
   mutable IconDocument document_;
   int current_ = 0;
+  int last_read_ = -1;  // the image number read last
   QSize scaled_size_;
 };
 

@@ -6,22 +6,30 @@ namespace morvane::qt {
 
 QImageIOPlugin::Capabilities IconPlugin::capabilities(QIODevice* device,
                                                       const QByteArray& format) const {
-  if (format == "morvane-ico" || format == "morvane-cur") return CanRead;
-  if (!claims_ico_and_cur_) return {};
-  if (format == "ico" || format == "cur") return CanRead;
-  if (format.isEmpty() && device != nullptr && device->isReadable() &&
-      IconHandler::CanRead(device)) {
+  if (format == "morvane-ico" || format == "morvane-cur" || format == "morvane-ani" ||
+      format == "ani") {
     return CanRead;
   }
+  const bool readable = device != nullptr && device->isReadable();
+  // Qt has no reader of animated cursors of its own to leave them to.
+  if (format.isEmpty() && readable && IconHandler::IsAnimatedCursor(device)) return CanRead;
+  if (!claims_ico_and_cur_) return {};
+  if (format == "ico" || format == "cur") return CanRead;
+  if (format.isEmpty() && readable && IconHandler::CanRead(device)) return CanRead;
   return {};
 }
 
 QImageIOHandler* IconPlugin::create(QIODevice* device, const QByteArray& format) const {
   auto* handler = new IconHandler;
   handler->setDevice(device);
-  const QByteArray own = IconHandler::ResourceTypeOf(device) == 2 ? "cur" : "ico";
-  handler->setFormat(!format.isEmpty() ? format
-                                       : claims_ico_and_cur_ ? own : "morvane-" + own);
+  if (!format.isEmpty()) {
+    handler->setFormat(format);
+  } else if (IconHandler::IsAnimatedCursor(device)) {
+    handler->setFormat("ani");
+  } else {
+    const QByteArray own = IconHandler::ResourceTypeOf(device) == 2 ? "cur" : "ico";
+    handler->setFormat(claims_ico_and_cur_ ? own : "morvane-" + own);
+  }
   return handler;
 }
 

@@ -1,6 +1,7 @@
-// The image-format plugins: format names of their own, morvane-ico and morvane-cur, always; ico
-// and cur, and files recognised by their bytes, only in the plugin a user opts into, as the
-// first plugin to claim a name takes it from Qt's own reader (see README.md).
+// The image-format plugins: format names of their own, morvane-ico, morvane-cur and morvane-ani,
+// and ani and animated cursors recognised by their bytes (Qt reads none), always; ico and cur,
+// and such files recognised by their bytes, only in the plugin a user opts into, as the first
+// plugin to claim a name takes it from Qt's own reader (see README.md).
 #pragma once
 
 #include <QImageIOPlugin>

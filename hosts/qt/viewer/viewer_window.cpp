@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -22,8 +23,11 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
 
 #include <morvane/document/functions.h>
+#include <morvane/document/image_choice.h>
 #include <morvane/document/rgba_picture.h>
 
 #include "qt/morvane_widget.h"
@@ -52,7 +56,8 @@ const Background kBackgrounds[] = {
     {"&Grey", QColor(0x80, 0x80, 0x80)},
 };
 
-const QStringList kFileFilters = {QStringLiteral("*.ico"), QStringLiteral("*.cur")};
+const QStringList kFileFilters = {QStringLiteral("*.ico"), QStringLiteral("*.cur"),
+                                  QStringLiteral("*.ani")};
 
 QString LocalFileOf(const QMimeData* data) {
   for (const QUrl& url : data->urls()) {
@@ -155,6 +160,13 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
   connect(&reload_timer_, &QTimer::timeout, this, &ViewerWindow::reload);
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { reload_timer_.start(); });
 
+  // Timers may fire early by a twentieth unless precise; a step shows for all its time.
+  step_timer_.setSingleShot(true);
+  step_timer_.setTimerType(Qt::PreciseTimer);
+  connect(&step_timer_, &QTimer::timeout, this, [this] {
+    if (animation_ != nullptr) ShowStep((step_ + 1) % static_cast<int>(animation_->steps.size()));
+  });
+
   BuildMenus();
   RestoreSettings();
   ShowSelected({});
@@ -170,7 +182,7 @@ void ViewerWindow::BuildMenus() {
     const QString path = QFileDialog::getOpenFileName(
         this, QStringLiteral("Open"),
         current_.isEmpty() ? last_folder_ : QFileInfo(current_).path(),
-        QStringLiteral("Icons and cursors (*.ico *.cur);;All files (*)"));
+        QStringLiteral("Icons and cursors (*.ico *.cur *.ani);;All files (*)"));
     if (!path.isEmpty()) open(path);
   });
   open_action->setShortcut(QKeySequence::Open);
@@ -232,6 +244,22 @@ void ViewerWindow::BuildMenus() {
   image_actions_ << copy;
 
   BuildViewMenu(menuBar()->addMenu(QStringLiteral("&View")));
+
+  QMenu* animation = menuBar()->addMenu(QStringLiteral("&Animation"));
+  play_action_ =
+      animation->addAction(QStringLiteral("&Play"), this, [this](bool on) { setPlaying(on); });
+  play_action_->setObjectName(QStringLiteral("playAnimation"));
+  play_action_->setCheckable(true);
+  play_action_->setShortcut(QKeySequence(Qt::Key_P));
+  QAction* forward =
+      animation->addAction(QStringLiteral("Step &Forward"), this, &ViewerWindow::stepForward);
+  forward->setObjectName(QStringLiteral("stepForward"));
+  forward->setShortcut(QKeySequence(Qt::Key_Period));
+  QAction* back = animation->addAction(QStringLiteral("Step &Back"), this, &ViewerWindow::stepBack);
+  back->setObjectName(QStringLiteral("stepBack"));
+  back->setShortcut(QKeySequence(Qt::Key_Comma));
+  animation_actions_ << play_action_ << forward << back;
+  for (QAction* action : animation_actions_) action->setEnabled(false);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   help->addAction(QStringLiteral("&About Morvane"), list_, &MorvaneWidget::showAboutBox);
@@ -527,10 +555,82 @@ std::shared_ptr<cImage> ViewerWindow::SelectedImage() const {
   return list_->control().Images()->ItemByKey(id.toStdString());
 }
 
-void ViewerWindow::ShowSelected(const QString& id) {
+void ViewerWindow::FollowAnimation() {
+  const std::shared_ptr<const IconAnimation> loaded = list_->control().Document().Animation();
+  if (loaded == animation_) return;
+  animation_ = loaded;
+  step_ = 0;
+  for (QAction* action : animation_actions_) action->setEnabled(animation_ != nullptr);
+  setPlaying(animation_ != nullptr);
+}
+
+void ViewerWindow::setPlaying(bool on) {
+  playing_ = on && animation_ != nullptr;
+  play_action_->setChecked(playing_);
+  step_timer_.stop();
+  if (playing_) ShowStep(step_);
+}
+
+void ViewerWindow::stepForward() {
+  if (animation_ == nullptr) return;
+  ShowStep((step_ + 1) % static_cast<int>(animation_->steps.size()));
+}
+
+void ViewerWindow::stepBack() {
+  if (animation_ == nullptr) return;
+  const int steps = static_cast<int>(animation_->steps.size());
+  ShowStep((step_ + steps - 1) % steps);
+}
+
+void ViewerWindow::ShowStep(int step) {
+  step_ = step;
+  ShowPicture();
+  if (!playing_) return;
+  // A step of 0 jiffies shows for one, so that playing does not spin.
+  const IconAnimation::Step& shown = animation_->steps[static_cast<std::size_t>(step_)];
+  const IconAnimation::Step least{shown.frame, std::max<std::uint32_t>(shown.jiffies, 1)};
+  step_timer_.start(static_cast<int>(
+      std::min<std::int64_t>(least.Milliseconds(), std::numeric_limits<int>::max())));
+}
+
+void ViewerWindow::ShowSelected(const QString& /*id*/) {
+  FollowAnimation();
+  ShowPicture();
+}
+
+void ViewerWindow::ShowPicture() {
   Morvane& control = list_->control();
-  const std::shared_ptr<cImage> image =
-      id.isEmpty() ? nullptr : control.Images()->ItemByKey(id.toStdString());
+  const QString selected_id = list_->currentId();
+  std::shared_ptr<cImage> image =
+      selected_id.isEmpty() ? nullptr : control.Images()->ItemByKey(selected_id.toStdString());
+  // The image's place in the file (the records are in file order), and of an animated cursor
+  // where its frame's file starts.
+  std::int64_t frame_offset = 0, frame_size = 0;
+  int index = 0;
+  if (animation_ != nullptr && image != nullptr) {
+    const IconAnimation::Frame& frame =
+        animation_->frames[static_cast<std::size_t>(animation_->steps[step_].frame)];
+    std::vector<std::shared_ptr<cImage>> candidates;
+    std::vector<ImageShape> shapes;
+    // The frame's images are the document's records; a frame's file holds at least one.
+    for (const std::string& each : frame.image_ids) {
+      candidates.push_back(control.Images()->ItemByKey(each));
+      shapes.push_back(
+          {candidates.back()->Width(), candidates.back()->Height(), candidates.back()->BPP()});
+    }
+    if (!candidates.empty()) {
+      const std::size_t pick =
+          RankImagesForSize(shapes, std::max(image->Width(), image->Height())).front();
+      image = candidates[pick];
+      index = static_cast<int>(pick);
+      frame_offset = frame.offset;
+      frame_size = frame.size;
+    }
+  } else {
+    for (std::int32_t i = 1; i <= control.Images()->Count(); ++i) {
+      if (control.Images()->ItemAt(i) == image) index = i - 1;
+    }
+  }
   const bool cursor = control.ResourceType() == mvtCursor;
   preview_->setImage(image, cursor);
   for (QAction* action : image_actions_) action->setEnabled(image != nullptr);
@@ -539,14 +639,20 @@ void ViewerWindow::ShowSelected(const QString& id) {
     details_->clear();
     return;
   }
-  // The image's place in the file: the records are in file order.
-  int index = 0;
-  for (std::int32_t i = 1; i <= control.Images()->Count(); ++i) {
-    if (control.Images()->ItemAt(i) == image) index = i - 1;
-  }
+  const QString id = QString::fromStdString(image->ID());
   QFile file(current_.isEmpty() ? attempted_ : current_);
-  const ImageFacts facts =
-      file.open(QIODevice::ReadOnly) ? FactsOf(file, index, image->BPP()) : ImageFacts{};
+  ImageFacts facts;
+  if (file.open(QIODevice::ReadOnly)) {
+    if (animation_ == nullptr) {
+      facts = FactsOf(file, index, image->BPP());
+    } else if (file.seek(frame_offset)) {
+      // The frame's own icon or cursor file, whose offsets count from its start.
+      QByteArray frame_bytes = file.read(frame_size);
+      QBuffer frame_file(&frame_bytes);
+      if (frame_file.open(QIODevice::ReadOnly)) facts = FactsOf(frame_file, index, image->BPP());
+      if (facts.read) facts.offset += frame_offset;
+    }
+  }
   QStringList parts{QStringLiteral("ID %1").arg(id),
                     QStringLiteral("%1 × %2").arg(image->Width()).arg(image->Height()),
                     QStringLiteral("%1 bpp").arg(image->BPP())};
@@ -563,6 +669,14 @@ void ViewerWindow::ShowSelected(const QString& id) {
   if (facts.read) parts << QStringLiteral("at offset %1").arg(facts.offset);
   if (cursor)
     parts << QStringLiteral("hot spot %1, %2").arg(image->HotSpotX()).arg(image->HotSpotY());
+  if (animation_ != nullptr) {
+    const IconAnimation::Step& step = animation_->steps[static_cast<std::size_t>(step_)];
+    parts << QStringLiteral("step %1 of %2, frame %3, %4 ms")
+                 .arg(step_ + 1)
+                 .arg(animation_->steps.size())
+                 .arg(step.frame + 1)
+                 .arg(step.Milliseconds());
+  }
   // Lines break between the facts, not inside one.
   for (QString& part : parts) part.replace(QLatin1Char(' '), QChar(0x00A0));
   details_->setText(parts.join(QStringLiteral("  ·  ")));

@@ -2,8 +2,10 @@
 // selected image large in a splitter, the image's details above it, and the menus: File (open,
 // recent files, the next and previous file of the folder, reload, save and export, quit), Edit
 // (copy), View (zoom, background, the list's thumbnail size and quality, the picture's
-// interpolation) and Help. The file shown is reloaded when it changes on disk; files can be
-// dropped on the window. Settings and the window's size are kept between runs.
+// interpolation), Animation (play and pause, step forward and back) and Help. The file shown is
+// reloaded when it changes on disk; files can be dropped on the window. Settings and the window's
+// size are kept between runs. An animated cursor plays in the picture at its own rates, in the
+// order of its steps, from when it is opened.
 #pragma once
 
 #include <QFileSystemWatcher>
@@ -12,6 +14,8 @@
 #include <QStringList>
 #include <QTimer>
 #include <memory>
+
+#include <morvane/document/icon_document.h>
 
 class MorvaneWidget;
 class QAction;
@@ -57,6 +61,15 @@ class ViewerWindow final : public QMainWindow {
   // The selected image on the clipboard, with its alpha; false without one.
   bool copySelectedImage();
 
+  // Of an animated cursor: the step whose frame the picture shows (from 0) and whether the steps
+  // move on by themselves, each after its own time. Stepping wraps round; the picture shows the
+  // step's frame's image of the selected image's size (the pick among the frame's images).
+  int currentStep() const { return step_; }
+  bool playing() const { return playing_; }
+  void setPlaying(bool on);
+  void stepForward();
+  void stepBack();
+
   // The file shown, empty for none; the reason in the banner, empty when it is hidden.
   QString currentFile() const { return current_; }
   QString bannerText() const;
@@ -78,6 +91,11 @@ class ViewerWindow final : public QMainWindow {
   void FitListWidth();
   void SaveSettings() const;
   void ShowSelected(const QString& id);
+  // The picture and details of the selected image, or of its size in the step's frame.
+  void ShowPicture();
+  void ShowStep(int step);
+  // Takes up the animation of the file loaded, when it is a new one.
+  void FollowAnimation();
   // Selects the image with the ID, or the first when the file has none such.
   void SelectImage(const QString& id);
   void ShowBanner(const QString& text);
@@ -102,6 +120,12 @@ class ViewerWindow final : public QMainWindow {
   // Actions that need a file shown, and those that need a selected image.
   QList<QAction*> file_actions_;
   QList<QAction*> image_actions_;
+  QList<QAction*> animation_actions_;
+  QAction* play_action_ = nullptr;
+  std::shared_ptr<const IconAnimation> animation_;
+  int step_ = 0;
+  bool playing_ = false;
+  QTimer step_timer_;  // single-shot, the time of the step shown
   QFileSystemWatcher watcher_;
   QTimer reload_timer_;
   QString current_;    // the file shown

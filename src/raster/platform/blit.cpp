@@ -8,6 +8,7 @@
 #include "raster/platform/axis_map_p.h"
 #include "raster/platform/gdi.h"
 #include "raster/platform/gdi_objects_p.h"
+#include "raster/platform/thread_scratch_p.h"
 
 namespace morvane::platform {
 namespace {
@@ -367,34 +368,22 @@ std::int32_t GetStretchBltMode(HDC hdc) {
 
 namespace {
 
-// A thread-local of a shared library is found through a call into the dynamic loader, which
-// runs its slow path at every call once another library has been loaded: hundreds of
-// nanoseconds a draw. The thread's copy is found that way once; later draws read a pointer
-// from the initial thread-local block, a single load.
-[[gnu::noinline]] Scratch& ThreadScratch() {
-  [[gnu::tls_model("initial-exec")]] static thread_local Scratch* mine = nullptr;
-  if (mine == nullptr) {
-    thread_local Scratch scratch;
-    mine = &scratch;
-  }
-  return *mine;
-}
-
-// Maps both axes into scratch; false when no pixel is drawn.
+// Whether two blits map an axis alike, so the axis maps of one serve the other.
 bool SameAxis(const AxisBlit& a, const AxisBlit& b) {
   return a.origin_src == b.origin_src && a.extent_src == b.extent_src &&
          a.origin_dest == b.origin_dest && a.extent_dest == b.extent_dest &&
-         a.limit_src == b.limit_src && a.limit_dest == b.limit_dest &&
-         a.keep_last == b.keep_last && a.single_column_rule == b.single_column_rule;
+         a.limit_src == b.limit_src && a.limit_dest == b.limit_dest && a.keep_last == b.keep_last &&
+         a.single_column_rule == b.single_column_rule;
 }
 
+// Maps both axes into scratch; false when no pixel is drawn.
 bool MapBlit(const Bitmap& src, const Bitmap& dest, std::int32_t x_dest, std::int32_t y_dest,
              std::int32_t width_dest, std::int32_t height_dest, std::int32_t x_src,
              std::int32_t y_src, std::int32_t width_src, std::int32_t height_src,
              Scratch& scratch) {
   const AxisBlit columns{x_src, width_src, x_dest, width_dest, src.width, dest.width, true, true};
-  const AxisBlit rows{y_src,       height_src, y_dest, height_dest, src.height, dest.height,
-                      false,       false};
+  const AxisBlit rows{y_src,      height_src,  y_dest, height_dest,
+                      src.height, dest.height, false,  false};
   if (!scratch.mapped || !SameAxis(columns, scratch.mapped_columns) ||
       !SameAxis(rows, scratch.mapped_rows)) {
     MapAxis(columns, scratch.columns);
@@ -451,7 +440,7 @@ BOOL StretchBlt(HDC hdc_dest, std::int32_t x_dest, std::int32_t y_dest, std::int
     SetLastError(ERROR_INVALID_PARAMETER);
     return kFalse;
   }
-  Scratch& scratch = ThreadScratch();
+  Scratch& scratch = ThreadScratch<Scratch>();
   if (!MapBlit(*src, *dest, x_dest, y_dest, width_dest, height_dest, x_src, y_src, width_src,
                height_src, scratch)) {
     return kTrue;
@@ -480,8 +469,8 @@ BOOL StretchBlt(HDC hdc_dest, std::int32_t x_dest, std::int32_t y_dest, std::int
 
 BOOL StretchBltMasked(HDC hdc_dest, std::int32_t x_dest, std::int32_t y_dest,
                       std::int32_t width_dest, std::int32_t height_dest, HDC hdc_mask,
-                      HDC hdc_color, std::int32_t x_src, std::int32_t y_src,
-                      std::int32_t width_src, std::int32_t height_src) {
+                      HDC hdc_color, std::int32_t x_src, std::int32_t y_src, std::int32_t width_src,
+                      std::int32_t height_src) {
   Bitmap* dest = SelectedBitmap(hdc_dest);
   const Bitmap* mask = SelectedBitmap(hdc_mask);
   const Bitmap* color = SelectedBitmap(hdc_color);
@@ -489,12 +478,12 @@ BOOL StretchBltMasked(HDC hdc_dest, std::int32_t x_dest, std::int32_t y_dest,
                         mask->bits_per_pixel == 1 && mask->width == color->width &&
                         mask->height == color->height && mask != dest && color != dest;
   if (!one_pass) {
-    StretchBlt(hdc_dest, x_dest, y_dest, width_dest, height_dest, hdc_mask, x_src, y_src,
-               width_src, height_src, SRCAND);
+    StretchBlt(hdc_dest, x_dest, y_dest, width_dest, height_dest, hdc_mask, x_src, y_src, width_src,
+               height_src, SRCAND);
     return StretchBlt(hdc_dest, x_dest, y_dest, width_dest, height_dest, hdc_color, x_src, y_src,
                       width_src, height_src, SRCPAINT);
   }
-  Scratch& scratch = ThreadScratch();
+  Scratch& scratch = ThreadScratch<Scratch>();
   if (!MapBlit(*color, *dest, x_dest, y_dest, width_dest, height_dest, x_src, y_src, width_src,
                height_src, scratch)) {
     return kTrue;
@@ -503,9 +492,8 @@ BOOL StretchBltMasked(HDC hdc_dest, std::int32_t x_dest, std::int32_t y_dest,
   PackTable(*mask, mask_table);
   PackTable(*color, color_table);
   const auto source = [](const Bitmap& bitmap) {
-    return BasicPixelView<const std::byte>::BottomUp(bitmap.pixels.data(), bitmap.width,
-                                                     bitmap.height, bitmap.stride,
-                                                     bitmap.bits_per_pixel);
+    return BasicPixelView<const std::byte>::BottomUp(
+        bitmap.pixels.data(), bitmap.width, bitmap.height, bitmap.stride, bitmap.bits_per_pixel);
   };
   const Plan mask_plan{&scratch, source(*mask), dest, mask_table};
   const Plan color_plan{&scratch, source(*color), dest, color_table};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "raster/platform/resample_kernels_p.h"
+#include "raster/platform/thread_scratch_p.h"
 
 namespace morvane::platform {
 namespace {
@@ -371,19 +372,6 @@ struct Scratch {
   bool gathered_ready = false;
 };
 
-// A thread-local of a shared library is found through a call into the dynamic loader, which
-// runs its slow path at every call once another library has been loaded: hundreds of
-// nanoseconds a draw. The thread's copy is found that way once; later draws read a pointer
-// from the initial thread-local block, a single load.
-[[gnu::noinline]] Scratch& ThreadScratch() {
-  [[gnu::tls_model("initial-exec")]] static thread_local Scratch* mine = nullptr;
-  if (mine == nullptr) {
-    thread_local Scratch scratch;
-    mine = &scratch;
-  }
-  return *mine;
-}
-
 // The horizontally filtered rows one destination row needs stay in a ring of as many rows as
 // the largest window; when that ring would pass this size, the destination is drawn in strips
 // of columns.
@@ -546,7 +534,8 @@ void DrawFiltered(const SourceImage& src, const DestSurface& dest, const Axis& a
       }
       const std::int32_t* columns = s.gathered.data() + first;
       kernels.premultiply_columns(row, columns, gathered, contiguous, s.premultiplied.data());
-      kernels.filter_row(s.premultiplied.data(), {s.x.pairs.data(), s.x.offset.data(), s.x.count.data()},
+      kernels.filter_row(s.premultiplied.data(),
+                         {s.x.pairs.data(), s.x.offset.data(), s.x.count.data()},
                          s.gathered_start.data(), first, x0, x1, out);
       return out;
     };
@@ -591,7 +580,7 @@ void DrawScaled(const SourceImage& source, const DestSurface& dest, const Placem
       MakeAxis(placement.src_y, placement.src_height, placement.dest_y, placement.dest_height,
                source.height, dest.height, placement.half_pixel_centres);
   if (ax.Empty() || ay.Empty()) return;
-  Scratch& scratch = ThreadScratch();
+  Scratch& scratch = ThreadScratch<Scratch>();
   switch (filter) {
     case Filter::Nearest:
       return DrawNearest(source, dest, ax, ay, scratch);

@@ -1,0 +1,21 @@
+// The calling thread's own scratch object of type T, for drawing code that reuses its working
+// memory from one call to the next.
+#pragma once
+
+namespace morvane::platform {
+
+// A thread-local of a shared library is found through a call into the dynamic loader, which
+// runs its slow path at every call once another library has been loaded: hundreds of
+// nanoseconds a draw. The thread's copy is found that way once; later calls read a pointer from
+// the initial thread-local block, a single load.
+template <class T>
+[[gnu::noinline]] T& ThreadScratch() {
+  [[gnu::tls_model("initial-exec")]] static thread_local T* mine = nullptr;
+  if (mine == nullptr) {
+    thread_local T scratch;
+    mine = &scratch;
+  }
+  return *mine;
+}
+
+}  // namespace morvane::platform

@@ -1,6 +1,7 @@
 #include "raster/platform/blit.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -122,6 +123,7 @@ struct Scratch {
   bool decode_whole_span = false;
   std::vector<std::int32_t> picked;  // per destination column: its source column - read_first
   std::vector<std::uint32_t> decoded;
+  std::vector<std::uint8_t> keys;  // the decoded row of a mask and a colour of 1 or 4 bpp
   std::vector<std::uint32_t> fetched;
   std::vector<MaskedPixel> fetched_masked;
   std::vector<std::byte> copy;
@@ -154,6 +156,7 @@ void PlanColumns(Scratch& scratch) {
   scratch.decode_whole_span = mapped > 0 && span <= 2 * mapped;
   if (scratch.decode_whole_span) {
     scratch.decoded.resize(2 * static_cast<std::size_t>(span));  // room for a mask and a colour
+    scratch.keys.resize(static_cast<std::size_t>(span));
     scratch.picked.resize(column.size());
     for (std::int32_t j = 0; j < width; ++j) scratch.picked[j] = column[j] - scratch.read_first;
   }
@@ -235,6 +238,18 @@ void MaskRow(std::uint8_t* __restrict dest, const MaskedPixel* __restrict src, s
   }
 }
 
+// The same into two destination rows that repeat one source row, each pair read once for both.
+template <int kDestBpp>
+void MaskTwoRows(std::uint8_t* __restrict dest, std::uint8_t* __restrict repeat,
+                 const MaskedPixel* __restrict src, std::int32_t count) {
+  for (std::int32_t j = 0; j < count; ++j) {
+    std::uint8_t* p = dest + (kDestBpp / 8) * j;
+    std::uint8_t* q = repeat + (kDestBpp / 8) * j;
+    StoreDest<kDestBpp>(p, (LoadDest<kDestBpp>(p) & src[j].mask) | src[j].color);
+    StoreDest<kDestBpp>(q, (LoadDest<kDestBpp>(q) & src[j].mask) | src[j].color);
+  }
+}
+
 // The first pixel the column map covers in the destination row at k of the row map.
 template <int kDestBpp>
 std::uint8_t* DestRow(const Plan& plan, std::size_t k) {
@@ -263,19 +278,77 @@ void Run(const Plan& plan) {
   }
 }
 
+// A mask pixel and a colour pixel of 1 or 4 bpp make at most 32 pairs, so a row of both decodes
+// to one key a pixel, the mask bit above the colour index, and a key picks its pair from a table
+// made once a blit; deeper colours go through their own tables.
+template <int kColorBpp>
+constexpr bool kKeyed = kColorBpp == 1 || kColorBpp == 4;
+
+// For every byte, its bits from the most significant one, one a byte, moved up by kShift.
+template <int kShift>
+constexpr auto kSpreadBits = [] {
+  std::array<std::array<std::uint8_t, 8>, 256> spread{};
+  for (int byte = 0; byte < 256; ++byte) {
+    for (int k = 0; k < 8; ++k) {
+      spread[byte][k] = static_cast<std::uint8_t>(((byte >> (7 - k)) & 1) << kShift);
+    }
+  }
+  return spread;
+}();
+
+template <int kColorBpp>
+std::uint8_t Key(const std::uint8_t* mask, const std::uint8_t* color, std::int32_t x) {
+  const std::uint32_t bit = (mask[x >> 3] >> (7 - (x & 7))) & 1;
+  const std::uint32_t index = kColorBpp == 1 ? (color[x >> 3] >> (7 - (x & 7))) & 1
+                                             : (color[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
+  return static_cast<std::uint8_t>(bit << kColorBpp | index);
+}
+
+// The keys of source columns first .. last, in order: eight pixels (one mask byte) at a time.
+template <int kColorBpp>
+void DecodeKeys(const std::byte* mask_row, const std::byte* color_row, std::int32_t first,
+                std::int32_t last, std::uint8_t* __restrict out) {
+  const auto* mask = reinterpret_cast<const std::uint8_t*>(mask_row);
+  const auto* color = reinterpret_cast<const std::uint8_t*>(color_row);
+  std::int32_t x = first;
+  for (; x <= last && (x & 7) != 0; ++x) *out++ = Key<kColorBpp>(mask, color, x);
+  for (; x + 7 <= last; x += 8, out += 8) {
+    const std::array<std::uint8_t, 8>& bits = kSpreadBits<kColorBpp>[mask[x >> 3]];
+    if constexpr (kColorBpp == 1) {
+      const std::array<std::uint8_t, 8>& index = kSpreadBits<0>[color[x >> 3]];
+      for (int k = 0; k < 8; ++k) out[k] = bits[k] | index[k];
+    } else {
+      for (int k = 0; k < 4; ++k) {
+        const std::uint8_t pair = color[(x >> 1) + k];
+        out[2 * k] = bits[2 * k] | pair >> 4;
+        out[2 * k + 1] = bits[2 * k + 1] | (pair & 15);
+      }
+    }
+  }
+  for (; x <= last; ++x) *out++ = Key<kColorBpp>(mask, color, x);
+}
+
 // Row y_src of the mask (1 bpp) and of the colour in destination order, as FetchRow: one
 // pass picks both.
 template <int kColorBpp>
-void FetchMaskedRow(const Plan& mask, const Plan& color, std::int32_t y_src,
-                    MaskedPixel* __restrict fetched) {
+void FetchMaskedRow(const Plan& mask, const Plan& color, const MaskedPixel* pairs,
+                    std::int32_t y_src, MaskedPixel* __restrict fetched) {
   Scratch& scratch = *color.scratch;
   const std::int32_t* column = scratch.columns.source.data();
   const std::byte* mask_row = SourceRow(mask, y_src);
   const std::byte* color_row = SourceRow(color, y_src);
   if (scratch.decode_whole_span) {
+    const std::int32_t* picked = scratch.picked.data();
+    if constexpr (kKeyed<kColorBpp>) {
+      std::uint8_t* __restrict keys = scratch.keys.data();
+      DecodeKeys<kColorBpp>(mask_row, color_row, scratch.read_first, scratch.read_last, keys);
+      for (const ColumnRun& run : scratch.runs) {
+        for (std::int32_t j = run.first; j < run.last; ++j) fetched[j] = pairs[keys[picked[j]]];
+      }
+      return;
+    }
     // Decoded as mask, colour, mask, colour, ..., so each pick moves one pair.
     std::uint32_t* __restrict decoded = scratch.decoded.data();
-    const std::int32_t* picked = scratch.picked.data();
     DecodeRow<1, 2>(mask_row, scratch.read_first, scratch.read_last, mask.table, decoded);
     DecodeRow<kColorBpp, 2>(color_row, scratch.read_first, scratch.read_last, color.table,
                             decoded + 1);
@@ -299,19 +372,35 @@ void FetchMaskedRow(const Plan& mask, const Plan& color, std::int32_t y_src,
 template <int kColorBpp, int kDestBpp>
 void RunMasked(const Plan& mask, const Plan& color) {
   Scratch& scratch = *color.scratch;
+  MaskedPixel pairs[kKeyed<kColorBpp> ? 2 << kColorBpp : 1];
+  if constexpr (kKeyed<kColorBpp>) {
+    for (std::uint32_t key = 0; key < std::size(pairs); ++key) {
+      pairs[key] = {mask.table[key >> kColorBpp], color.table[key & ((1u << kColorBpp) - 1)]};
+    }
+  }
   scratch.fetched_masked.resize(scratch.fetched.size());
   std::int32_t fetched_row = -1;
   for (std::size_t k = 0; k < scratch.rows.source.size(); ++k) {
     const std::int32_t y_src = scratch.rows.source[k];
     if (y_src < 0) continue;
     if (y_src != fetched_row) {
-      FetchMaskedRow<kColorBpp>(mask, color, y_src, scratch.fetched_masked.data());
+      FetchMaskedRow<kColorBpp>(mask, color, pairs, y_src, scratch.fetched_masked.data());
       fetched_row = y_src;
     }
     std::uint8_t* dest = DestRow<kDestBpp>(color, k);
+    const MaskedPixel* fetched = scratch.fetched_masked.data();
+    if (k + 1 < scratch.rows.source.size() && scratch.rows.source[k + 1] == y_src) {
+      std::uint8_t* repeat = DestRow<kDestBpp>(color, ++k);
+      for (const ColumnRun& run : scratch.runs) {
+        MaskTwoRows<kDestBpp>(dest + (kDestBpp / 8) * run.first,
+                              repeat + (kDestBpp / 8) * run.first, fetched + run.first,
+                              run.last - run.first);
+      }
+      continue;
+    }
     for (const ColumnRun& run : scratch.runs) {
-      MaskRow<kDestBpp>(dest + (kDestBpp / 8) * run.first,
-                        scratch.fetched_masked.data() + run.first, run.last - run.first);
+      MaskRow<kDestBpp>(dest + (kDestBpp / 8) * run.first, fetched + run.first,
+                        run.last - run.first);
     }
   }
 }

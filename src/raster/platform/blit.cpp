@@ -284,14 +284,12 @@ void Run(const Plan& plan) {
 template <int kColorBpp>
 constexpr bool kKeyed = kColorBpp == 1 || kColorBpp == 4;
 
-// For every byte, its bits from the most significant one, one a byte, moved up by kShift.
-template <int kShift>
+// Eight keys in one word, key k in bits 8k .. 8k + 7 whatever the byte order: for every byte,
+// its bits from the most significant one, one a key.
 constexpr auto kSpreadBits = [] {
-  std::array<std::array<std::uint8_t, 8>, 256> spread{};
-  for (int byte = 0; byte < 256; ++byte) {
-    for (int k = 0; k < 8; ++k) {
-      spread[byte][k] = static_cast<std::uint8_t>(((byte >> (7 - k)) & 1) << kShift);
-    }
+  std::array<std::uint64_t, 256> spread{};
+  for (std::uint32_t byte = 0; byte < 256; ++byte) {
+    for (int k = 0; k < 8; ++k) spread[byte] |= std::uint64_t{(byte >> (7 - k)) & 1} << (8 * k);
   }
   return spread;
 }();
@@ -313,17 +311,18 @@ void DecodeKeys(const std::byte* mask_row, const std::byte* color_row, std::int3
   std::int32_t x = first;
   for (; x <= last && (x & 7) != 0; ++x) *out++ = Key<kColorBpp>(mask, color, x);
   for (; x + 7 <= last; x += 8, out += 8) {
-    const std::array<std::uint8_t, 8>& bits = kSpreadBits<kColorBpp>[mask[x >> 3]];
+    std::uint64_t keys = kSpreadBits[mask[x >> 3]] << kColorBpp;
     if constexpr (kColorBpp == 1) {
-      const std::array<std::uint8_t, 8>& index = kSpreadBits<0>[color[x >> 3]];
-      for (int k = 0; k < 8; ++k) out[k] = bits[k] | index[k];
+      keys |= kSpreadBits[color[x >> 3]];
     } else {
-      for (int k = 0; k < 4; ++k) {
-        const std::uint8_t pair = color[(x >> 1) + k];
-        out[2 * k] = bits[2 * k] | pair >> 4;
-        out[2 * k + 1] = bits[2 * k + 1] | (pair & 15);
-      }
+      // The four colour bytes two keys apart, then each byte's high index below its low one.
+      const std::uint8_t* c = color + (x >> 1);
+      std::uint64_t bytes = c[0] | std::uint64_t{c[1]} << 16 | std::uint64_t{c[2]} << 32 |
+                            std::uint64_t{c[3]} << 48;
+      constexpr std::uint64_t kLowNibbles = 0x000F'000F'000F'000F;
+      keys |= ((bytes >> 4) & kLowNibbles) | (bytes & kLowNibbles) << 8;
     }
+    for (int k = 0; k < 8; ++k) out[k] = static_cast<std::uint8_t>(keys >> (8 * k));
   }
   for (; x <= last; ++x) *out++ = Key<kColorBpp>(mask, color, x);
 }

@@ -280,7 +280,7 @@ void Run(const Plan& plan) {
 
 // A mask pixel and a colour pixel of 1 or 4 bpp make at most 32 pairs, so a row of both decodes
 // to one key a pixel, the mask bit above the colour index, and a key picks its pair from a table
-// made once a blit; deeper colours go through their own tables.
+// made once a blit; deeper colours are decoded through their own tables.
 template <int kColorBpp>
 constexpr bool kKeyed = kColorBpp == 1 || kColorBpp == 4;
 
@@ -317,8 +317,8 @@ void DecodeKeys(const std::byte* mask_row, const std::byte* color_row, std::int3
     } else {
       // The four colour bytes two keys apart, then each byte's high index below its low one.
       const std::uint8_t* c = color + (x >> 1);
-      std::uint64_t bytes = c[0] | std::uint64_t{c[1]} << 16 | std::uint64_t{c[2]} << 32 |
-                            std::uint64_t{c[3]} << 48;
+      const std::uint64_t bytes =
+          c[0] | std::uint64_t{c[1]} << 16 | std::uint64_t{c[2]} << 32 | std::uint64_t{c[3]} << 48;
       constexpr std::uint64_t kLowNibbles = 0x000F'000F'000F'000F;
       keys |= ((bytes >> 4) & kLowNibbles) | (bytes & kLowNibbles) << 8;
     }

@@ -85,6 +85,7 @@ constexpr BlitCase kCases[] = {
     {"odd shrink on both axes", 17, 13, 10, 10, 0, 0, 5, 4, 0, 0, 17, 13},
     {"one pixel wide destination", 8, 8, 4, 4, 1, 1, 1, 3, 0, 0, 8, 8},
     {"single source pixel enlarged", 1, 1, 6, 6, 1, 1, 4, 4, 0, 0, 1, 1},
+    {"7 to 20, columns taken twice or three times", 7, 5, 24, 16, 1, 2, 20, 13, 0, 0, 7, 5},
     {"middle of the source", 32, 32, 40, 40, 0, 0, 32, 32, 8, 8, 16, 16},
     {"mirrored source", 12, 10, 20, 20, 2, 2, 15, 13, 11, 9, -12, -10},
     {"mirrored destination", 12, 10, 20, 20, 18, 17, -15, -13, 0, 0, 12, 10},

@@ -122,6 +122,10 @@ struct Scratch {
   std::int32_t read_first = 0, read_last = 0;  // the source columns read
   bool decode_whole_span = false;
   std::vector<std::int32_t> picked;  // per destination column: its source column - read_first
+  // For an enlargement to at most twice the width (one run of the map, stepping through the
+  // source columns left to right, each taken once or twice), how many times each is taken;
+  // otherwise empty.
+  std::vector<std::int32_t> takes;
   std::vector<std::uint32_t> decoded;
   std::vector<std::uint8_t> keys;  // the decoded row of a mask and a colour of 1 or 4 bpp
   std::vector<std::uint32_t> fetched;
@@ -159,6 +163,19 @@ void PlanColumns(Scratch& scratch) {
     scratch.keys.resize(static_cast<std::size_t>(span));
     scratch.picked.resize(column.size());
     for (std::int32_t j = 0; j < width; ++j) scratch.picked[j] = column[j] - scratch.read_first;
+  }
+  scratch.takes.clear();
+  if (scratch.decode_whole_span && scratch.runs.size() == 1) {
+    const ColumnRun run = scratch.runs.front();
+    scratch.takes.assign(static_cast<std::size_t>(span), 0);
+    for (std::int32_t j = run.first; j < run.last; ++j) {
+      const bool steps =
+          j == run.first || column[j] - column[j - 1] == 0 || column[j] - column[j - 1] == 1;
+      if (!steps || ++scratch.takes[scratch.picked[j]] > 2) {
+        scratch.takes.clear();
+        break;
+      }
+    }
   }
   scratch.fetched.resize(column.size());
 }
@@ -327,6 +344,30 @@ void DecodeKeys(const std::byte* mask_row, const std::byte* color_row, std::int3
   for (; x <= last; ++x) *out++ = Key<kColorBpp>(mask, color, x);
 }
 
+// fetched[j] = pair_at(picked[j]) for every mapped column j. An enlargement to at most twice
+// the width reads each source column's pair once and writes it twice, from where the columns
+// before it ended: the next column writes over the second where it was taken once, and
+// fetched has a place past the map for the last.
+template <class PairAt>
+void PickPairs(const Scratch& scratch, PairAt pair_at, MaskedPixel* __restrict fetched) {
+  if (!scratch.takes.empty()) {
+    MaskedPixel* out = fetched + scratch.runs.front().first;
+    const std::int32_t* takes = scratch.takes.data();
+    const auto span = static_cast<std::int32_t>(scratch.takes.size());
+    for (std::int32_t x = 0; x < span; ++x) {
+      const MaskedPixel pair = pair_at(x);
+      out[0] = pair;
+      out[1] = pair;
+      out += takes[x];
+    }
+    return;
+  }
+  const std::int32_t* picked = scratch.picked.data();
+  for (const ColumnRun& run : scratch.runs) {
+    for (std::int32_t j = run.first; j < run.last; ++j) fetched[j] = pair_at(picked[j]);
+  }
+}
+
 // Row y_src of the mask (1 bpp) and of the colour in destination order, as FetchRow: one
 // pass picks both.
 template <int kColorBpp>
@@ -337,13 +378,11 @@ void FetchMaskedRow(const Plan& mask, const Plan& color, const MaskedPixel* pair
   const std::byte* mask_row = SourceRow(mask, y_src);
   const std::byte* color_row = SourceRow(color, y_src);
   if (scratch.decode_whole_span) {
-    const std::int32_t* picked = scratch.picked.data();
     if constexpr (kKeyed<kColorBpp>) {
       std::uint8_t* __restrict keys = scratch.keys.data();
       DecodeKeys<kColorBpp>(mask_row, color_row, scratch.read_first, scratch.read_last, keys);
-      for (const ColumnRun& run : scratch.runs) {
-        for (std::int32_t j = run.first; j < run.last; ++j) fetched[j] = pairs[keys[picked[j]]];
-      }
+      const auto pair_at = [&](std::int32_t x) { return pairs[keys[x]]; };
+      PickPairs(scratch, pair_at, fetched);
       return;
     }
     // Decoded as mask, colour, mask, colour, ..., so each pick moves one pair.
@@ -351,11 +390,12 @@ void FetchMaskedRow(const Plan& mask, const Plan& color, const MaskedPixel* pair
     DecodeRow<1, 2>(mask_row, scratch.read_first, scratch.read_last, mask.table, decoded);
     DecodeRow<kColorBpp, 2>(color_row, scratch.read_first, scratch.read_last, color.table,
                             decoded + 1);
-    for (const ColumnRun& run : scratch.runs) {
-      for (std::int32_t j = run.first; j < run.last; ++j) {
-        std::memcpy(&fetched[j], decoded + 2 * picked[j], sizeof(MaskedPixel));
-      }
-    }
+    const auto pair_at = [&](std::int32_t x) {
+      MaskedPixel pair;
+      std::memcpy(&pair, decoded + 2 * x, sizeof pair);
+      return pair;
+    };
+    PickPairs(scratch, pair_at, fetched);
     return;
   }
   for (const ColumnRun& run : scratch.runs) {
@@ -377,7 +417,7 @@ void RunMasked(const Plan& mask, const Plan& color) {
       pairs[key] = {mask.table[key >> kColorBpp], color.table[key & ((1u << kColorBpp) - 1)]};
     }
   }
-  scratch.fetched_masked.resize(scratch.fetched.size());
+  scratch.fetched_masked.resize(scratch.fetched.size() + 1);  // the place PickPairs writes past
   std::int32_t fetched_row = -1;
   for (std::size_t k = 0; k < scratch.rows.source.size(); ++k) {
     const std::int32_t y_src = scratch.rows.source[k];

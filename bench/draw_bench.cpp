@@ -208,14 +208,14 @@ BENCHMARK_CAPTURE(Pixman, bilinear, kBilinear)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Pixman, separable_linear_box, kSeparableLinear)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Pixman, separable_cubic_box, kSeparableCubic)->Unit(benchmark::kMicrosecond);
 
-// The mask path of cImage::Render: a 32 x 32 image at 4 bpp into the 58 x 58 box, as two
+// The mask path of cImage::Render: a 32 x 32 image at bpp into the 58 x 58 box, as two
 // stretched blits (the mask with AND, the colour with OR).
-void RenderMaskPath(benchmark::State& state) {
+void RenderMaskPathAt(benchmark::State& state, std::int32_t bpp) {
   morvane::cImage image;
   image.setWidth(32);
   image.setHeight(32);
-  image.setBPP(4);
-  if (!image.ColorDIB()->Create(32, 32, 4) || !image.MaskDIB()->Create(32, 32, 1)) {
+  image.setBPP(bpp);
+  if (!image.ColorDIB()->Create(32, 32, bpp) || !image.MaskDIB()->Create(32, 32, 1)) {
     state.SkipWithError("no surfaces");
     return;
   }
@@ -231,7 +231,14 @@ void RenderMaskPath(benchmark::State& state) {
     benchmark::DoNotOptimize(image.Render(destination.dc, 1, 1, kBox, kBox));
   }
 }
+void RenderMaskPath(benchmark::State& state) {
+  RenderMaskPathAt(state, 4);
+}
 BENCHMARK(RenderMaskPath)->Unit(benchmark::kMicrosecond);
+// The other depths below 32 bpp.
+BENCHMARK_CAPTURE(RenderMaskPathAt, 1_bpp, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderMaskPathAt, 8_bpp, 8)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderMaskPathAt, 24_bpp, 24)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

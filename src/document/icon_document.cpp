@@ -239,7 +239,8 @@ bool IconDocument::LoadAnimation(ByteSource& file,
 
   auto animation = std::make_shared<IconAnimation>();
   FileShape shape{
-      1, 0, std::make_shared<std::vector<std::string>>(), Images(), {}, 0, 0, {}, first_use_budget, {}};
+      1, 0, std::make_shared<std::vector<std::string>>(), Images(), {}, 0, 0, {}, first_use_budget,
+      {}};
   m_IDs = shape.ids;
   m_ItemsCount = 0;
   // Each frame is read as it is found, while the chunk's bytes are at hand; its images are

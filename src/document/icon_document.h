@@ -142,10 +142,9 @@ class IconDocument {
   };
 
   [[nodiscard]] bool Load(ByteSource& file, PngDecoding decoding);
-  [[nodiscard]] bool LoadAnimation(ByteSource& file,
-                                   const std::shared_ptr<std::atomic<std::int64_t>>& first_use_budget,
-                                   const platform::SurfaceLoadScope& surfaces,
-                                   std::int64_t& png_budget);
+  [[nodiscard]] bool LoadAnimation(
+      ByteSource& file, const std::shared_ptr<std::atomic<std::int64_t>>& first_use_budget,
+      const platform::SurfaceLoadScope& surfaces, std::int64_t& png_budget);
   // The shape's count images of the directory at the start of file.
   [[nodiscard]] bool LoadDirectory(ByteSource& file, FileShape& shape,
                                    const platform::SurfaceLoadScope& surfaces,
@@ -156,9 +155,8 @@ class IconDocument {
                                std::int64_t& png_budget);
   // Keeps the image's PNG data at offset of file for its first use. False when the load's PNG
   // budget runs out.
-  [[nodiscard]] static bool KeepPngForFirstUse(cImage& image, ByteSource& file,
-                                               std::int64_t offset, FileShape& shape,
-                                               std::int64_t& png_budget);
+  [[nodiscard]] static bool KeepPngForFirstUse(cImage& image, ByteSource& file, std::int64_t offset,
+                                               FileShape& shape, std::int64_t& png_budget);
   bool Fail(LoadError error, std::int32_t image, std::string detail);
 
   std::weak_ptr<host::MessageBoxService> m_Messages;

@@ -131,8 +131,7 @@ enum class WalkEnd {
 // while feed(bytes) returns true. Ancillary chunks other than the transparency are passed over
 // unread; every byte gone through counts against the image's allowance and the load's budget.
 template <typename FeedFn>
-WalkEnd WalkPng(ByteSource& source, std::int64_t offset, std::int64_t& load_budget,
-                FeedFn&& feed) {
+WalkEnd WalkPng(ByteSource& source, std::int64_t offset, std::int64_t& load_budget, FeedFn&& feed) {
   std::array<std::uint8_t, 8 + 25> head{};
   if (!source.ReadAt(offset, head) || BigEndian32(&head[8]) != 13) return WalkEnd::Ended;
   const std::int64_t rows = StoredRowBytes(&head[16]);
@@ -204,9 +203,9 @@ PngResult DecodePng(ByteSource& source, std::int64_t offset, std::int32_t width,
   png_set_progressive_read_fn(png, &state, OnInfo, OnRow, nullptr);
   png_set_user_limits(png, platform::kMaxSurfaceSide, platform::kMaxSurfaceSide);
   png_set_chunk_malloc_max(png, 8 << 20);
-  const WalkEnd end = WalkPng(source, offset, load_budget, [&](std::span<const std::uint8_t> bytes) {
-    return Feed(png, info, bytes);
-  });
+  const WalkEnd end =
+      WalkPng(source, offset, load_budget,
+              [&](std::span<const std::uint8_t> bytes) { return Feed(png, info, bytes); });
   png_destroy_read_struct(&png, &info, nullptr);
   switch (end) {
     case WalkEnd::Stopped:

@@ -48,9 +48,8 @@ enum class PngResult {
 // up to where DecodePng would stop going through the stream whatever the rows (the stream's end
 // or IEND, a chunk it refuses, the image's allowance). DecodePng of kept decodes the same
 // pixels as DecodePng of the stream, and fails where that fails (over the image's allowance as
-// Undecodable). The bytes gone through are
-// taken from load_budget; false when it runs out.
-[[nodiscard]] bool KeepPng(ByteSource& source, std::int64_t offset,
-                           std::vector<std::uint8_t>& kept, std::int64_t& load_budget);
+// Undecodable). The bytes gone through are taken from load_budget; false when it runs out.
+[[nodiscard]] bool KeepPng(ByteSource& source, std::int64_t offset, std::vector<std::uint8_t>& kept,
+                           std::int64_t& load_budget);
 
 }  // namespace morvane

@@ -827,6 +827,50 @@ TEST_F(IconReaderTest, PngDataLeftForFirstUseThatDoesNotDecodeFailsThere) {
   }
 }
 
+// The signature and IHDR of a 16 x 16 PNG, then the header of an ancillary chunk that claims
+// `claimed` bytes, which lie past the end of the file: a stream a load goes through at once.
+Bytes PngClaimingAChunkOf(std::uint32_t claimed) {
+  Bytes stream = Slice(test_support::EncodePng(RandomPicture(16, 16, PngColorType::Rgba, 8, 61)),
+                       0, 8 + 25);
+  for (const int shift : {24, 16, 8, 0}) {
+    stream.push_back(static_cast<std::uint8_t>(claimed >> shift));
+  }
+  stream.insert(stream.end(), {'t', 'E', 'X', 't'});
+  return stream;
+}
+
+TEST_F(IconReaderTest, DecodingOnFirstUseTakesWhatTheLoadLeftOfItsPngBudget) {
+  // Random pixels do not compress: decoding one of these goes through about all its bytes.
+  const Bytes png = test_support::EncodePng(RandomPicture(256, 256, PngColorType::Rgba, 8, 62));
+  ASSERT_TRUE(Load(IconFileBuilder().PngImage(png).Build()));
+  const Bytes expected = PixelBytes(*Record(1)->ColorDIB());
+  // Eight entries at that PNG, whose chunks after the IHDR the load goes through once, and
+  // streams whose passed chunks (length, type, data, CRC) take from the budget all but three and
+  // a half times the PNG's bytes.
+  constexpr std::int64_t kClaimed = 1'000'000;
+  const auto png_bytes = static_cast<std::int64_t>(png.size());
+  std::int64_t to_take = kLoadPngBudget - (png_bytes - 8 - 25 - 12) - png_bytes * 7 / 2;
+  IconFileBuilder builder;
+  builder.PngImage(png);
+  for (int i = 1; i < 8; ++i) builder.SharedEntry(0);
+  std::int32_t streams = 0;
+  for (; to_take > 12; ++streams) {
+    const std::int64_t claimed = std::min(kClaimed, to_take - 12);
+    builder.PngImage(PngClaimingAChunkOf(static_cast<std::uint32_t>(claimed)));
+    to_take -= claimed + 12;
+  }
+  for (const Source source : kSources) {
+    SCOPED_TRACE(Name(source));
+    ASSERT_TRUE(Load(builder.Build(), source, PngDecoding::OnFirstUse))
+        << document_.LastFailure().detail;
+    ASSERT_EQ(document_.Images()->Count(), 8 + streams);
+    std::vector<bool> decoded;
+    for (std::int32_t i = 1; i <= 8; ++i) decoded.push_back(Record(i)->DecodePixels());
+    EXPECT_EQ(decoded, (std::vector<bool>{true, true, true, false, false, false, false, false}));
+    for (std::int32_t i = 1; i <= 3; ++i) EXPECT_EQ(PixelBytes(*Record(i)->ColorDIB()), expected);
+  }
+}
+
 TEST_F(IconReaderTest, ACopyOfARecordSharesItsFirstDecoding) {
   const PngPicture picture = RandomPicture(12, 9, PngColorType::Palette, 4, 33);
   const Bytes file = IconFileBuilder().PngImage(test_support::EncodePng(picture)).Build();

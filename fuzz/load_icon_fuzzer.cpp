@@ -1,6 +1,7 @@
 // Loads arbitrary bytes as an icon file or animated cursor, sorts the IDs and reads back
 // everything the load made, pixel memory and the animation included, so that a surface whose
-// fields promise more than it holds, or a step past the frames, shows up.
+// fields promise more than it holds, or a step past the frames, shows up. Then loads them again
+// with PNG data left for first use, and decodes each image: what both loads hold is the same.
 #include <sanitizer/asan_interface.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -115,6 +117,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(ids[i - 1] <= ids[i]);
     }
     if (loaded) Check(images->ItemByKey(ids[i]) != nullptr);
+  }
+  // The bytes of the PNG budget the walk of a stream takes may differ from what decoding it
+  // takes, so either load may run out where the other does not.
+  morvane::IconDocument deferred(messages);
+  deferred.Clear();
+  const bool kept = deferred.LoadIconData(std::span<const std::uint8_t>(data, size),
+                                          morvane::PngDecoding::OnFirstUse);
+  Check(kept || !loaded || deferred.LastFailure().error == morvane::LoadError::OverLimit);
+  const auto& kept_images = deferred.Images();
+  if (loaded && kept) Check(kept_images->Count() == images->Count());
+  for (std::int32_t i = 1; i <= kept_images->Count(); ++i) {
+    const auto image = kept_images->ItemAt(i);
+    const bool decoded = image->DecodePixels();
+    const morvane::cDIB& mine = *image->ColorDIB();
+    ReadSurface(mine, sum);
+    if (loaded && kept && decoded) {
+      const morvane::cDIB& theirs = *images->ItemAt(i)->ColorDIB();
+      const auto bytes = static_cast<std::size_t>(mine.Size());
+      Check(mine.Size() == theirs.Size());
+      Check(bytes == 0 || std::memcmp(mine.lpBits(), theirs.lpBits(), bytes) == 0);
+    }
   }
   // Keeps the reads from being optimised away.
   volatile std::uint32_t sink = sum;

@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 
+#include <zlib.h>
+
 #include "cli/commands.h"
 #include "cli/file_writers.h"
 #include "cli/input_file.h"
@@ -20,9 +22,22 @@ std::uint32_t BigEndian32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
+// Whether every chunk of the PNG stream, from its signature to its IEND, has the CRC it claims.
+bool ChunkCrcsHold(const std::vector<std::uint8_t>& png) {
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::size_t length = BigEndian32(&png[at]);
+    if (length > png.size() - at - 12) return false;
+    const uLong crc = crc32(crc32(0, nullptr, 0), &png[at + 4], static_cast<uInt>(4 + length));
+    if (crc != BigEndian32(&png[at + 8 + length])) return false;
+    at += 12 + length;
+  }
+  return true;
+}
+
 // The PNG stream of image index (file order) as the file stores it, when it already is what
 // extraction writes: an 8-bit RGBA picture of the image's size. Empty otherwise. The stream is
-// followed chunk by chunk to its IEND, so bytes after it are not copied.
+// followed chunk by chunk to its IEND, so bytes after it are not copied, and is copied without
+// being decoded, as the file stores it, when the chunks' lengths and CRCs hold.
 std::vector<std::uint8_t> StoredRgbaPng(const InputFile& file, const IconDocument& document,
                                         std::int32_t index, const cImage& image) {
   constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -51,7 +66,7 @@ std::vector<std::uint8_t> StoredRgbaPng(const InputFile& file, const IconDocumen
     }
   }
   std::vector<std::uint8_t> png = file.ReadAt(offset, static_cast<std::size_t>(end - offset));
-  if (png.size() != static_cast<std::size_t>(end - offset)) return {};
+  if (png.size() != static_cast<std::size_t>(end - offset) || !ChunkCrcsHold(png)) return {};
   return png;
 }
 
@@ -166,6 +181,10 @@ int RunExtract(const std::vector<std::string>& args) {
         writers.Submit([out = std::move(out), stored = std::move(stored), cannot] {
           return WriteBytes(out, stored) ? std::string() : cannot;
         });
+        continue;
+      }
+      if (!image->DecodePixels()) {
+        fail(name, "image " + image->ID() + " holds PNG data that does not decode");
         continue;
       }
       RgbaPicture picture = PictureOf(*image);

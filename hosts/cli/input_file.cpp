@@ -33,10 +33,10 @@ bool InputFile::Load(IconDocument& document, std::string& why) {
             " MiB an icon or cursor file may take";
       return false;
     }
-    loaded = document.LoadIconData(stdin_bytes_);
+    loaded = document.LoadIconData(stdin_bytes_, PngDecoding::OnFirstUse);
     if (!loaded) why = mFunctions::WhyNotLoaded(stdin_bytes_, document);
   } else {
-    loaded = document.LoadIconFile(name_);
+    loaded = document.LoadIconFile(name_, PngDecoding::OnFirstUse);
     if (!loaded) why = mFunctions::WhyNotLoaded(name_, document);
   }
   if (loaded) document.SortIDs();

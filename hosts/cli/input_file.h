@@ -21,8 +21,8 @@ class InputFile {
   const std::string& name() const { return name_; }
   // The file name without folder and last extension; "stdin" for standard input.
   std::string Stem() const;
-  // Clears the document and reads the file into it, IDs sorted. False with one line for a person
-  // in why when it does not load.
+  // Clears the document and reads the file into it, IDs sorted, leaving PNG data to be decoded
+  // on first use. False with one line for a person in why when it does not load.
   bool Load(IconDocument& document, std::string& why);
   // Up to count bytes of the file from offset (fewer at its end); for standard input, of the
   // bytes Load read.

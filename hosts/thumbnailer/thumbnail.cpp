@@ -64,7 +64,7 @@ Extent ThumbnailExtent(std::int32_t width, std::int32_t height, std::int32_t siz
 RgbaPicture MakeThumbnail(const std::string& path, std::int32_t size, std::string& why) {
   // No container shows the reader's messages: a thumbnail has no one to show them to.
   IconDocument document{std::weak_ptr<host::MessageBoxService>()};
-  if (!document.LoadIconFile(path)) {
+  if (!document.LoadIconFile(path, PngDecoding::OnFirstUse)) {
     why = mFunctions::WhyNotLoaded(path, document);
     return {};
   }
@@ -83,7 +83,10 @@ RgbaPicture MakeThumbnail(const std::string& path, std::int32_t size, std::strin
   } else {
     picture = ScaledPictureOf(chosen, extent.width, extent.height);
   }
-  if (picture.pixels.empty()) why = "image " + chosen.ID() + " cannot be drawn";
+  if (picture.pixels.empty()) {
+    why = "image " + chosen.ID() +
+          (chosen.DecodePixels() ? " cannot be drawn" : " holds PNG data that does not decode");
+  }
   return picture;
 }
 

@@ -74,20 +74,24 @@ bool FileSource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
         std::min<std::int64_t>(static_cast<std::int64_t>(out.size()), size_ - offset));
     const std::int64_t window_end = window_offset_ + static_cast<std::int64_t>(window_size_);
     if (offset >= window_offset_ && offset + static_cast<std::int64_t>(wanted) <= window_end) {
-      std::memcpy(out.data(), window_.data() + (offset - window_offset_), wanted);
+      std::memcpy(out.data(), window_.get() + (offset - window_offset_), wanted);
       copied = wanted;
     } else if (wanted >= kWindowBytes) {
       if (!ReadFully(offset, out.data(), wanted, copied)) return false;
     } else {
-      window_.resize(kWindowBytes);
+      if (window_ == nullptr) {
+        window_capacity_ = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(kWindowBytes), size_));
+        window_ = std::make_unique_for_overwrite<std::uint8_t[]>(window_capacity_);
+      }
       window_size_ = 0;
-      if (!ReadFully(offset, window_.data(), kWindowBytes, window_size_)) {
+      if (!ReadFully(offset, window_.get(), window_capacity_, window_size_)) {
         window_size_ = 0;
         return false;
       }
       window_offset_ = offset;
       copied = std::min(wanted, window_size_);
-      std::memcpy(out.data(), window_.data(), copied);
+      std::memcpy(out.data(), window_.get(), copied);
     }
   }
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(copied), out.end(), std::uint8_t{0});

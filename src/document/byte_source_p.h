@@ -6,7 +6,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace morvane {
 
@@ -65,8 +64,11 @@ class FileSource final : public ByteSource {
   static constexpr std::size_t kWindowBytes = 64 << 10;
   int fd_;
   std::int64_t size_;
-  std::vector<std::uint8_t> window_;  // kWindowBytes once first used
-  std::size_t window_size_ = 0;       // of which this many hold the file from window_offset_
+  // kWindowBytes, or the whole file when it is smaller, once first used; never zeroed, as reads
+  // fill what is used of it.
+  std::unique_ptr<std::uint8_t[]> window_;
+  std::size_t window_capacity_ = 0;
+  std::size_t window_size_ = 0;  // of which this many hold the file from window_offset_
   std::int64_t window_offset_ = 0;
 };
 

@@ -6,6 +6,7 @@
 
 #include "document/animated_cursor_p.h"
 #include "document/byte_source_p.h"
+#include "document/deferred_png_p.h"
 #include "document/functions.h"
 #include "document/png_decoder_p.h"
 #include "raster/platform/gdi.h"
@@ -131,7 +132,7 @@ bool IconDocument::Fail(LoadError error, std::int32_t image, std::string detail)
   return false;
 }
 
-bool IconDocument::LoadIconFile(const std::string& sFileName) {
+bool IconDocument::LoadIconFile(const std::string& sFileName, PngDecoding decoding) {
   m_LastFailure = {};
   FileSource::OpenError error = FileSource::OpenError::None;
   const std::unique_ptr<FileSource> file = FileSource::Open(sFileName, error);
@@ -145,22 +146,32 @@ bool IconDocument::LoadIconFile(const std::string& sFileName) {
     case FileSource::OpenError::CannotOpen:
       return Fail(LoadError::CannotOpen, -1, "the file cannot be opened");
   }
-  return Load(*file);
+  return Load(*file, decoding);
 }
 
-bool IconDocument::LoadIconData(std::span<const std::uint8_t> bytes) {
+bool IconDocument::LoadIconData(std::span<const std::uint8_t> bytes, PngDecoding decoding) {
   m_LastFailure = {};
   MemorySource source(bytes);
-  return Load(source);
+  return Load(source, decoding);
 }
 
-bool IconDocument::Load(ByteSource& file) {
+bool IconDocument::Load(ByteSource& file, PngDecoding decoding) {
   // Pixel bytes are copied one to one, so the file's size is a good first guess of the memory
   // its surfaces take. One scope and one PNG budget cover all frames of an animated cursor.
   platform::SurfaceLoadScope surfaces(file.size());
   std::int64_t png_budget = kLoadPngBudget;
+  const auto first_use_budget = decoding == PngDecoding::OnFirstUse
+                                    ? std::make_shared<std::atomic<std::int64_t>>(0)
+                                    : nullptr;
+  // Decoding on first use takes what the load left, so the budget covers both.
+  const auto hand_on_budget = [&](bool loaded) {
+    if (first_use_budget != nullptr) first_use_budget->store(png_budget);
+    return loaded;
+  };
   m_Animation.reset();
-  if (IsAnimatedCursor(file)) return LoadAnimation(file, surfaces, png_budget);
+  if (IsAnimatedCursor(file)) {
+    return hand_on_budget(LoadAnimation(file, first_use_budget, surfaces, png_budget));
+  }
   std::array<std::uint8_t, 6> header{};
   if (!file.ReadAt(0, header)) return Fail(LoadError::ReadFailed, -1, "the file cannot be read");
   m_ResourceType = Int16At(&header[2]);
@@ -180,15 +191,18 @@ bool IconDocument::Load(ByteSource& file) {
       {},
       0,
       0,
+      {},
+      first_use_budget,
       {}};
   m_IDs = shape.ids;
-  return LoadDirectory(file, shape, surfaces, png_budget);
+  return hand_on_budget(LoadDirectory(file, shape, surfaces, png_budget));
 }
 
 bool IconDocument::LoadDirectory(ByteSource& file, FileShape& shape,
                                  const platform::SurfaceLoadScope& surfaces,
                                  std::int64_t& png_budget) {
-  // One buffer for the directories of all frames.
+  // One buffer for the directories of all frames; offsets of kept PNG data are the directory's.
+  shape.kept_png.clear();
   shape.directory.resize(static_cast<std::size_t>(shape.count) * 16);
   if (!file.ReadAt(6, shape.directory)) {
     return Fail(LoadError::ReadFailed, -1, "the file cannot be read");
@@ -200,7 +214,9 @@ bool IconDocument::LoadDirectory(ByteSource& file, FileShape& shape,
   return true;
 }
 
-bool IconDocument::LoadAnimation(ByteSource& file, const platform::SurfaceLoadScope& surfaces,
+bool IconDocument::LoadAnimation(ByteSource& file,
+                                 const std::shared_ptr<std::atomic<std::int64_t>>& first_use_budget,
+                                 const platform::SurfaceLoadScope& surfaces,
                                  std::int64_t& png_budget) {
   const auto failed = [this](const AnimationFault& fault) {
     switch (fault.result) {
@@ -222,7 +238,9 @@ bool IconDocument::LoadAnimation(ByteSource& file, const platform::SurfaceLoadSc
   if (fault.result != AnimationResult::Read) return failed(fault);
 
   auto animation = std::make_shared<IconAnimation>();
-  FileShape shape{1, 0, std::make_shared<std::vector<std::string>>(), Images(), {}, 0, 0, {}};
+  FileShape shape{
+      1, 0, std::make_shared<std::vector<std::string>>(), Images(), {}, 0, 0, {}, first_use_budget,
+      {}};
   m_IDs = shape.ids;
   m_ItemsCount = 0;
   // Each frame is read as it is found, while the chunk's bytes are at hand; its images are
@@ -275,6 +293,22 @@ bool IconDocument::LoadAnimation(ByteSource& file, const platform::SurfaceLoadSc
   animation->title = std::move(layout.title);
   animation->artist = std::move(layout.artist);
   m_Animation = std::move(animation);
+  return true;
+}
+
+bool IconDocument::KeepPngForFirstUse(cImage& image, ByteSource& file, std::int64_t offset,
+                                      FileShape& shape, std::int64_t& png_budget) {
+  std::shared_ptr<const std::vector<std::uint8_t>>& kept = shape.kept_png[offset];
+  if (kept == nullptr) {
+    auto stream = std::make_shared<std::vector<std::uint8_t>>();
+    if (!KeepPng(file, offset, *stream, png_budget)) {
+      shape.kept_png.erase(offset);
+      return false;
+    }
+    stream->shrink_to_fit();
+    kept = std::move(stream);
+  }
+  image.m_DeferredPng = std::make_shared<DeferredPng>(kept, shape.first_use_budget);
   return true;
 }
 
@@ -362,8 +396,14 @@ bool IconDocument::LoadImage(ByteSource& file, FileShape& shape, std::int32_t in
   if (png) {
     if (!mask.Create(width, height, 1)) return refused();
     mask.SetPalette(kMaskPalette);
-    switch (DecodePng(file, offset, width, height, color.lpBits(), color.BytesPerScanline(),
-                      png_budget)) {
+    PngResult result = PngResult::OverLoad;
+    if (shape.first_use_budget == nullptr) {
+      result = DecodePng(file, offset, width, height, color.lpBits(), color.BytesPerScanline(),
+                         png_budget);
+    } else if (KeepPngForFirstUse(*image, file, offset, shape, png_budget)) {
+      result = PngResult::Decoded;  // on first use
+    }
+    switch (result) {
       case PngResult::Decoded:
         break;
       case PngResult::Undecodable:

@@ -3,6 +3,7 @@
 // once; a document and its records are used by one thread at a time.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -37,6 +38,14 @@ struct LoadFailure {
   std::int32_t image = -1;  // file-order index of the image concerned, -1 for the file itself
   std::string detail;       // one line for a person: what was wrong
 };
+
+// When a load decodes the images stored as PNG data. At load, PNG data that does not decode
+// fails the load. On first use, the load makes the images' surfaces, goes through the chunks
+// within the same limits and keeps what the decoder will take, and each image decodes on the
+// first use of its pixels (cImage::DecodePixels), from what is left of the load's PNG budget;
+// data that does not decode, or finds the budget spent, gives a transparent image and False
+// there. Hosts that show one image, or none, take the second.
+enum class PngDecoding { AtLoad, OnFirstUse };
 
 // The animation of an animated cursor (a RIFF file of form ACON). Its frames are each an icon or
 // cursor file of one or more images, all loaded into the document; its steps play in order and
@@ -82,9 +91,11 @@ class IconDocument {
   // all were read; on False the records read before the failure are still there, and
   // LastFailure says why. The file is closed on every path. An animated cursor gives the images
   // of all its frames, in frame order, and its Animation.
-  [[nodiscard]] bool LoadIconFile(const std::string& sFileName);
-  // The same from bytes in memory.
-  [[nodiscard]] bool LoadIconData(std::span<const std::uint8_t> bytes);
+  [[nodiscard]] bool LoadIconFile(const std::string& sFileName,
+                                  PngDecoding decoding = PngDecoding::AtLoad);
+  // The same from bytes in memory, which need not outlive the load.
+  [[nodiscard]] bool LoadIconData(std::span<const std::uint8_t> bytes,
+                                  PngDecoding decoding = PngDecoding::AtLoad);
   // The animation of the animated cursor loaded last; null for an icon or cursor file, before
   // a load and after a failed one. A new load or a Clear replaces it rather than changing it.
   std::shared_ptr<const IconAnimation> Animation() const { return m_Animation; }
@@ -122,11 +133,18 @@ class IconDocument {
     std::int32_t first = 0;
     std::int32_t frame = 0;
     std::vector<std::uint8_t> directory;  // the entries of the directory being read
+    // Null when PNG data is decoded at load. Else the data is kept for first use, and what the
+    // load leaves of its PNG budget goes here when it ends, for the decoding on first use.
+    std::shared_ptr<std::atomic<std::int64_t>> first_use_budget;
+    // PNG data kept for first use, by its offset in the directory's file: entries at one stream
+    // share it, gone through once.
+    std::unordered_map<std::int64_t, std::shared_ptr<const std::vector<std::uint8_t>>> kept_png;
   };
 
-  [[nodiscard]] bool Load(ByteSource& file);
-  [[nodiscard]] bool LoadAnimation(ByteSource& file, const platform::SurfaceLoadScope& surfaces,
-                                   std::int64_t& png_budget);
+  [[nodiscard]] bool Load(ByteSource& file, PngDecoding decoding);
+  [[nodiscard]] bool LoadAnimation(
+      ByteSource& file, const std::shared_ptr<std::atomic<std::int64_t>>& first_use_budget,
+      const platform::SurfaceLoadScope& surfaces, std::int64_t& png_budget);
   // The shape's count images of the directory at the start of file.
   [[nodiscard]] bool LoadDirectory(ByteSource& file, FileShape& shape,
                                    const platform::SurfaceLoadScope& surfaces,
@@ -135,6 +153,10 @@ class IconDocument {
                                std::span<const std::uint8_t, 16> entry,
                                const platform::SurfaceLoadScope& surfaces,
                                std::int64_t& png_budget);
+  // Keeps the image's PNG data at offset of file for its first use. False when the load's PNG
+  // budget runs out.
+  [[nodiscard]] static bool KeepPngForFirstUse(cImage& image, ByteSource& file, std::int64_t offset,
+                                               FileShape& shape, std::int64_t& png_budget);
   bool Fail(LoadError error, std::int32_t image, std::string detail);
 
   std::weak_ptr<host::MessageBoxService> m_Messages;

@@ -12,6 +12,9 @@
 
 namespace morvane {
 
+class IconDocument;
+struct DeferredPng;
+
 class cImage : public host::Object {
  public:
   // A new record holds empty values and two new, empty surfaces.
@@ -45,16 +48,29 @@ class cImage : public host::Object {
   // Draws the image into the rectangle of hDC, scaled: through its alpha channel with
   // interpolation mode iQuality at 32 bpp, through its mask below (iQuality then does nothing).
   // The source rectangle counts from the image's top-left pixel; a width or height of 0 means
-  // the whole image's. False when nothing could be drawn.
+  // the whole image's. False when nothing could be drawn, as for PNG data that does not decode.
   bool Render(std::int32_t hDC, std::int32_t iDstX, std::int32_t iDstY, std::int32_t iDstWidth,
               std::int32_t iDstHeight, std::int32_t iSrcX = 0, std::int32_t iSrcY = 0,
               std::int32_t iSrcWidth = 0, std::int32_t iSrcHeight = 0,
               std::int32_t iQuality = 0) const;
 
-  // The colour (XOR) surface at the image's depth and the 1-bpp transparency (AND) mask.
-  const std::shared_ptr<cDIB>& ColorDIB() const { return m_ColorDIB; }
+  // Whether the colour surface holds the image's pixels. An image whose PNG data the load left
+  // to decode on first use decodes it now, once, whichever thread asks first; when it does not
+  // decode, the surface stays transparent black and this is False. True for every other image.
+  [[nodiscard]] bool DecodePixels() const;
+
+  // The colour (XOR) surface at the image's depth, its pixels decoded first (DecodePixels), and
+  // the 1-bpp transparency (AND) mask.
+  const std::shared_ptr<cDIB>& ColorDIB() const {
+    (void)DecodePixels();
+    return m_ColorDIB;
+  }
   const std::shared_ptr<cDIB>& MaskDIB() const { return m_MaskDIB; }
-  void setColorDIB(std::shared_ptr<cDIB> New_ColorDIB) { m_ColorDIB = std::move(New_ColorDIB); }
+  // A surface given replaces the image's pixels, decoded or not.
+  void setColorDIB(std::shared_ptr<cDIB> New_ColorDIB) {
+    m_ColorDIB = std::move(New_ColorDIB);
+    m_DeferredPng.reset();
+  }
   void setMaskDIB(std::shared_ptr<cDIB> New_MaskDIB) { m_MaskDIB = std::move(New_MaskDIB); }
 
  private:
@@ -70,6 +86,10 @@ class cImage : public host::Object {
   // Declared mask first, so that a record lets go of its colour surface first.
   std::shared_ptr<cDIB> m_MaskDIB;
   std::shared_ptr<cDIB> m_ColorDIB;
+  // The PNG data still to decode into m_ColorDIB; shared by copies, as the surface is.
+  std::shared_ptr<DeferredPng> m_DeferredPng;
+
+  friend class IconDocument;  // which leaves PNG data to decode on first use
 };
 
 class cImages : public KeyedCollection<cImage> {

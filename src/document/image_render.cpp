@@ -8,6 +8,7 @@ bool cImage::Render(std::int32_t hDC, std::int32_t iDstX, std::int32_t iDstY,
                     std::int32_t iDstWidth, std::int32_t iDstHeight, std::int32_t iSrcX,
                     std::int32_t iSrcY, std::int32_t iSrcWidth, std::int32_t iSrcHeight,
                     std::int32_t iQuality) const {
+  if (!DecodePixels()) return false;
   if (m_BPP == 32) {
     return m_ColorDIB->StretchAlpha(hDC, iDstX, iDstY, iDstWidth, iDstHeight, iSrcX, iSrcY,
                                     iSrcWidth, iSrcHeight, iQuality) == 0;

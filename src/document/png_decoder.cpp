@@ -111,6 +111,71 @@ std::int64_t StoredRowBytes(const std::uint8_t* ihdr) {
   return total;
 }
 
+// Hands bytes to libpng, which leaves by longjmp on an error and after the last row: true
+// while it takes more.
+bool Feed(png_structp png, png_infop info, std::span<const std::uint8_t> bytes) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_process_data(png, info, const_cast<std::uint8_t*>(bytes.data()), bytes.size());
+  return true;
+}
+
+enum class WalkEnd {
+  Stopped,    // feed took no more
+  Ended,      // the stream gave no more: its end, IEND, a chunk refused, a read that failed
+  OverImage,  // the image's allowance ran out
+  OverLoad,   // the load's budget ran out
+};
+
+// Goes through the PNG stream at offset as the decoder takes it: the signature and IHDR first,
+// then the chunks that make the pixels, whole (length, type, data and CRC) in pieces of 8 KiB,
+// while feed(bytes) returns true. Ancillary chunks other than the transparency are passed over
+// unread; every byte gone through counts against the image's allowance and the load's budget.
+template <typename FeedFn>
+WalkEnd WalkPng(ByteSource& source, std::int64_t offset, std::int64_t& load_budget, FeedFn&& feed) {
+  std::array<std::uint8_t, 8 + 25> head{};
+  if (!source.ReadAt(offset, head) || BigEndian32(&head[8]) != 13) return WalkEnd::Ended;
+  const std::int64_t rows = StoredRowBytes(&head[16]);
+  const std::int64_t allowance = rows + rows / 16 + kPngAllowanceBytes;
+  if (!feed(std::span<const std::uint8_t>(head))) return WalkEnd::Stopped;
+
+  std::int64_t position = offset + static_cast<std::int64_t>(head.size());
+  std::int64_t taken = position - offset;
+  std::array<std::uint8_t, 8192> piece;
+  for (;;) {
+    std::array<std::uint8_t, 8> chunk{};
+    if (position + 8 > source.size() || !source.ReadAt(position, chunk)) return WalkEnd::Ended;
+    const std::int64_t length = BigEndian32(chunk.data());
+    const std::uint32_t type = BigEndian32(&chunk[4]);
+    const std::int64_t chunk_bytes = 12 + length;
+    if (type == ChunkType("IEND")) return WalkEnd::Ended;
+    if (taken + chunk_bytes > allowance && type != ChunkType("IDAT")) return WalkEnd::OverImage;
+    const bool ancillary = (chunk[4] & 0x20) != 0;
+    if (ancillary && type != ChunkType("tRNS")) {
+      if (chunk_bytes > load_budget) return WalkEnd::OverLoad;
+      load_budget -= chunk_bytes;
+      taken += chunk_bytes;
+      position += chunk_bytes;
+      continue;
+    }
+    // Only image data is long; any other chunk libpng takes whole.
+    if (type != ChunkType("IDAT") && length > 4096) return WalkEnd::Ended;
+    for (std::int64_t left = chunk_bytes; left > 0;) {
+      const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, piece.size()));
+      if (taken + static_cast<std::int64_t>(n) > allowance) return WalkEnd::OverImage;
+      if (static_cast<std::int64_t>(n) > load_budget) return WalkEnd::OverLoad;
+      if (position + static_cast<std::int64_t>(n) > source.size() ||
+          !source.ReadAt(position, std::span(piece.data(), n))) {
+        return WalkEnd::Ended;
+      }
+      load_budget -= static_cast<std::int64_t>(n);
+      taken += static_cast<std::int64_t>(n);
+      position += static_cast<std::int64_t>(n);
+      left -= static_cast<std::int64_t>(n);
+      if (!feed(std::span<const std::uint8_t>(piece.data(), n))) return WalkEnd::Stopped;
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<PngSize> PeekPng(std::span<const std::uint8_t> bytes) {
@@ -127,86 +192,41 @@ std::optional<PngSize> PeekPng(std::span<const std::uint8_t> bytes) {
 PngResult DecodePng(ByteSource& source, std::int64_t offset, std::int32_t width,
                     std::int32_t height, std::uint8_t* bits, std::int32_t stride,
                     std::int64_t& load_budget) {
-  // The signature and IHDR, checked by PeekPng, are fed first.
-  std::array<std::uint8_t, 8 + 25> head{};
-  if (!source.ReadAt(offset, head) || BigEndian32(&head[8]) != 13) return PngResult::Undecodable;
-  const std::int64_t rows = StoredRowBytes(&head[16]);
-  const std::int64_t allowance = rows + rows / 16 + kPngAllowanceBytes;
-
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   if (png == nullptr) return PngResult::Undecodable;
   png_infop info = png_create_info_struct(png);
-  RowState state{width, height, platform::PixelView::BottomUp(bits, width, height, stride, 32)};
-  // libpng leaves by longjmp on an error, and so does the last row.
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+  if (info == nullptr) {
     png_destroy_read_struct(&png, &info, nullptr);
-    return state.done ? PngResult::Decoded : PngResult::Undecodable;
+    return PngResult::Undecodable;
   }
+  RowState state{width, height, platform::PixelView::BottomUp(bits, width, height, stride, 32)};
   png_set_progressive_read_fn(png, &state, OnInfo, OnRow, nullptr);
   png_set_user_limits(png, platform::kMaxSurfaceSide, platform::kMaxSurfaceSide);
   png_set_chunk_malloc_max(png, 8 << 20);
-  png_process_data(png, info, head.data(), head.size());
-
-  // Then the chunks that make the pixels, in pieces, until the rows are complete. Ancillary
-  // chunks other than the transparency are passed over unread; every byte passed counts.
-  std::int64_t position = offset + static_cast<std::int64_t>(head.size());
-  std::int64_t taken = position - offset;
-  PngResult result = PngResult::Decoded;
-  std::array<std::uint8_t, 8192> piece;
-  for (;;) {
-    std::array<std::uint8_t, 8> chunk{};
-    if (position + 8 > source.size() || !source.ReadAt(position, chunk)) {
-      result = PngResult::Undecodable;
-      break;
-    }
-    const std::int64_t length = BigEndian32(chunk.data());
-    const std::uint32_t type = BigEndian32(&chunk[4]);
-    const std::int64_t chunk_bytes = 12 + length;
-    if (type == ChunkType("IEND")) {
-      result = PngResult::Undecodable;  // before the rows are complete
-      break;
-    }
-    if (taken + chunk_bytes > allowance && type != ChunkType("IDAT")) {
-      result = PngResult::OverImage;
-      break;
-    }
-    const bool ancillary = (chunk[4] & 0x20) != 0;
-    if (ancillary && type != ChunkType("tRNS")) {
-      if (chunk_bytes > load_budget) {
-        result = PngResult::OverLoad;
-        break;
-      }
-      load_budget -= chunk_bytes;
-      taken += chunk_bytes;
-      position += chunk_bytes;
-      continue;
-    }
-    // Only image data is long; any other chunk libpng takes whole.
-    if (type != ChunkType("IDAT") && length > 4096) {
-      result = PngResult::Undecodable;
-      break;
-    }
-    for (std::int64_t left = chunk_bytes; left > 0;) {
-      const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, piece.size()));
-      if (taken + static_cast<std::int64_t>(n) > allowance) {
-        result = PngResult::OverImage;
-      } else if (static_cast<std::int64_t>(n) > load_budget) {
-        result = PngResult::OverLoad;
-      } else if (position + static_cast<std::int64_t>(n) > source.size() ||
-                 !source.ReadAt(position, std::span(piece.data(), n))) {
-        result = PngResult::Undecodable;
-      }
-      if (result != PngResult::Decoded) break;
-      load_budget -= static_cast<std::int64_t>(n);
-      taken += static_cast<std::int64_t>(n);
-      position += static_cast<std::int64_t>(n);
-      left -= static_cast<std::int64_t>(n);
-      png_process_data(png, info, piece.data(), n);
-    }
-    if (result != PngResult::Decoded) break;
-  }
+  const WalkEnd end =
+      WalkPng(source, offset, load_budget,
+              [&](std::span<const std::uint8_t> bytes) { return Feed(png, info, bytes); });
   png_destroy_read_struct(&png, &info, nullptr);
-  return result;
+  switch (end) {
+    case WalkEnd::Stopped:
+      return state.done ? PngResult::Decoded : PngResult::Undecodable;
+    case WalkEnd::Ended:
+      return PngResult::Undecodable;
+    case WalkEnd::OverImage:
+      return PngResult::OverImage;
+    case WalkEnd::OverLoad:
+      return PngResult::OverLoad;
+  }
+  return PngResult::Undecodable;
+}
+
+bool KeepPng(ByteSource& source, std::int64_t offset, std::vector<std::uint8_t>& kept,
+             std::int64_t& load_budget) {
+  kept.clear();
+  return WalkPng(source, offset, load_budget, [&](std::span<const std::uint8_t> bytes) {
+           kept.insert(kept.end(), bytes.begin(), bytes.end());
+           return true;
+         }) != WalkEnd::OverLoad;
 }
 
 }  // namespace morvane

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "document/byte_source_p.h"
 
@@ -41,5 +42,14 @@ enum class PngResult {
 [[nodiscard]] PngResult DecodePng(ByteSource& source, std::int64_t offset, std::int32_t width,
                                   std::int32_t height, std::uint8_t* bits, std::int32_t stride,
                                   std::int64_t& load_budget);
+
+// Copies into kept the bytes of the PNG stream at offset that DecodePng would hand its decoder,
+// in order, without decoding them: the signature and IHDR, then the chunks that make the pixels,
+// up to where DecodePng would stop going through the stream whatever the rows (the stream's end
+// or IEND, a chunk it refuses, the image's allowance). DecodePng of kept decodes the same
+// pixels as DecodePng of the stream, and fails where that fails (over the image's allowance as
+// Undecodable). The bytes gone through are taken from load_budget; false when it runs out.
+[[nodiscard]] bool KeepPng(ByteSource& source, std::int64_t offset, std::vector<std::uint8_t>& kept,
+                           std::int64_t& load_budget);
 
 }  // namespace morvane

@@ -39,6 +39,7 @@ class DrawingSession {
 }  // namespace
 
 RgbaPicture PictureOf(const cImage& image) {
+  if (!image.DecodePixels()) return {};
   const cDIB& color = *image.ColorDIB();
   const std::int32_t width = color.Width(), height = color.Height();
   if (color.lpBits() == nullptr || width <= 0 || height <= 0) return {};
@@ -66,7 +67,7 @@ RgbaPicture PictureOf(const cImage& image) {
 }
 
 RgbaPicture ScaledPictureOf(const cImage& image, std::int32_t width, std::int32_t height) {
-  if (width <= 0 || height <= 0) return {};
+  if (width <= 0 || height <= 0 || !image.DecodePixels()) return {};
   const DrawingSession session;
   if (!session.started()) return {};
   // A 32-bpp image is drawn from its own surface; any other from its picture, which carries

@@ -18,12 +18,14 @@ struct RgbaPicture {
 // The image at its own size: a 32-bpp image with its alpha bytes; any other with alpha from
 // its mask, 0 where a mask bit is set and 255 elsewhere. Where a set mask bit meets a colour
 // other than black (a pixel the control ORs into what lies below) the pixel is transparent and
-// keeps that colour. Empty when a surface cannot be made.
+// keeps that colour. Empty when a surface cannot be made or the image's PNG data does not
+// decode (cImage::DecodePixels).
 RgbaPicture PictureOf(const cImage& image);
 
 // The picture of PictureOf drawn into width x height pixels through its alpha with the
 // high-quality bicubic filter, on nothing: each pixel is what the drawing covers, and with
-// what colour. Empty when the size is not positive or a surface cannot be made.
+// what colour. Empty when the size is not positive, a surface cannot be made or the image's
+// PNG data does not decode.
 RgbaPicture ScaledPictureOf(const cImage& image, std::int32_t width, std::int32_t height);
 
 }  // namespace morvane

@@ -149,6 +149,23 @@ expect_err_line "extract index out of range" '--index 2 is out of range: the fil
 mkdir -p "$scratch/other" && cp "$fx/one.cur" "$scratch/other/one.cur"
 check "extract refuses to overwrite its own output" 1 "$morvane" extract "$fx/one.cur" "$scratch/other/one.cur" -o "$scratch/ex6"
 expect_err_line "extract refuses to overwrite its own output" 'would overwrite one-03203201.png'
+# PNG data that does not decode: listed and chosen without decoding; extraction reports each
+# image it cannot decode on a line of its own and writes the others, copying a stored RGBA
+# stream whose chunks hold as the file stores it; draw, which loads as the control does, fails.
+check "info of PNG data that does not decode" 0 "$morvane" info "$fx/broken.ico"
+expect_out "info of PNG data that does not decode" '00800832 .* PNG rgb 8 '
+check "pick among PNG data that does not decode" 0 "$morvane" pick "$fx/broken.ico" --size 8
+expect_out "pick among PNG data that does not decode" '00800832'
+check "extract of PNG data that does not decode" 1 "$morvane" extract "$fx/broken.ico" -o "$scratch/ex8"
+expect_err_line "extract of PNG data that does not decode" 'broken.ico: image 00800832 holds PNG data that does not decode'
+expect_same "extract of PNG data that does not decode" "$(printf 'broken-00900932.png\nbroken-01601604.png')" "$(ls "$scratch/ex8")"
+if cmp -s "$scratch/ex8/broken-00900932.png" "$fx/damaged.png"; then passes=$((passes + 1)); else
+  echo "FAIL extract: a stored RGBA PNG whose chunks hold is not copied as it is"; failures=$((failures + 1)); fi
+check "extract of a PNG whose CRC is wrong" 1 "$morvane" extract "$fx/badcrc.ico" -o "$scratch/ex9"
+expect_err_line "extract of a PNG whose CRC is wrong" 'badcrc.ico: image 00800832 holds PNG data that does not decode'
+expect_same "extract of a PNG whose CRC is wrong" "badcrc-01601608.png" "$(ls "$scratch/ex9")"
+check "draw of PNG data that does not decode" 1 "$morvane" draw "$fx/broken.ico" --index 1 -o "$scratch/d.png"
+expect_err_line "draw of PNG data that does not decode" 'image 2 of 3 holds PNG data that does not decode'
 check "extract needs a file" 2 "$morvane" extract -o "$scratch/ex7"
 
 # --- draw onto a transparent canvas ---

@@ -115,6 +115,36 @@ std::vector<std::uint8_t> Busy() {
       .Build();
 }
 
+// A PNG of side x side pixels, RGB or RGBA, whose image data does not inflate; its CRCs are
+// right unless crc_wrong.
+std::vector<std::uint8_t> DamagedPng(std::uint32_t side, PngColorType type, bool crc_wrong) {
+  PngPicture png;
+  png.width = png.height = side;
+  png.color_type = type;
+  png.samples.assign(side * side * (type == PngColorType::Rgb ? 3 : 4), 200);
+  return morvane::test_support::WithDamagedImageData(morvane::test_support::EncodePng(png),
+                                                     !crc_wrong);
+}
+
+// A 16 x 16 bitmap, an 8 x 8 RGB PNG and a 9 x 9 RGBA PNG whose image data does not inflate.
+std::vector<std::uint8_t> Broken() {
+  return IconFileBuilder()
+      .Icon()
+      .Image(16, 16, 4)
+      .PngImage(DamagedPng(8, PngColorType::Rgb, false))
+      .PngImage(DamagedPng(9, PngColorType::Rgba, false))
+      .Build();
+}
+
+// An 8 x 8 RGBA PNG whose image data is not what its CRC says, and a 16 x 16 bitmap.
+std::vector<std::uint8_t> BadCrc() {
+  return IconFileBuilder()
+      .Icon()
+      .PngImage(DamagedPng(8, PngColorType::Rgba, true))
+      .Image(16, 16, 8)
+      .Build();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +159,10 @@ int main(int argc, char** argv) {
       morvane::test_support::WriteFileBytes(dir + "/choice.ico", Choice()) &&
       morvane::test_support::WriteFileBytes(dir + "/busy.ani", Busy()) &&
       morvane::test_support::WriteFileBytes(dir + "/green.png", GreenPng()) &&
+      morvane::test_support::WriteFileBytes(dir + "/broken.ico", Broken()) &&
+      morvane::test_support::WriteFileBytes(dir + "/damaged.png",
+                                            DamagedPng(9, PngColorType::Rgba, false)) &&
+      morvane::test_support::WriteFileBytes(dir + "/badcrc.ico", BadCrc()) &&
       morvane::test_support::WriteFileBytes(
           dir + "/one.cur", IconFileBuilder().Cursor().Image(32, 32, 1).HotSpot(3, 4).Build());
   if (!written) std::cerr << "make_cli_fixtures: cannot write into " << dir << '\n';

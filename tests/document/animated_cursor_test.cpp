@@ -15,6 +15,7 @@
 #include "raster/platform/limits.h"
 #include "support/ani_file_builder.h"
 #include "support/icon_file_builder.h"
+#include "support/png_encoder.h"
 
 namespace morvane {
 namespace {
@@ -257,6 +258,30 @@ TEST_F(AnimatedCursorTest, BendsOfFilesInTheWildAreRead) {
     EXPECT_EQ(document_.ItemsCount(), static_cast<std::int32_t>(c.frames));
     EXPECT_EQ(StepsOf(*animation), c.steps);
     EXPECT_EQ(animation->dropped_steps, c.dropped);
+  }
+}
+
+TEST_F(AnimatedCursorTest, PngFramesLeftForFirstUseDecodeTheirOwnData) {
+  // Each frame's PNG lies at the same offset of its frame.
+  std::vector<Bytes> frames;
+  for (const std::uint16_t shade : {40, 200}) {
+    test_support::PngPicture picture;
+    picture.width = picture.height = 8;
+    for (std::uint16_t k = 0; k < 8 * 8 * 4; ++k) picture.samples.push_back((k + shade) % 256);
+    frames.push_back(IconFileBuilder().Cursor().PngImage(test_support::EncodePng(picture)).Build());
+  }
+  document_.Clear();
+  ASSERT_TRUE(document_.LoadIconData(AniFileBuilder().Frame(frames[0]).Frame(frames[1]).Build(),
+                                     PngDecoding::OnFirstUse));
+  ASSERT_EQ(document_.Images()->Count(), 2);
+  for (std::size_t f = 0; f < 2; ++f) {
+    IconDocument alone(messages_);
+    alone.Clear();
+    ASSERT_TRUE(alone.LoadIconData(frames[f]));
+    const auto index = static_cast<std::int32_t>(f + 1);
+    EXPECT_EQ(PixelBytes(*document_.Images()->ItemAt(index)->ColorDIB()),
+              PixelBytes(*alone.Images()->ItemAt(1)->ColorDIB()))
+        << "frame " << f + 1;
   }
 }
 

@@ -24,6 +24,7 @@
 
 #include "document/functions.h"
 #include "document/png_decoder_p.h"
+#include "document/rgba_picture.h"
 #include "headless/recording_message_boxes.h"
 #include "raster/platform/limits.h"
 #include "support/icon_file_builder.h"
@@ -68,6 +69,19 @@ const char* Name(Source source) {
   return source == Source::Memory ? "from memory" : "from a file";
 }
 
+constexpr PngDecoding kDecodings[] = {PngDecoding::AtLoad, PngDecoding::OnFirstUse};
+const char* Name(PngDecoding decoding) {
+  return decoding == PngDecoding::AtLoad ? "PNG decoded at load" : "PNG decoded on first use";
+}
+
+std::vector<std::pair<Source, PngDecoding>> SourcesAndDecodings() {
+  std::vector<std::pair<Source, PngDecoding>> pairs;
+  for (const Source source : kSources) {
+    for (const PngDecoding decoding : kDecodings) pairs.emplace_back(source, decoding);
+  }
+  return pairs;
+}
+
 class IconReaderTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -99,10 +113,11 @@ class IconReaderTest : public ::testing::Test {
   }
 
   // Clears the document and loads the bytes, the way Filename does.
-  bool Load(const Bytes& bytes, Source source = Source::Memory) {
+  bool Load(const Bytes& bytes, Source source = Source::Memory,
+            PngDecoding decoding = PngDecoding::AtLoad) {
     document_.Clear();
-    if (source == Source::Memory) return document_.LoadIconData(bytes);
-    return document_.LoadIconFile(WriteFile("image.ico", bytes));
+    if (source == Source::Memory) return document_.LoadIconData(bytes, decoding);
+    return document_.LoadIconFile(WriteFile("image.ico", bytes), decoding);
   }
 
   std::shared_ptr<cImage> Record(std::int32_t position) {
@@ -617,10 +632,10 @@ TEST_F(IconReaderTest, PngImagesBecomeBottomUpBgraSurfaces) {
     const auto w = static_cast<std::int32_t>(c.picture.width);
     const auto h = static_cast<std::int32_t>(c.picture.height);
     const auto expected = ExpectedBgra(c.picture);
-    for (const Source source : kSources) {
-      SCOPED_TRACE(testing::Message() << c.name << ", " << Name(source));
+    for (const auto& [source, decoding] : SourcesAndDecodings()) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << Name(source) << ", " << Name(decoding));
       // A bitmap-stored image first, so that the PNG is not at the start of the data.
-      ASSERT_TRUE(Load(IconFileBuilder().Image(16, 16, 4).PngImage(png).Build(), source));
+      ASSERT_TRUE(Load(IconFileBuilder().Image(16, 16, 4).PngImage(png).Build(), source, decoding));
       const auto image = Record(2);
       ASSERT_NE(image, nullptr);
       EXPECT_EQ(image->BPP(), 32);
@@ -731,9 +746,9 @@ TEST_F(IconReaderTest, PngDecodingStopsWhenTheRowsAreComplete) {
     ASSERT_LT(c.rebuilt.size(), std::size_t{2} << 20) << c.name;
     ASSERT_TRUE(Load(IconFileBuilder().PngImage(c.original).Build())) << c.name;
     const Bytes expected = PixelBytes(*Record(1)->ColorDIB());
-    for (const Source source : kSources) {
-      SCOPED_TRACE(testing::Message() << c.name << ", " << Name(source));
-      ASSERT_TRUE(Load(IconFileBuilder().PngImage(c.rebuilt).Build(), source));
+    for (const auto& [source, decoding] : SourcesAndDecodings()) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << Name(source) << ", " << Name(decoding));
+      ASSERT_TRUE(Load(IconFileBuilder().PngImage(c.rebuilt).Build(), source, decoding));
       EXPECT_EQ(PixelBytes(*Record(1)->ColorDIB()), expected);
     }
   }
@@ -765,6 +780,113 @@ TEST_F(IconReaderTest, PngDataThatDoesNotDecodeFailsTheLoad) {
       EXPECT_EQ(document_.Images()->Count(), 1);
     }
   }
+}
+
+TEST_F(IconReaderTest, PngDataLeftForFirstUseThatDoesNotDecodeFailsThere) {
+  const Bytes good = test_support::EncodePng(RandomPicture(16, 16, PngColorType::Rgba, 8, 31));
+  const Bytes rgb = test_support::EncodePng(RandomPicture(16, 16, PngColorType::Rgb, 8, 32));
+  const struct {
+    const char* name;
+    Bytes png;
+  } kCases[] = {
+      {"image data that does not inflate, its CRC right",
+       test_support::WithDamagedImageData(good, true)},
+      {"RGB image data that does not inflate", test_support::WithDamagedImageData(rgb, true)},
+      {"image data whose CRC is wrong", test_support::WithDamagedImageData(good, false)},
+      {"cut in the middle", Slice(good, 0, good.size() / 2)},
+      {"IHDR says 32 x 32 for 16 x 16 data", test_support::WithPngSize(good, 32, 32)},
+      // Which a load that decodes refuses as over the limit.
+      {"more data than the rows need before the rows",
+       test_support::WithChunkBeforeImageData(good, "teXt", 1 << 21)},
+  };
+  for (const auto& c : kCases) {
+    for (const Source source : kSources) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << Name(source));
+      const Bytes file = IconFileBuilder().Image(16, 16, 4).PngImage(c.png).Image(8, 8, 8).Build();
+      ASSERT_FALSE(Load(file, source));
+      ASSERT_TRUE(Load(file, source, PngDecoding::OnFirstUse)) << document_.LastFailure().detail;
+      ASSERT_EQ(document_.Images()->Count(), 3);
+      const std::shared_ptr<cImage> image = Record(2);
+      EXPECT_EQ(image->BPP(), 32);
+      // The failure is told to whoever asks, every time, and the image is transparent.
+      EXPECT_FALSE(image->DecodePixels());
+      EXPECT_FALSE(image->DecodePixels());
+      const cDIB& color = *image->ColorDIB();
+      EXPECT_EQ(PixelBytes(color), Bytes(static_cast<std::size_t>(color.Size()), 0));
+      EXPECT_TRUE(PictureOf(*image).pixels.empty());
+      EXPECT_TRUE(ScaledPictureOf(*image, 8, 8).pixels.empty());
+      cDIB canvas;
+      ASSERT_TRUE(canvas.Create(16, 16, 32));
+      std::fill_n(canvas.lpBits(), canvas.Size(), std::uint8_t{0x5A});
+      EXPECT_FALSE(image->Render(canvas.hDC(), 0, 0, 16, 16));
+      EXPECT_EQ(PixelBytes(canvas), Bytes(static_cast<std::size_t>(canvas.Size()), 0x5A));
+      // The other images are whole.
+      EXPECT_TRUE(Record(1)->DecodePixels());
+      EXPECT_TRUE(Record(3)->Render(canvas.hDC(), 0, 0, 16, 16));
+    }
+  }
+}
+
+// The signature and IHDR of a 16 x 16 PNG, then the header of an ancillary chunk that claims
+// `claimed` bytes, which lie past the end of the file: a stream a load goes through at once.
+Bytes PngClaimingAChunkOf(std::uint32_t claimed) {
+  Bytes stream = Slice(test_support::EncodePng(RandomPicture(16, 16, PngColorType::Rgba, 8, 61)),
+                       0, 8 + 25);
+  for (const int shift : {24, 16, 8, 0}) {
+    stream.push_back(static_cast<std::uint8_t>(claimed >> shift));
+  }
+  stream.insert(stream.end(), {'t', 'E', 'X', 't'});
+  return stream;
+}
+
+TEST_F(IconReaderTest, DecodingOnFirstUseTakesWhatTheLoadLeftOfItsPngBudget) {
+  // Random pixels do not compress: decoding one of these goes through about all its bytes.
+  const Bytes png = test_support::EncodePng(RandomPicture(256, 256, PngColorType::Rgba, 8, 62));
+  ASSERT_TRUE(Load(IconFileBuilder().PngImage(png).Build()));
+  const Bytes expected = PixelBytes(*Record(1)->ColorDIB());
+  // Eight entries at that PNG, whose chunks after the IHDR the load goes through once, and
+  // streams whose passed chunks (length, type, data, CRC) take from the budget all but three and
+  // a half times the PNG's bytes.
+  constexpr std::int64_t kClaimed = 1'000'000;
+  const auto png_bytes = static_cast<std::int64_t>(png.size());
+  std::int64_t to_take = kLoadPngBudget - (png_bytes - 8 - 25 - 12) - png_bytes * 7 / 2;
+  IconFileBuilder builder;
+  builder.PngImage(png);
+  for (int i = 1; i < 8; ++i) builder.SharedEntry(0);
+  std::int32_t streams = 0;
+  for (; to_take > 12; ++streams) {
+    const std::int64_t claimed = std::min(kClaimed, to_take - 12);
+    builder.PngImage(PngClaimingAChunkOf(static_cast<std::uint32_t>(claimed)));
+    to_take -= claimed + 12;
+  }
+  for (const Source source : kSources) {
+    SCOPED_TRACE(Name(source));
+    ASSERT_TRUE(Load(builder.Build(), source, PngDecoding::OnFirstUse))
+        << document_.LastFailure().detail;
+    ASSERT_EQ(document_.Images()->Count(), 8 + streams);
+    std::vector<bool> decoded;
+    for (std::int32_t i = 1; i <= 8; ++i) decoded.push_back(Record(i)->DecodePixels());
+    EXPECT_EQ(decoded, (std::vector<bool>{true, true, true, false, false, false, false, false}));
+    for (std::int32_t i = 1; i <= 3; ++i) EXPECT_EQ(PixelBytes(*Record(i)->ColorDIB()), expected);
+  }
+}
+
+TEST_F(IconReaderTest, ACopyOfARecordSharesItsFirstDecoding) {
+  const PngPicture picture = RandomPicture(12, 9, PngColorType::Palette, 4, 33);
+  const Bytes file = IconFileBuilder().PngImage(test_support::EncodePng(picture)).Build();
+  ASSERT_TRUE(Load(file));
+  const Bytes expected = PixelBytes(*Record(1)->ColorDIB());
+  ASSERT_TRUE(Load(file, Source::Memory, PngDecoding::OnFirstUse));
+  const cImage copy = *Record(1);
+  EXPECT_EQ(PixelBytes(*copy.ColorDIB()), expected);
+  EXPECT_EQ(Record(1)->ColorDIB(), copy.ColorDIB());
+  // A surface given in place of the image's is not decoded into.
+  ASSERT_TRUE(Load(file, Source::Memory, PngDecoding::OnFirstUse));
+  auto own = std::make_shared<cDIB>();
+  ASSERT_TRUE(own->Create(12, 9, 32));
+  Record(1)->setColorDIB(own);
+  EXPECT_TRUE(Record(1)->DecodePixels());
+  EXPECT_EQ(PixelBytes(*own), Bytes(static_cast<std::size_t>(own->Size()), 0));
 }
 
 // The exchange sort the display order is defined by.
@@ -1033,35 +1155,52 @@ TEST_F(IconReaderTest, HostileFilesEndCleanlyWithinTheLimits) {
        OnePngSharedBy(32767, MegabytePng()), fails(LoadError::OverLimit, kMegabytePngsInTheBudget),
        kMegabytePngsInTheBudget},
   };
+  // Where a load that keeps PNG data for first use ends otherwise: it goes through a stream once
+  // however many entries point at it, and leaves to the first use what only decoding finds (how
+  // much data the rows take, rows missing).
+  const std::map<std::string, std::pair<Ends, std::int32_t>> kOtherwiseOnFirstUse = {
+      {"PNG claiming 8192 x 8192 with 16 x 16 data", {kLoads, 1}},
+      {"a PNG with more data than its rows need", {kLoads, 1}},
+      {"32767 entries at a PNG of 1 MiB: the PNG budget runs out", {kLoads, 32767}},
+  };
   for (const auto& c : kCases) {
-    std::optional<Ends> from_memory;
-    for (const Source source : kSources) {
-      SCOPED_TRACE(testing::Message() << c.name << ", " << Name(source));
-      const std::size_t descriptors = OpenDescriptors();
-      const bool loaded = Load(c.file, source);
-      EXPECT_EQ(OpenDescriptors(), descriptors) << "the file was left open";
-      const Ends ends{loaded, document_.LastFailure().error, document_.LastFailure().image};
-      if (c.ends) {
-        EXPECT_EQ(ends.loads, c.ends->loads);
-        EXPECT_EQ(ends.error, c.ends->error);
-        EXPECT_EQ(ends.image, c.ends->image);
+    for (const PngDecoding decoding : kDecodings) {
+      std::optional<Ends> from_memory;
+      std::optional<Ends> wanted = c.ends;
+      std::int32_t records = c.records;
+      if (const auto other = kOtherwiseOnFirstUse.find(c.name);
+          decoding == PngDecoding::OnFirstUse && other != kOtherwiseOnFirstUse.end()) {
+        std::tie(wanted, records) = other->second;
       }
-      // Both ways of reading the bytes come to the same end.
-      if (from_memory) {
-        EXPECT_EQ(ends.loads, from_memory->loads);
-        EXPECT_EQ(ends.error, from_memory->error);
-        EXPECT_EQ(ends.image, from_memory->image);
+      for (const Source source : kSources) {
+        SCOPED_TRACE(testing::Message()
+                     << c.name << ", " << Name(source) << ", " << Name(decoding));
+        const std::size_t descriptors = OpenDescriptors();
+        const bool loaded = Load(c.file, source, decoding);
+        EXPECT_EQ(OpenDescriptors(), descriptors) << "the file was left open";
+        const Ends ends{loaded, document_.LastFailure().error, document_.LastFailure().image};
+        if (wanted) {
+          EXPECT_EQ(ends.loads, wanted->loads);
+          EXPECT_EQ(ends.error, wanted->error);
+          EXPECT_EQ(ends.image, wanted->image);
+        }
+        // Both ways of reading the bytes come to the same end.
+        if (from_memory) {
+          EXPECT_EQ(ends.loads, from_memory->loads);
+          EXPECT_EQ(ends.error, from_memory->error);
+          EXPECT_EQ(ends.image, from_memory->image);
+        }
+        from_memory = ends;
+        EXPECT_EQ(ends.error == LoadError::None, loaded);
+        if (!loaded) {
+          EXPECT_FALSE(document_.LastFailure().detail.empty());
+        }
+        if (records >= 0) {
+          EXPECT_EQ(document_.Images()->Count(), records);
+        }
+        ExpectWellFormed(document_);
+        document_.SortIDs();
       }
-      from_memory = ends;
-      EXPECT_EQ(ends.error == LoadError::None, loaded);
-      if (!loaded) {
-        EXPECT_FALSE(document_.LastFailure().detail.empty());
-      }
-      if (c.records >= 0) {
-        EXPECT_EQ(document_.Images()->Count(), c.records);
-      }
-      ExpectWellFormed(document_);
-      document_.SortIDs();
     }
   }
 }

@@ -318,6 +318,25 @@ class ImageFormatTest : public QObject {
     QVERIFY(!icon.supportsAnimation());
   }
 
+  // An image whose PNG data does not decode is not read; the file's other images are.
+  void anImageThatDoesNotDecodeAlone() {
+    morvane::test_support::PngPicture picture;
+    picture.width = picture.height = 8;
+    picture.samples.assign(8 * 8 * 4, 90);
+    QByteArray bytes = Bytes(
+        IconFileBuilder()
+            .Image(16, 16, 4)
+            .PngImage(morvane::test_support::WithDamagedImageData(
+                morvane::test_support::EncodePng(picture), true))
+            .Build());
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "morvane-ico");
+    QCOMPARE(reader.imageCount(), 2);
+    QCOMPARE(reader.read().size(), QSize(16, 16));
+    QVERIFY(reader.jumpToNextImage());
+    QVERIFY(reader.read().isNull());
+  }
+
   // Hostile and broken files end cleanly and soon, with no image.
   void hostileFilesEndCleanly_data() {
     QTest::addColumn<QByteArray>("bytes");

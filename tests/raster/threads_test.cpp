@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <latch>
 #include <memory>
 #include <string>
 #include <thread>
@@ -109,6 +110,74 @@ TEST(Threads, EightThreadsLoadAndDrawWhatOneThreadDoes) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(mismatches.load(), 0);
+}
+
+// PNG-stored images of several kinds, two entries at one of them.
+std::vector<std::uint8_t> PngImagesIcon() {
+  IconFileBuilder builder;
+  for (const auto& [side, type] : {std::pair{24u, test_support::PngColorType::Rgba},
+                                   {40u, test_support::PngColorType::Rgb},
+                                   {17u, test_support::PngColorType::GrayAlpha}}) {
+    test_support::PngPicture picture;
+    picture.width = picture.height = side;
+    picture.color_type = type;
+    const auto samples = side * side * static_cast<std::uint32_t>(test_support::PngChannels(type));
+    for (std::uint32_t k = 0; k < samples; ++k) {
+      picture.samples.push_back(static_cast<std::uint16_t>(k * 31 % 256));
+    }
+    builder.PngImage(test_support::EncodePng(picture));
+  }
+  return builder.SharedEntry(0).Build();
+}
+
+// Every image of the document drawn at two sizes, in file order from image first on, on a canvas
+// of the caller's own.
+std::vector<std::uint8_t> DrawEach(IconDocument& document, std::int32_t first) {
+  const gdiplus::GdiplusStartupInput input;
+  std::uint32_t token = 0;
+  if (gdiplus::GdiplusStartup(&token, &input, nullptr) != gdiplus::Ok) return {};
+  const auto& images = document.Images();
+  std::vector<std::vector<std::uint8_t>> drawn(static_cast<std::size_t>(images->Count()));
+  cDIB canvas;
+  if (canvas.Create(64, 96, 32)) {
+    for (std::int32_t k = 0; k < images->Count(); ++k) {
+      const std::int32_t i = (first + k) % images->Count();
+      const auto image = images->ItemAt(i + 1);
+      std::fill_n(canvas.lpBits(), canvas.Size(), std::uint8_t{0x5A});
+      image->Render(canvas.hDC(), 0, 0, 64, 64, 0, 0, 0, 0, 7);
+      image->Render(canvas.hDC(), 0, 64, 30, 30, 0, 0, 0, 0, 0);
+      drawn[static_cast<std::size_t>(i)].assign(canvas.lpBits(), canvas.lpBits() + canvas.Size());
+    }
+  }
+  gdiplus::GdiplusShutdown(token);
+  std::vector<std::uint8_t> all;
+  for (const auto& one : drawn) all.insert(all.end(), one.begin(), one.end());
+  return all;
+}
+
+TEST(Threads, FirstDrawsOfImagesLeftToDecodeOnEightThreadsAtOnce) {
+  const test_support::ScratchDir dir;
+  const std::string path = dir.Write("pngs.ico", PngImagesIcon());
+  IconDocument decoded(std::make_shared<NoMessageBoxes>());
+  ASSERT_TRUE(decoded.LoadIconFile(path));
+  const std::vector<std::uint8_t> expected = DrawEach(decoded, 0);
+  ASSERT_EQ(expected.size(), std::size_t{4} * 64 * 96 * 4);
+
+  for (int round = 0; round < kRounds; ++round) {
+    IconDocument document(std::make_shared<NoMessageBoxes>());
+    ASSERT_TRUE(document.LoadIconFile(path, PngDecoding::OnFirstUse));
+    std::atomic<int> mismatches{0};
+    std::latch start(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        start.arrive_and_wait();
+        if (DrawEach(document, t) != expected) ++mismatches;
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(mismatches.load(), 0) << "round " << round;
+  }
 }
 
 TEST(Threads, EachThreadHasItsOwnLastError) {

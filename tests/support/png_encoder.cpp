@@ -232,3 +232,17 @@ std::vector<std::uint8_t> WithChunkBeforeImageData(std::vector<std::uint8_t> png
 }
 
 }  // namespace morvane::test_support
+
+namespace morvane::test_support {
+
+std::vector<std::uint8_t> WithDamagedImageData(std::vector<std::uint8_t> png, bool crc_kept) {
+  const std::size_t first = ImageDataSpan(png).first;
+  const std::uint32_t length = first == 0 ? 0 : BigEndian32At(&png[first]);
+  if (length < 4) return png;
+  // The first block after the zlib header gets the reserved block type, which no inflater takes.
+  png[first + 8 + 2] |= 0x06;
+  if (crc_kept) PutBigEndian32(&png[first + 8 + length], Crc32(&png[first + 4], length + 4));
+  return png;
+}
+
+}  // namespace morvane::test_support

@@ -47,6 +47,11 @@ namespace morvane::test_support {
 std::vector<std::uint8_t> WithImageData(const std::vector<std::uint8_t>& png,
                                         std::uint64_t surplus, bool finished = true);
 
+// The PNG with its first IDAT's compressed data changed so that it does not inflate (its first
+// block made of the reserved type); the chunk's CRC made right again when crc_kept, else left
+// as it was, wrong.
+std::vector<std::uint8_t> WithDamagedImageData(std::vector<std::uint8_t> png, bool crc_kept);
+
 // The PNG with a chunk of this type and data_bytes zero bytes before its first IDAT.
 std::vector<std::uint8_t> WithChunkBeforeImageData(std::vector<std::uint8_t> png,
                                                    const char (&type)[5], std::uint32_t data_bytes);

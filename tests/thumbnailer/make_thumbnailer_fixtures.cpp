@@ -60,6 +60,13 @@ int main(int argc, char** argv) {
       {"budget.ico", budget.Build()},
       {"long.ico", IconFileBuilder().Image(32767, 1, 32).Build()},
       {"huge.ico", IconFileBuilder().Image(32767, 32767, 32).Build()},
+      // A 16 x 16 bitmap and the 16 x 16 PNG the thumbnail is made from, whose data does not
+      // inflate.
+      {"undecodable.ico",
+       IconFileBuilder()
+           .Image(16, 16, 4)
+           .PngImage(morvane::test_support::WithDamagedImageData(TinyPng(), true))
+           .Build()},
   };
   for (const auto& file : files) {
     if (!morvane::test_support::WriteFileBytes(dir + "/" + file.name, file.bytes)) {

@@ -96,8 +96,10 @@ bool IconHandler::Load() const {
   if (!bytes) return false;
   bytes_ = std::move(*bytes);
   document_.Clear();
+  // Only the images read are decoded.
   loaded_ = document_.LoadIconData({reinterpret_cast<const std::uint8_t*>(bytes_.constData()),
-                                    static_cast<std::size_t>(bytes_.size())});
+                                    static_cast<std::size_t>(bytes_.size())},
+                                   PngDecoding::OnFirstUse);
   if (!*loaded_) document_.Clear();
   return *loaded_;
 }

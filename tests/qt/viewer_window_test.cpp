@@ -333,7 +333,7 @@ class ViewerWindowTest : public QObject {
                                                                            .HotSpot(5, 6)
                                                                            .Build())
                                                                 .Sequence({1, 0, 1})
-                                                                .Rates({30, 1, 4})
+                                                                .Rates({30, 30, 60})
                                                                 .Build());
     QVERIFY(!Action(*window_, "playAnimation")->isEnabled());
     QVERIFY(window_->open(path));
@@ -380,14 +380,16 @@ class ViewerWindowTest : public QObject {
     window_->stepForward();
     QCOMPARE(window_->currentStep(), 0);
 
-    // Step 0 shows for 30 jiffies, 500 ms, step 1 for 1, then step 2.
+    // Step 0 shows for 30 jiffies, 500 ms, step 1 as long, then step 2 for 1 s. Steps long
+    // against QTRY's polling, so that a loaded machine cannot skip one between two looks.
     QElapsedTimer clock;
     clock.start();
     QTest::keyClick(window_, Qt::Key_P);
     QVERIFY(window_->playing());
-    QTRY_COMPARE_WITH_TIMEOUT(window_->currentStep(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(window_->currentStep(), 1, 20000);
     QVERIFY2(clock.elapsed() >= 500, qPrintable(QString::number(clock.elapsed())));
-    QTRY_COMPARE_WITH_TIMEOUT(window_->currentStep(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(window_->currentStep(), 2, 20000);
+    QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
     QTest::keyClick(window_, Qt::Key_P);
     QVERIFY(!window_->playing());
     QTest::qWait(150);

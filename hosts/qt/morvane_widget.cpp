@@ -541,7 +541,26 @@ void MorvaneWidget::ApplyEnabled() {
   if (core_->started()) setFocusPolicy(control_->Enabled() ? Qt::StrongFocus : Qt::NoFocus);
 }
 
+void MorvaneWidget::DeliverAmbientFont() {
+  // The control copies the face name only: a new size or weight changes nothing for it.
+  if (site_->AmbientFontName() == control_->Surface().FontName()) return;
+  core_->AmbientChanged(morvane::host::ambient::kFont);
+  update();
+}
+
+void MorvaneWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange) DeliverAmbientFont();
+}
+
 bool MorvaneWidget::event(QEvent* event) {
+  if (event->type() == QEvent::ApplicationFontChange) {
+    // Qt resolves the widget's font first, which sends a FontChange when it changes; a face
+    // the application's change made available under the same font comes after.
+    const bool handled = QWidget::event(event);
+    DeliverAmbientFont();
+    return handled;
+  }
   // A disabled widget takes no input, as a disabled control does: Qt's own handling drops it.
   if (event->type() != QEvent::Polish && !isEnabled()) return QWidget::event(event);
   switch (event->type()) {

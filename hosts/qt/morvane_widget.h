@@ -16,6 +16,13 @@
 // (false) takes input away as the control's own Enabled does. Assistive technology sees a list
 // whose items are the images, named by their captions, with the selection.
 //
+// Ambient properties: the control's captions are in the face Qt resolves for the widget's font
+// (QFontInfo's family). A change of the widget's font, or of the application's that reaches it,
+// is an ambient font change: a started control lays out its rows for the new face and
+// repaints. Palette changes need nothing: the control reads no palette (it paints with its
+// BackColor and the platform's system colours); the border and the focus ring are drawn from
+// the palette each paint.
+//
 // The class lives in the global namespace: forms name it by its class name.
 #pragma once
 
@@ -202,6 +209,7 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -243,6 +251,8 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   void MirrorScrollBar();
   void ScrollBarAction(int action);
   void ApplyEnabled();
+  // Tells the control of an ambient font change when the face it would take is another.
+  void DeliverAmbientFont();
   // The control says a property changed.
   void OnPropertyChanged(const QString& name);
   // Emits the NOTIFY signal of each property whose value differs from the one last announced,

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -550,7 +551,9 @@ class WidgetTest : public QObject {
 
   void ambientPropertiesComeFromTheWidget() {
     MorvaneWidget other;
+    // A font set before the start is the one the start reads; its change starts nothing.
     other.setFont(QFont("DejaVu Sans Mono"));
+    QVERIFY(!other.isStarted());
     QVERIFY(other.userMode());
     QCOMPARE(other.control().Surface().FontName(), std::string("DejaVu Sans Mono"));
     // A window handle of its own, the same each time it is asked for.
@@ -558,6 +561,39 @@ class WidgetTest : public QObject {
     QVERIFY(handle != 0);
     QCOMPARE(other.control().hWnd(), handle);
     QVERIFY(widget_->control().hWnd() != handle);
+  }
+
+  // The widget's font, or the application's, changes under a started list: the list becomes the
+  // one a widget started with that font shows.
+  void fontChangesReachTheStartedControl() {
+    const QImage sans = widget_->surfaceImage();
+    MorvaneWidget serif;
+    serif.setFont(QFont("DejaVu Serif"));
+    serif.resize(kOuter);
+    serif.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&serif));
+    serif.setFilename(ten_);
+
+    widget_->setFont(QFont("DejaVu Serif"));
+    QCOMPARE(widget_->control().Surface().FontName(), std::string("DejaVu Serif"));
+    QVERIFY(widget_->surfaceImage() != sans);
+    QCOMPARE(widget_->surfaceImage(), serif.surfaceImage());
+    // Only the face is the control's: a new size of the same face changes nothing.
+    widget_->setFont(QFont("DejaVu Serif", 20));
+    QCOMPARE(widget_->surfaceImage(), serif.surfaceImage());
+
+    // Back to the application's font, which then changes.
+    widget_->setFont(QFont());
+    QCOMPARE(widget_->surfaceImage(), sans);
+    {
+      const QFont application = QApplication::font();
+      const auto restore = qScopeGuard([&] { QApplication::setFont(application); });
+      // Qt posts the application's change to each widget.
+      QApplication::setFont(QFont("DejaVu Sans Mono"));
+      QTRY_COMPARE(widget_->control().Surface().FontName(), std::string("DejaVu Sans Mono"));
+      QCOMPARE(serif.control().Surface().FontName(), std::string("DejaVu Serif"));
+    }
+    QTRY_COMPARE(widget_->surfaceImage(), sans);
   }
 
   void selectionInQtTerms() {

@@ -549,7 +549,8 @@ class Session {
         host_.site->AmbientChanged(host::ambient::kUserMode);
         break;
       case fuzz::kAmbientFont:
-        host_.site->font_name = fuzz::kFontNames[static_cast<std::size_t>(a[0]) % fuzz::kFontNames.size()];
+        host_.site->font_name =
+            fuzz::kFontNames[static_cast<std::size_t>(a[0]) % fuzz::kFontNames.size()];
         host_.site->AmbientChanged(host::ambient::kFont);
         break;
       case fuzz::kRedraw:

@@ -332,7 +332,7 @@ MorvaneWidget::SystemColor MorvaneWidget::BackgroundSystemColor() const {
                                                         : NoSystemColor;
 }
 void MorvaneWidget::setBackgroundSystemColor(SystemColor value) {
-  if (value == NoSystemColor) {
+  if (value < 0) {
     if (BackgroundSystemColor() != NoSystemColor) setBackgroundColor(BackgroundColor());
     return;
   }
@@ -585,8 +585,8 @@ void MorvaneWidget::changeEvent(QEvent* event) {
 
 bool MorvaneWidget::event(QEvent* event) {
   if (event->type() == QEvent::ApplicationFontChange) {
-    // Qt resolves the widget's font first, which sends a FontChange when it changes; a face
-    // the application's change made available under the same font comes after.
+    // Qt resolves the widget's font first, which sends a FontChange when that changes it;
+    // otherwise the face found for the widget's font is compared again.
     const bool handled = QWidget::event(event);
     DeliverAmbientFont();
     return handled;

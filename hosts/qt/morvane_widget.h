@@ -65,7 +65,7 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
                  resetBackColor NOTIFY backColorChanged DESIGNABLE true)
   Q_PROPERTY(SystemColor BackgroundSystemColor READ BackgroundSystemColor WRITE
                  setBackgroundSystemColor RESET resetBackColor NOTIFY backColorChanged
-                     DESIGNABLE true)
+                 DESIGNABLE true)
   Q_PROPERTY(emvBorderStyles BorderStyle READ BorderStyle WRITE setBorderStyle RESET
                  resetBorderStyle NOTIFY borderStyleChanged DESIGNABLE true)
   // Named as the control names it; its accessors are named apart from QWidget's own enabled.

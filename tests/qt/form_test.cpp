@@ -72,7 +72,8 @@ std::unique_ptr<QWidget> Load(QByteArray xml) {
 }
 
 // Designer's own set-up: the editor, the plugins, the tool windows, then the integration; and a
-// form window inside a window of its own, as Designer puts each form.
+// form window inside a window of its own, as Designer puts each form. One a process, as in
+// Designer: a second editor leaks what Designer's components make for the first.
 struct DesignerSession {
   explicit DesignerSession(QObject* owner) {
     core = QDesignerComponents::createFormEditor(owner);
@@ -150,8 +151,10 @@ class FormTest : public QObject {
   }
 
   // Designer stores what it counts as changed; the plugin makes that what the control saves.
+  void cleanupTestCase() { designer_.reset(); }
+
   void designerKeepsOnlyValuesThatDifferFromTheDefaults() {
-    DesignerSession designer(this);
+    DesignerSession& designer = Designer();
     QDesignerFormEditorInterface* core = designer.core;
     QDesignerFormWindowInterface* form = designer.form;
     QWidget& window = designer.window;
@@ -231,7 +234,7 @@ class FormTest : public QObject {
   // In Designer BackColor is a colour and a system colour, a form stores whichever names it,
   // and what it stores loads back as the same BackColor.
   void designerEditsBackColorAsAColourOrASystemColour() {
-    DesignerSession designer(this);
+    DesignerSession& designer = Designer();
     QDesignerFormWindowInterface* form = designer.form;
     // A form from before the colour properties, with the number.
     form->setContents(QString::fromUtf8(
@@ -284,6 +287,14 @@ class FormTest : public QObject {
     cursor->resetWidgetProperty(list, "BackgroundColor");
     QVERIFY(stores({}, 0x8000000C));
   }
+
+ private:
+  DesignerSession& Designer() {
+    if (designer_ == nullptr) designer_ = std::make_unique<DesignerSession>(this);
+    return *designer_;
+  }
+
+  std::unique_ptr<DesignerSession> designer_;
 };
 
 QTEST_MAIN(FormTest)

@@ -546,12 +546,12 @@ class Session {
         break;
       case fuzz::kUserMode:
         host_.site->user_mode = a[0] % 2 != 0;
-        host_.site->AmbientChanged(host::ambient::kUserMode);
+        host_.site->AmbientChanged(morvane::host::ambient::kUserMode);
         break;
       case fuzz::kAmbientFont:
         host_.site->font_name =
             fuzz::kFontNames[static_cast<std::size_t>(a[0]) % fuzz::kFontNames.size()];
-        host_.site->AmbientChanged(host::ambient::kFont);
+        host_.site->AmbientChanged(morvane::host::ambient::kFont);
         break;
       case fuzz::kRedraw:
         c.Redraw();

@@ -1,6 +1,7 @@
 // Forms: one loaded at run time through QUiLoader and the Designer plugin restores the control
 // as a saved bag would and paints; in Designer's own form editor, a form keeps exactly the
-// properties that differ from their defaults.
+// properties that differ from their defaults. BackColor, as a colour, a system colour or a
+// number, through uic's code, QUiLoader and Designer.
 #include <QApplication>
 #include <QBuffer>
 #include <QDesignerActionEditorInterface>
@@ -13,8 +14,8 @@
 #include <QDesignerObjectInspectorInterface>
 #include <QDesignerPropertyEditorInterface>
 #include <QDesignerPropertySheetExtension>
-#include <QExtensionManager>
 #include <QDesignerWidgetBoxInterface>
+#include <QExtensionManager>
 #include <QUiLoader>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -64,7 +65,7 @@ QStringList StoredControlProperties(const QString& contents) {
   return names;
 }
 
-// The control of a form loaded through QUiLoader.
+// A form loaded through QUiLoader, with the plugin.
 std::unique_ptr<QWidget> Load(QByteArray xml) {
   QUiLoader loader;
   QBuffer buffer(&xml);
@@ -72,7 +73,7 @@ std::unique_ptr<QWidget> Load(QByteArray xml) {
 }
 
 // Designer's own set-up: the editor, the plugins, the tool windows, then the integration; and a
-// form window inside a window of its own, as Designer puts each form. One a process, as in
+// form window inside a window of its own, as Designer puts each form. One per process, as in
 // Designer: a second editor leaks what Designer's components make for the first.
 struct DesignerSession {
   explicit DesignerSession(QObject* owner) {

@@ -175,6 +175,7 @@ const char* const kOpNames[] = {"Load",
                                 "ThumbSize",
                                 "Quality",
                                 "UserMode",
+                                "AmbientFont",
                                 "Redraw",
                                 "Refresh",
                                 "SetHandler",
@@ -226,6 +227,7 @@ class Session {
       case fuzz::kLoadOdd:
       case fuzz::kEnabled:
       case fuzz::kUserMode:
+      case fuzz::kAmbientFont:
         a[0] = reader_.Byte();
         break;
       case fuzz::kResize:
@@ -542,14 +544,15 @@ class Session {
       case fuzz::kQuality:
         c.setQuality(a[0]);
         break;
-      case fuzz::kUserMode: {
-        const bool was = host_.site->user_mode;
+      case fuzz::kUserMode:
         host_.site->user_mode = a[0] % 2 != 0;
-        // A control put back into user mode learns of it only through the resize notification:
-        // without one, its scroll bar keeps the layout of the last size it had in user mode.
-        if (host_.site->user_mode && !was) host_.site->AmbientChanged();
+        host_.site->AmbientChanged(morvane::host::ambient::kUserMode);
         break;
-      }
+      case fuzz::kAmbientFont:
+        host_.site->font_name =
+            fuzz::kFontNames[static_cast<std::size_t>(a[0]) % fuzz::kFontNames.size()];
+        host_.site->AmbientChanged(morvane::host::ambient::kFont);
+        break;
       case fuzz::kRedraw:
         c.Redraw();
         break;

@@ -81,6 +81,7 @@ enum Op : std::uint8_t {
   kThumbSize,         // int
   kQuality,           // int
   kUserMode,          // byte (& 1)
+  kAmbientFont,       // byte: the container's font, kFontNames (mod its length)
   kRedraw,            //
   kRefresh,           //
   kSetHandler,        // byte event (mod kEvents), byte: its new handler byte
@@ -96,6 +97,11 @@ inline constexpr std::array<std::int32_t, 7> kBoundaryInts = {INT32_MIN, INT32_M
 inline constexpr std::array<std::int32_t, 24> kSizes = {0,  1,   2,   15,  16,  17,  20,  27,
                                                         60, 70,  71,  86,  87,  88,  96,  97,
                                                         98, 120, 150, 184, 200, 270, 300, 40000};
+
+// Families the container's font may name: faces of the stock font's package, one that no system
+// has, and none.
+inline constexpr std::array<const char*, 5> kFontNames = {"DejaVu Sans", "DejaVu Serif",
+                                                          "DejaVu Sans Mono", "No Such Family", ""};
 
 // Spots of a row: thumbnail centre, caption centre, top-left and bottom-right corners of the
 // item area, one pixel left, right, above and below it, the gap between thumbnail and caption,

@@ -153,6 +153,11 @@ std::vector<std::pair<const char*, Program>> Seeds() {
   appearance.Op(fuzz::kEnabled, {0}).Op(fuzz::kUserMode, {0}).Op(fuzz::kLoad, {kTen});
   appearance.Op(fuzz::kResize, {0, Size(60), Size(200)}).Op(fuzz::kUserMode, {1});
   appearance.Op(fuzz::kRedraw).Op(fuzz::kRefresh).Op(fuzz::kEnabled, {1});
+  // Fonts changing under a laid-out list, one at design time.
+  for (std::uint8_t font = 0; font < fuzz::kFontNames.size(); ++font) {
+    appearance.Op(fuzz::kAmbientFont, {font});
+  }
+  appearance.Op(fuzz::kUserMode, {0}).Op(fuzz::kAmbientFont, {2}).Op(fuzz::kUserMode, {1});
   seeds.emplace_back("appearance", appearance);
 
   // Client areas that change under a laid-out bar: a new border, a resize in design mode. At 93

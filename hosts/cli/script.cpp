@@ -66,6 +66,8 @@ Host directives:
   !events on|off                print each event as "event NAME ARG=VALUE ...", an image by its
                                 ID or Nothing
   !usermode on|off              run mode, or design mode
+  !font FAMILY                  the container's font changes to FAMILY (a started control
+                                takes its face for the captions)
   !bag read FILE                restore the properties from a bag file (Key=Type:Value lines)
   !bag write [FILE]             save the properties to FILE, or print them
   !png FILE                     write the control's surface as PNG
@@ -610,6 +612,11 @@ void Interpreter::Directive(std::string_view text, int number) {
     print_events_ = OnOff(words, "!events on|off");
   } else if (name == "usermode") {
     host_.site->user_mode = OnOff(words, "!usermode on|off");
+    host_.site->AmbientChanged(host::ambient::kUserMode);
+  } else if (name == "font") {
+    if (arguments.empty()) Fail("usage: !font FAMILY");
+    host_.site->font_name = std::string(arguments);
+    host_.site->AmbientChanged(host::ambient::kFont);
   } else if (name == "bag") {
     const auto [verb, file] = SplitWord(arguments);
     if (verb == "read" && !file.empty()) {

@@ -50,6 +50,10 @@ std::optional<host::Variant> HostCore::PendingProperty(const char* name) const {
   return it->second;
 }
 
+void HostCore::AmbientChanged(std::string_view name) {
+  if (started_) control_.AmbientChanged(name);
+}
+
 void HostCore::DeliverSize(std::int32_t width, std::int32_t height) {
   size_ = {width, height};
   if (!started_ || size_ == delivered_) return;

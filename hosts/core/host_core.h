@@ -6,6 +6,7 @@
 // - starts the control: design-time properties written before the start reach it together as
 //   saved properties (its read notification), with none written it is initialised;
 // - delivers sizes (each new outer size once) and takes the border off window positions;
+// - passes a change of an ambient property on to a started control (the start reads them all);
 // - orders the pointer as the control expects it: the control hit-tests on moves only, so a
 //   press or release where it has not seen the pointer comes after a move to that place; a
 //   double click arrives as press, release, double click, release; only the left button
@@ -22,6 +23,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <morvane/control/morvane.h>
 #include <morvane/host/property_bag.h>
@@ -60,6 +62,9 @@ class HostCore {
                      const std::function<void(Morvane&)>& set);
   // The value written before the start, if any.
   std::optional<host::Variant> PendingProperty(const char* name) const;
+  // The host's ambient property of that name (host::ambient) changed. A control not yet
+  // started hears nothing: its start reads the ambient properties as they are then.
+  void AmbientChanged(std::string_view name);
 
   // Size and position.
   // Tells a started control its outer size when it differs from the one it was last told.

@@ -26,10 +26,13 @@ void HeadlessContainer::SetSize(std::int32_t width, std::int32_t height) {
   if (core_ != nullptr) core_->DeliverSize(width_, height_);
 }
 
-void HeadlessContainer::AmbientChanged() {
+void HeadlessContainer::AmbientChanged(std::string_view name) {
   if (core_ == nullptr) return;
-  core_->ForgetSize();
-  core_->DeliverSize(width_, height_);
+  core_->AmbientChanged(name);
+  if (name == host::ambient::kUserMode && user_mode) {
+    core_->ForgetSize();
+    core_->DeliverSize(width_, height_);
+  }
 }
 
 void HeadlessContainer::SetClientSize(std::int32_t width, std::int32_t height) {

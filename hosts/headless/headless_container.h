@@ -12,6 +12,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <morvane/control/morvane.h>
@@ -38,9 +39,10 @@ class HeadlessContainer final : public host::ContainerSite {
   bool user_mode = true;
   std::string font_name = "DejaVu Sans";
 
-  // Tells the control that an ambient property (user_mode, font_name) changed. The control has
-  // no notification of its own for that, so it is given its size again, which lays it out anew.
-  void AmbientChanged();
+  // Tells the control that an ambient property changed, after the field was set:
+  // host::ambient::kUserMode for user_mode, kFont for font_name. Back in user mode the control is
+  // also given its size again, as it keeps no layout at design time.
+  void AmbientChanged(std::string_view name);
   // Sizes the attached control's outer area, which sends its resize notification.
   void SetSize(std::int32_t width, std::int32_t height);
   // Sizes it so that its client area, inside its border, is width x height.

@@ -313,6 +313,32 @@ void MorvaneWidget::resetBackColor() {
   Reset("BackColor", static_cast<std::int32_t>(value), [value](auto& c) { c.setBackColor(value); });
 }
 
+QColor MorvaneWidget::BackgroundColor() const {
+  const morvane::platform::COLORREF rgb = morvane::host::TranslateColor(BackColor()).value_or(0);
+  return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>(rgb >> 8 & 0xFF),
+                static_cast<int>(rgb >> 16 & 0xFF));
+}
+void MorvaneWidget::setBackgroundColor(const QColor& value) {
+  const QColor rgb = value.toRgb();
+  setBackColor(static_cast<std::uint32_t>(rgb.red()) |
+               static_cast<std::uint32_t>(rgb.green()) << 8 |
+               static_cast<std::uint32_t>(rgb.blue()) << 16);
+}
+
+MorvaneWidget::SystemColor MorvaneWidget::BackgroundSystemColor() const {
+  const std::uint32_t value = BackColor();
+  const bool system = (value & 0xFFFFFF00u) == 0x80000000u;
+  return system && morvane::host::TranslateColor(value) ? static_cast<SystemColor>(value & 0xFF)
+                                                        : NoSystemColor;
+}
+void MorvaneWidget::setBackgroundSystemColor(SystemColor value) {
+  if (value < 0) {
+    if (BackgroundSystemColor() != NoSystemColor) setBackgroundColor(BackgroundColor());
+    return;
+  }
+  setBackColor(0x80000000u | static_cast<std::uint32_t>(value));
+}
+
 MorvaneWidget::emvBorderStyles MorvaneWidget::BorderStyle() const {
   return static_cast<emvBorderStyles>(PendingLong("BorderStyle").value_or(control_->BorderStyle()));
 }
@@ -480,12 +506,16 @@ void MorvaneWidget::OnPropertyChanged(const QString& name) {
 
 void MorvaneWidget::AnnounceChanges() {
   const QPointer<MorvaneWidget> alive(this);
+  // Properties that show one value in several ways share its signal, which fires once.
+  QList<int> emitted;
   for (auto it = announced_.begin(); it != announced_.end(); ++it) {
     const QMetaProperty property =
         metaObject()->property(metaObject()->indexOfProperty(it.key().constData()));
     QVariant value = property.read(this);
     if (value == it.value()) continue;
     it.value() = std::move(value);
+    if (emitted.contains(property.notifySignalIndex())) continue;
+    emitted.append(property.notifySignalIndex());
     property.notifySignal().invoke(this);
     // A slot may have deleted the widget, or changed more: the rest is announced by that change.
     if (alive == nullptr) return;
@@ -541,7 +571,26 @@ void MorvaneWidget::ApplyEnabled() {
   if (core_->started()) setFocusPolicy(control_->Enabled() ? Qt::StrongFocus : Qt::NoFocus);
 }
 
+void MorvaneWidget::DeliverAmbientFont() {
+  // The control copies the face name only: a new size or weight changes nothing for it.
+  if (site_->AmbientFontName() == control_->Surface().FontName()) return;
+  core_->AmbientChanged(morvane::host::ambient::kFont);
+  update();
+}
+
+void MorvaneWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange) DeliverAmbientFont();
+}
+
 bool MorvaneWidget::event(QEvent* event) {
+  if (event->type() == QEvent::ApplicationFontChange) {
+    // Qt resolves the widget's font first, which sends a FontChange when that changes it;
+    // otherwise the face found for the widget's font is compared again.
+    const bool handled = QWidget::event(event);
+    DeliverAmbientFont();
+    return handled;
+  }
   // A disabled widget takes no input, as a disabled control does: Qt's own handling drops it.
   if (event->type() != QEvent::Polish && !isEnabled()) return QWidget::event(event);
   switch (event->type()) {

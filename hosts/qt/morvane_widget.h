@@ -16,10 +16,18 @@
 // (false) takes input away as the control's own Enabled does. Assistive technology sees a list
 // whose items are the images, named by their captions, with the selection.
 //
+// Ambient properties: the control's captions are in the face Qt resolves for the widget's font
+// (QFontInfo's family). A change of the widget's font, or of the application's that reaches it,
+// is an ambient font change: a started control lays out its rows for the new face and
+// repaints. Palette changes need nothing: the control reads no palette (it paints with its
+// BackColor and the platform's system colours); the border and the focus ring are drawn from
+// the palette each paint.
+//
 // The class lives in the global namespace: forms name it by its class name.
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QHash>
 #include <QImage>
 #include <QPointF>
@@ -47,8 +55,17 @@ class HostCore;
 
 class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   Q_OBJECT
+  // BackColor is the control's number: an RGB value (0x00BBGGRR) or 0x80000000 plus a system
+  // colour's index. Designer shows and forms store it as BackgroundColor, a colour, or as
+  // BackgroundSystemColor, a system colour (NoSystemColor while it is an RGB value); each writes
+  // the one BackColor. A form that sets BackColor itself still loads.
   Q_PROPERTY(uint BackColor READ BackColor WRITE setBackColor RESET resetBackColor NOTIFY
-                 backColorChanged DESIGNABLE true)
+                 backColorChanged STORED false DESIGNABLE false)
+  Q_PROPERTY(QColor BackgroundColor READ BackgroundColor WRITE setBackgroundColor RESET
+                 resetBackColor NOTIFY backColorChanged DESIGNABLE true)
+  Q_PROPERTY(SystemColor BackgroundSystemColor READ BackgroundSystemColor WRITE
+                 setBackgroundSystemColor RESET resetBackColor NOTIFY backColorChanged
+                 DESIGNABLE true)
   Q_PROPERTY(emvBorderStyles BorderStyle READ BorderStyle WRITE setBorderStyle RESET
                  resetBorderStyle NOTIFY borderStyleChanged DESIGNABLE true)
   // Named as the control names it; its accessors are named apart from QWidget's own enabled.
@@ -89,6 +106,41 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
     mvqHigh = morvane::mvqHigh
   };
   Q_ENUM(emvQualities)
+  // The system colours a BackColor may name, by their index.
+  enum SystemColor {
+    NoSystemColor = -1,
+    ScrollBarColor = 0,
+    DesktopColor = 1,
+    ActiveCaptionColor = 2,
+    InactiveCaptionColor = 3,
+    MenuColor = 4,
+    WindowColor = 5,
+    WindowFrameColor = 6,
+    MenuTextColor = 7,
+    WindowTextColor = 8,
+    CaptionTextColor = 9,
+    ActiveBorderColor = 10,
+    InactiveBorderColor = 11,
+    AppWorkspaceColor = 12,
+    HighlightColor = 13,
+    HighlightTextColor = 14,
+    ButtonFaceColor = 15,
+    ButtonShadowColor = 16,
+    GrayTextColor = 17,
+    ButtonTextColor = 18,
+    InactiveCaptionTextColor = 19,
+    ButtonHighlightColor = 20,
+    DarkShadow3DColor = 21,
+    Light3DColor = 22,
+    TooltipTextColor = 23,
+    TooltipColor = 24,
+    HotTrackColor = 26,
+    ActiveCaptionGradientColor = 27,
+    InactiveCaptionGradientColor = 28,
+    MenuHighlightColor = 29,
+    MenuBarColor = 30,
+  };
+  Q_ENUM(SystemColor)
 
   explicit MorvaneWidget(QWidget* parent = nullptr);
   ~MorvaneWidget() override;
@@ -127,6 +179,14 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   std::uint32_t BackColor() const;
   void setBackColor(std::uint32_t value);
   void resetBackColor();
+  // The colour BackColor paints: its RGB value, or the system colour's; black for a number that
+  // is neither. Setting it makes BackColor that RGB value.
+  QColor BackgroundColor() const;
+  void setBackgroundColor(const QColor& value);
+  // The system colour BackColor names, or NoSystemColor. Setting NoSystemColor keeps the colour
+  // and makes BackColor its RGB value.
+  SystemColor BackgroundSystemColor() const;
+  void setBackgroundSystemColor(SystemColor value);
   emvBorderStyles BorderStyle() const;
   void setBorderStyle(emvBorderStyles value);
   void resetBorderStyle();
@@ -202,6 +262,7 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -243,6 +304,8 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   void MirrorScrollBar();
   void ScrollBarAction(int action);
   void ApplyEnabled();
+  // Tells the control of an ambient font change when the face it would take is another.
+  void DeliverAmbientFont();
   // The control says a property changed.
   void OnPropertyChanged(const QString& name);
   // Emits the NOTIFY signal of each property whose value differs from the one last announced,

@@ -49,6 +49,13 @@ void Morvane::InitProperties() {
   CalcMetrics();
 }
 
+void Morvane::AmbientChanged(std::string_view PropertyName) {
+  if (PropertyName != host::ambient::kFont) return;
+  ApplyAmbientFont();
+  CalcMetrics();
+  Redraw();
+}
+
 void Morvane::ShowAboutBox() {
   m_Site->ShowAboutBox();
 }

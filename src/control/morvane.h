@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "morvane/control/events.h"
 #include "morvane/document/icon_document.h"
@@ -64,6 +65,11 @@ class Morvane {
   void ReadProperties(host::PropertyBag& PropBag);
   void WriteProperties(host::PropertyBag& PropBag);
   void Resize(std::int32_t outer_width, std::int32_t outer_height);
+  // An ambient property of the container changed, named as host::ambient names it. The control
+  // reads only the font: it takes the font's face name for its captions, as at the start, lays
+  // its rows out for it and repaints (at run time). Other names change nothing. Sent after the
+  // start: the property notifications read the ambient properties themselves.
+  void AmbientChanged(std::string_view PropertyName);
 
   // The host surface and the scroll bar, for containers that present them.
   host::UserControl& Surface() { return m_UserControl; }

@@ -1,6 +1,8 @@
 // What the control's container provides: ambient properties, the property-change sink, the
 // presentation of the control's kept image, size requests, message boxes, the yield to the
 // container's message loop and the about box. Every call comes on the user-interface thread.
+// When an ambient property changes, the container tells the control with
+// Morvane::AmbientChanged and the property's name.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,12 @@
 #include "morvane/host/message_box.h"
 
 namespace morvane::host {
+
+// The names of the container's ambient properties, as it names one that changed.
+namespace ambient {
+inline constexpr std::string_view kUserMode = "UserMode";
+inline constexpr std::string_view kFont = "Font";
+}  // namespace ambient
 
 class ContainerSite : public MessageBoxService {
  public:

@@ -240,5 +240,21 @@ TEST_F(ScriptTest, APngOfTheSurface) {
   EXPECT_EQ(std::string(signature + 1, 3), "PNG");
 }
 
+TEST_F(ScriptTest, TheHostsFontChangesTheCaptionsOfAShownList) {
+  const auto bytes = [](const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  const std::string sans = files_.Path("sans.png"), changed = files_.Path("changed.png"),
+                    serif = files_.Path("serif.png");
+  Transcript t = Run("Filename = \"{ten}\"\n!png " + sans + "\n!font DejaVu Serif\n!png " +
+                     changed + "\n!font\n");
+  EXPECT_EQ(t.err, "line 5: usage: !font FAMILY\n");
+  t = Run("!font DejaVu Serif ' the captions' face\nFilename = \"{ten}\"\n!png " + serif + "\n");
+  EXPECT_EQ(t.err, "");
+  EXPECT_NE(bytes(changed), bytes(sans));
+  EXPECT_EQ(bytes(changed), bytes(serif));
+}
+
 }  // namespace
 }  // namespace morvane::cli

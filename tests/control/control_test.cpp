@@ -270,5 +270,94 @@ TEST_F(ControlTest, ANarrowControlIsWidenedToItsScrollBar) {
   EXPECT_EQ(host.control->Surface().ScaleWidth(), 17);
 }
 
+// The client area's pixels, row by row.
+std::vector<std::uint8_t> SurfacePixels(Morvane& control) {
+  const host::UserControl& surface = control.Surface();
+  std::vector<std::uint8_t> bytes;
+  const platform::ConstPixelView view = surface.View();
+  for (std::int32_t y = 0; y < view.height; ++y) {
+    const std::uint8_t* row = view.Row(y);
+    bytes.insert(bytes.end(), row, row + 4 * view.width);
+  }
+  return bytes;
+}
+
+HeadlessHost HostWithFont(const std::string& font_name, bool user_mode = true) {
+  HeadlessHost::Options options;
+  options.messages = nullptr;
+  options.font_name = font_name;
+  options.user_mode = user_mode;
+  return HeadlessHost(options);
+}
+
+// The container's font changes under a started list: it becomes the list started with that font.
+TEST_F(ControlTest, AnAmbientFontChangePaintsInTheNewFace) {
+  const std::string file = TenImages();
+  HeadlessHost serif = HostWithFont("DejaVu Serif");
+  serif.control->setFilename(file);
+  HeadlessHost host = HostWithFont("DejaVu Sans");
+  host.control->setFilename(file);
+  const std::vector<std::uint8_t> sans = SurfacePixels(*host.control);
+
+  host.site->font_name = "DejaVu Serif";
+  host.site->AmbientChanged(host::ambient::kFont);
+  EXPECT_EQ(host.control->Surface().FontName(), "DejaVu Serif");
+  EXPECT_NE(SurfacePixels(*host.control), sans);
+  EXPECT_EQ(SurfacePixels(*host.control), SurfacePixels(*serif.control));
+}
+
+// Only the font is read; at design time it is taken, and the list stays unpainted.
+TEST_F(ControlTest, WhatAnAmbientChangeDoes) {
+  const std::string file = TenImages();
+  const struct Case {
+    const char* what;
+    std::string_view name;
+    bool user_mode;
+    bool takes_font;
+  } cases[] = {
+      {"the font at run time", host::ambient::kFont, true, true},
+      {"the font at design time", host::ambient::kFont, false, true},
+      {"a name the control does not read", "ForeColor", true, false},
+      {"the font's name in other letters", "FONT", true, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    HeadlessHost host = HostWithFont("DejaVu Sans", k.user_mode);
+    host.control->setFilename(file);
+    const std::vector<std::uint8_t> before = SurfacePixels(*host.control);
+    const int yields = host.site->yields();
+    const std::size_t notes = host.site->property_changes().size();
+    host.site->font_name = "DejaVu Serif";
+    host.control->AmbientChanged(k.name);
+    EXPECT_EQ(host.control->Surface().FontName(), k.takes_font ? "DejaVu Serif" : "DejaVu Sans");
+    const bool repaints = k.takes_font && k.user_mode;
+    EXPECT_EQ(host.site->yields() > yields, repaints);
+    EXPECT_EQ(SurfacePixels(*host.control) != before, repaints);
+    EXPECT_EQ(host.site->property_changes().size(), notes);
+  }
+}
+
+// A container that says its font changed before it starts the control tells it nothing: the
+// start reads the font as it is then.
+TEST_F(ControlTest, AnAmbientChangeBeforeTheStartIsHarmless) {
+  const std::string file = TenImages();
+  auto site = std::make_shared<headless::HeadlessContainer>(nullptr);
+  Morvane control(site);
+  site->Attach(&control);
+  site->font_name = "DejaVu Serif";
+  site->AmbientChanged(host::ambient::kFont);
+  EXPECT_EQ(control.Surface().FontName(), "DejaVu Sans");
+  EXPECT_EQ(control.Metrics().m_ItemHeight, 0);
+  EXPECT_EQ(site->yields(), 0);
+
+  site->Start();
+  site->SetClientSize(120, 300);
+  control.setFilename(file);
+  HeadlessHost serif = HostWithFont("DejaVu Serif");
+  serif.control->setFilename(file);
+  EXPECT_EQ(SurfacePixels(control), SurfacePixels(*serif.control));
+  site->Attach(nullptr);
+}
+
 }  // namespace
 }  // namespace morvane

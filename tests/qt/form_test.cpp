@@ -1,6 +1,7 @@
 // Forms: one loaded at run time through QUiLoader and the Designer plugin restores the control
 // as a saved bag would and paints; in Designer's own form editor, a form keeps exactly the
-// properties that differ from their defaults.
+// properties that differ from their defaults. BackColor, as a colour, a system colour or a
+// number, through uic's code, QUiLoader and Designer.
 #include <QApplication>
 #include <QBuffer>
 #include <QDesignerActionEditorInterface>
@@ -12,12 +13,15 @@
 #include <QDesignerIntegration>
 #include <QDesignerObjectInspectorInterface>
 #include <QDesignerPropertyEditorInterface>
+#include <QDesignerPropertySheetExtension>
 #include <QDesignerWidgetBoxInterface>
+#include <QExtensionManager>
 #include <QUiLoader>
 #include <QVBoxLayout>
 #include <QtTest>
 
 #include "qt/morvane_widget.h"
+#include "ui_back_color_forms.h"
 
 namespace {
 
@@ -53,12 +57,43 @@ QStringList Keys(const morvane::host::MemoryPropertyBag& bag) {
 // The control's properties that a form names.
 QStringList StoredControlProperties(const QString& contents) {
   QStringList names;
-  for (const char* name : {"BackColor", "BorderStyle", "Enabled", "ThumbBorderStyle",
-                           "LabelBorderStyle", "ThumbSpace", "ThumbSize", "Quality"}) {
+  for (const char* name : {"BackColor", "BackgroundColor", "BackgroundSystemColor", "BorderStyle",
+                           "Enabled", "ThumbBorderStyle", "LabelBorderStyle", "ThumbSpace",
+                           "ThumbSize", "Quality"}) {
     if (contents.contains(QString("<property name=\"%1\"").arg(name))) names.append(name);
   }
   return names;
 }
+
+// A form loaded through QUiLoader, with the plugin.
+std::unique_ptr<QWidget> Load(QByteArray xml) {
+  QUiLoader loader;
+  QBuffer buffer(&xml);
+  return std::unique_ptr<QWidget>(loader.load(&buffer));
+}
+
+// Designer's own set-up: the editor, the plugins, the tool windows, then the integration; and a
+// form window inside a window of its own, as Designer puts each form. One per process, as in
+// Designer: a second editor leaks what Designer's components make for the first.
+struct DesignerSession {
+  explicit DesignerSession(QObject* owner) {
+    core = QDesignerComponents::createFormEditor(owner);
+    QDesignerComponents::initializePlugins(core);
+    core->setWidgetBox(QDesignerComponents::createWidgetBox(core, tools.get()));
+    core->setPropertyEditor(QDesignerComponents::createPropertyEditor(core, tools.get()));
+    core->setObjectInspector(QDesignerComponents::createObjectInspector(core, tools.get()));
+    core->setActionEditor(QDesignerComponents::createActionEditor(core, tools.get()));
+    new QDesignerIntegration(core, owner);
+    auto* layout = new QVBoxLayout(&window);
+    form = core->formWindowManager()->createFormWindow(&window);
+    layout->addWidget(form);
+  }
+
+  std::unique_ptr<QWidget> tools = std::make_unique<QWidget>();
+  QDesignerFormEditorInterface* core = nullptr;
+  QWidget window;
+  QDesignerFormWindowInterface* form = nullptr;
+};
 
 }  // namespace
 
@@ -117,22 +152,13 @@ class FormTest : public QObject {
   }
 
   // Designer stores what it counts as changed; the plugin makes that what the control saves.
-  void designerKeepsOnlyValuesThatDifferFromTheDefaults() {
-    // Designer's own set-up: the editor, the plugins, the tool windows, then the integration.
-    QDesignerFormEditorInterface* core = QDesignerComponents::createFormEditor(this);
-    QDesignerComponents::initializePlugins(core);
-    auto tools = std::make_unique<QWidget>();
-    core->setWidgetBox(QDesignerComponents::createWidgetBox(core, tools.get()));
-    core->setPropertyEditor(QDesignerComponents::createPropertyEditor(core, tools.get()));
-    core->setObjectInspector(QDesignerComponents::createObjectInspector(core, tools.get()));
-    core->setActionEditor(QDesignerComponents::createActionEditor(core, tools.get()));
-    new QDesignerIntegration(core, this);
+  void cleanupTestCase() { designer_.reset(); }
 
-    // Inside a window of its own, as Designer puts each form.
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    QDesignerFormWindowInterface* form = core->formWindowManager()->createFormWindow(&window);
-    layout->addWidget(form);
+  void designerKeepsOnlyValuesThatDifferFromTheDefaults() {
+    DesignerSession& designer = Designer();
+    QDesignerFormEditorInterface* core = designer.core;
+    QDesignerFormWindowInterface* form = designer.form;
+    QWidget& window = designer.window;
     // A form saved elsewhere with a default value written out, and one value that differs.
     form->setContents(
         QString::fromUtf8(Form(R"(<property name="ThumbSpace"><number>10</number></property>
@@ -162,6 +188,114 @@ class FormTest : public QObject {
     QTRY_COMPARE(StoredControlProperties(form->contents()), QStringList());
     QCOMPARE(list->ThumbSize(), 60);
   }
+
+  // BackColor as a form gives it: a colour, a system colour, or the number itself (as forms
+  // made before the colour properties did, Designer's unsigned or a bag's Long), each compiled
+  // by uic and loaded by QUiLoader from the one file.
+  void formsGiveBackColorAsAColourASystemColourOrANumber() {
+    QWidget compiled;
+    Ui::BackColorForms ui;
+    ui.setupUi(&compiled);
+    QFile file(BACK_COLOR_FORMS);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const std::unique_ptr<QWidget> loaded = Load(file.readAll());
+    QVERIFY(loaded != nullptr);
+    compiled.show();
+    loaded->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&compiled));
+    QVERIFY(QTest::qWaitForWindowExposed(loaded.get()));
+
+    const struct {
+      const char* name;
+      MorvaneWidget* compiled;
+      std::uint32_t back_color;
+      QColor color;
+      MorvaneWidget::SystemColor system;
+    } cases[] = {
+        {"rgb", ui.rgb, 0x001E140A, QColor(10, 20, 30), MorvaneWidget::NoSystemColor},
+        {"system", ui.system, 0x8000000F, QColor(240, 240, 240), MorvaneWidget::ButtonFaceColor},
+        {"number", ui.number, 0x80000005, QColor(255, 255, 255), MorvaneWidget::WindowColor},
+        {"negative", ui.negative, 0x8000000F, QColor(240, 240, 240),
+         MorvaneWidget::ButtonFaceColor},
+    };
+    for (const auto& k : cases) {
+      for (MorvaneWidget* list : {k.compiled, loaded->findChild<MorvaneWidget*>(k.name)}) {
+        QVERIFY2(list != nullptr, k.name);
+        QVERIFY2(list->isStarted(), k.name);
+        QCOMPARE(list->control().BackColor(), k.back_color);
+        QCOMPARE(list->BackgroundColor(), k.color);
+        QCOMPARE(list->BackgroundSystemColor(), k.system);
+        // Saved as a bag the control restores from, and painted.
+        QCOMPARE(Keys(list->savedProperties()), QStringList({"BackColor"}));
+        QCOMPARE(list->surfaceImage().pixelColor(5, 5), k.color);
+      }
+    }
+  }
+
+  // In Designer BackColor is a colour and a system colour, a form stores whichever names it,
+  // and what it stores loads back as the same BackColor.
+  void designerEditsBackColorAsAColourOrASystemColour() {
+    DesignerSession& designer = Designer();
+    QDesignerFormWindowInterface* form = designer.form;
+    // A form from before the colour properties, with the number.
+    form->setContents(QString::fromUtf8(
+        Form(R"(<property name="BackColor"><UInt>2147483663</UInt></property>)")));
+    designer.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer.window));
+    auto* list = form->findChild<MorvaneWidget*>("list");
+    QVERIFY(list != nullptr);
+    designer.core->propertyEditor()->setObject(list);
+    auto* sheet = qt_extension<QDesignerPropertySheetExtension*>(
+        designer.core->extensionManager(), list);
+    QVERIFY(sheet != nullptr);
+    QVERIFY(!sheet->isVisible(sheet->indexOf("BackColor")));
+    const int color = sheet->indexOf("BackgroundColor");
+    QVERIFY(sheet->isVisible(color));
+    QCOMPARE(sheet->property(color).metaType(), QMetaType::fromType<QColor>());
+    QVERIFY(sheet->isVisible(sheet->indexOf("BackgroundSystemColor")));
+
+    const auto stores = [&](const QStringList& names, std::uint32_t back_color) {
+      if (!QTest::qWaitFor([&] { return StoredControlProperties(form->contents()) == names; })) {
+        qWarning() << StoredControlProperties(form->contents()) << "stored, not" << names;
+        return false;
+      }
+      // What the form holds is what a loaded form gives.
+      const std::unique_ptr<QWidget> again = Load(form->contents().toUtf8());
+      auto* loaded = again != nullptr ? again->findChild<MorvaneWidget*>("list") : nullptr;
+      return list->BackColor() == back_color && loaded != nullptr &&
+             loaded->BackColor() == back_color;
+    };
+    // Stored the new way.
+    QVERIFY(stores({"BackgroundSystemColor"}, 0x8000000F));
+    QVERIFY(form->contents().contains("MorvaneWidget::ButtonFaceColor"));
+
+    QDesignerFormWindowCursorInterface* cursor = form->cursor();
+    cursor->setWidgetProperty(list, "BackgroundColor", QColor(10, 20, 30));
+    QVERIFY(stores({"BackgroundColor"}, 0x001E140A));
+    QCOMPARE(list->BackgroundSystemColor(), MorvaneWidget::NoSystemColor);
+    cursor->setWidgetProperty(list, "BackgroundSystemColor", int(MorvaneWidget::HighlightColor));
+    QVERIFY(stores({"BackgroundSystemColor"}, 0x8000000D));
+    QCOMPARE(list->BackgroundColor(), QColor(0, 120, 215));
+    // No system colour keeps the colour, as a colour.
+    cursor->setWidgetProperty(list, "BackgroundSystemColor", int(MorvaneWidget::NoSystemColor));
+    QVERIFY(stores({"BackgroundColor"}, 0x00D77800));
+    // The default system colour is stored as nothing; so is a reset.
+    cursor->setWidgetProperty(list, "BackgroundSystemColor",
+                              int(MorvaneWidget::AppWorkspaceColor));
+    QVERIFY(stores({}, 0x8000000C));
+    cursor->setWidgetProperty(list, "BackgroundColor", QColor(1, 2, 3));
+    QVERIFY(stores({"BackgroundColor"}, 0x00030201));
+    cursor->resetWidgetProperty(list, "BackgroundColor");
+    QVERIFY(stores({}, 0x8000000C));
+  }
+
+ private:
+  DesignerSession& Designer() {
+    if (designer_ == nullptr) designer_ = std::make_unique<DesignerSession>(this);
+    return *designer_;
+  }
+
+  std::unique_ptr<DesignerSession> designer_;
 };
 
 QTEST_MAIN(FormTest)

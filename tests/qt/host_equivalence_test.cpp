@@ -1,6 +1,7 @@
-// One recorded session of a user's input, given to the headless container and to the Qt widget
-// (on the offscreen platform), must raise the same events in the same order and leave the same
-// pixels: both hosts deliver input through the same host core.
+// One recorded session of a user's input and of changes of the host's font, given to the
+// headless container and to the Qt widget (on the offscreen platform), must raise the same
+// events in the same order and leave the same pixels: both hosts deliver input and ambient
+// changes through the same host core.
 #include <QApplication>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -19,10 +20,13 @@ namespace {
 
 // A step of the session, positions in client pixels.
 struct Step {
-  enum Kind { Move, Press, Release, DoubleClick, Key, Wheel, PageDown, Enable } kind;
-  int value = 0;  // the button, the key code, the wheel's delta, Enabled
+  enum Kind { Move, Press, Release, DoubleClick, Key, Wheel, PageDown, Enable, Font } kind;
+  int value = 0;  // the button, the key code, the wheel's delta, Enabled, a kFonts index
   int x = 0, y = 0;
 };
+
+// The host's fonts the session changes to.
+const char* const kFonts[] = {"DejaVu Serif", "DejaVu Sans Mono"};
 
 // Rows of 87 pixels from y 10, thumbnails 10 to 70 across; 120 x 300 shows three and a part.
 const std::vector<Step> kSession = {
@@ -44,6 +48,7 @@ const std::vector<Step> kSession = {
     {Step::Wheel, -60},  // two halves make a notch
     {Step::PageDown},
     {Step::Wheel, 240},
+    {Step::Font, 0},  // the captions change face under the list
     {Step::Enable, 0},  // a disabled control hears nothing
     {Step::Press, 1, 40, 40},
     {Step::Release, 1, 40, 40},
@@ -51,6 +56,7 @@ const std::vector<Step> kSession = {
     {Step::Wheel, -120},
     {Step::Enable, 1},
     {Step::Move, 0, 40, 60},
+    {Step::Font, 1},
     {Step::Key, Qt::Key_Up},
 };
 
@@ -95,6 +101,10 @@ QStringList Play(morvane::headless::HeadlessHost& host) {
       case Step::Enable:
         host.control->setEnabled(s.value != 0);
         break;
+      case Step::Font:
+        site.font_name = kFonts[s.value];
+        site.AmbientChanged(morvane::host::ambient::kFont);
+        break;
     }
   }
   QStringList lines;
@@ -137,6 +147,9 @@ QStringList Play(MorvaneWidget& widget) {
         break;
       case Step::Enable:
         widget.setControlEnabled(s.value != 0);
+        break;
+      case Step::Font:
+        widget.setFont(QFont(kFonts[s.value]));
         break;
     }
     QApplication::processEvents();
@@ -187,6 +200,8 @@ class HostEquivalenceTest : public QObject {
     QCOMPARE(qt, headless);
     QCOMPARE(widget.control().ScrollBar().Value(), host.control->ScrollBar().Value());
     QCOMPARE(widget.currentId().toStdString(), host.control->SelectedItem()->ID());
+    QCOMPARE(host.control->Surface().FontName(), std::string(kFonts[1]));
+    QCOMPARE(widget.control().Surface().FontName(), std::string(kFonts[1]));
     QCOMPARE(Pixels(widget.control().Surface()), Pixels(host.control->Surface()));
   }
 };

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -550,7 +551,9 @@ class WidgetTest : public QObject {
 
   void ambientPropertiesComeFromTheWidget() {
     MorvaneWidget other;
+    // A font set before the start is the one the start reads; its change starts nothing.
     other.setFont(QFont("DejaVu Sans Mono"));
+    QVERIFY(!other.isStarted());
     QVERIFY(other.userMode());
     QCOMPARE(other.control().Surface().FontName(), std::string("DejaVu Sans Mono"));
     // A window handle of its own, the same each time it is asked for.
@@ -558,6 +561,39 @@ class WidgetTest : public QObject {
     QVERIFY(handle != 0);
     QCOMPARE(other.control().hWnd(), handle);
     QVERIFY(widget_->control().hWnd() != handle);
+  }
+
+  // The widget's font, or the application's, changes under a started list: the list becomes the
+  // one a widget started with that font shows.
+  void fontChangesReachTheStartedControl() {
+    const QImage sans = widget_->surfaceImage();
+    MorvaneWidget serif;
+    serif.setFont(QFont("DejaVu Serif"));
+    serif.resize(kOuter);
+    serif.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&serif));
+    serif.setFilename(ten_);
+
+    widget_->setFont(QFont("DejaVu Serif"));
+    QCOMPARE(widget_->control().Surface().FontName(), std::string("DejaVu Serif"));
+    QVERIFY(widget_->surfaceImage() != sans);
+    QCOMPARE(widget_->surfaceImage(), serif.surfaceImage());
+    // Only the face is the control's: a new size of the same face changes nothing.
+    widget_->setFont(QFont("DejaVu Serif", 20));
+    QCOMPARE(widget_->surfaceImage(), serif.surfaceImage());
+
+    // Back to the application's font, which then changes.
+    widget_->setFont(QFont());
+    QCOMPARE(widget_->surfaceImage(), sans);
+    {
+      const QFont application = QApplication::font();
+      const auto restore = qScopeGuard([&] { QApplication::setFont(application); });
+      // Qt posts the application's change to each widget.
+      QApplication::setFont(QFont("DejaVu Sans Mono"));
+      QTRY_COMPARE(widget_->control().Surface().FontName(), std::string("DejaVu Sans Mono"));
+      QCOMPARE(serif.control().Surface().FontName(), std::string("DejaVu Serif"));
+    }
+    QTRY_COMPARE(widget_->surfaceImage(), sans);
   }
 
   void selectionInQtTerms() {
@@ -634,6 +670,45 @@ class WidgetTest : public QObject {
     QCOMPARE(size.count(), 2);
     fresh.resetThumbSize();
     QCOMPARE(size.count(), 2);
+    // BackColor's three faces change together and announce it once.
+    fresh.setBackgroundColor(QColor(1, 2, 3));
+    QCOMPARE(back.count(), 1);
+    fresh.setBackgroundSystemColor(MorvaneWidget::NoSystemColor);
+    fresh.setBackColor(0x00030201);
+    QCOMPARE(back.count(), 1);
+    fresh.setBackgroundSystemColor(MorvaneWidget::ButtonFaceColor);
+    QCOMPARE(back.count(), 2);
+    QCOMPARE(fresh.control().BackColor(), 0x8000000Fu);
+  }
+
+  // The colour a BackColor paints and the system colour it names, for each kind of number.
+  void backColorAsAColourAndASystemColour() {
+    const struct {
+      std::uint32_t back_color;
+      QColor color;
+      MorvaneWidget::SystemColor system;
+    } cases[] = {
+        {0x00C08040, QColor(0x40, 0x80, 0xC0), MorvaneWidget::NoSystemColor},
+        {0x80000000, QColor(200, 200, 200), MorvaneWidget::ScrollBarColor},
+        {0x8000001E, QColor(240, 240, 240), MorvaneWidget::MenuBarColor},
+        // Numbers that name no colour paint black and are no system colour.
+        {0x80000019, QColor(0, 0, 0), MorvaneWidget::NoSystemColor},
+        {0x8000001F, QColor(0, 0, 0), MorvaneWidget::NoSystemColor},
+        {0x01000000, QColor(0, 0, 0), MorvaneWidget::NoSystemColor},
+    };
+    for (const auto& k : cases) {
+      widget_->setBackColor(k.back_color);
+      QCOMPARE(widget_->BackgroundColor(), k.color);
+      QCOMPARE(widget_->BackgroundSystemColor(), k.system);
+      QCOMPARE(widget_->surfaceImage().pixelColor(kOuter.width() - 30, 2), k.color);
+    }
+    // Leaving the system colours keeps the colour they painted.
+    widget_->setBackgroundSystemColor(MorvaneWidget::HighlightColor);
+    widget_->setBackgroundSystemColor(MorvaneWidget::NoSystemColor);
+    QCOMPARE(widget_->BackColor(), 0x00D77800u);
+    // A colour's alpha is not the control's.
+    widget_->setBackgroundColor(QColor(1, 2, 3, 4));
+    QCOMPARE(widget_->BackColor(), 0x00030201u);
   }
 
   void minimumSizeHintShowsOneWholeRow() {

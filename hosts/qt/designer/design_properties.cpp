@@ -33,17 +33,28 @@ void DesignProperties::Sync() {
   const bool shown = editor != nullptr && editor->object() == widget_;
 
   const host::MemoryPropertyBag saved = widget_->savedProperties();
-  // The design-time properties are the stored ones the widget class adds.
+  const auto holds = [&saved](const char* key) { return saved.values().count(key) != 0; };
+  // A saved BackColor is stored as the one of its two forms that names it.
+  const bool system_color = widget_->BackgroundSystemColor() != MorvaneWidget::NoSystemColor;
+  // The design-time properties are the ones the widget class adds; a form stores those that
+  // are stored, and no other (an old form's BackColor among them).
   const QMetaObject* meta = widget_->metaObject();
   for (int i = QWidget::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
     const QMetaProperty property = meta->property(i);
-    if (!property.isStored()) continue;
     const int index = sheet->indexOf(QString::fromLatin1(property.name()));
     if (index < 0) continue;
-    const bool differs = saved.values().count(property.name()) != 0;
+    const QByteArrayView name(property.name());
+    bool differs = false;
+    if (name == "BackgroundColor") {
+      differs = holds("BackColor") && !system_color;
+    } else if (name == "BackgroundSystemColor") {
+      differs = holds("BackColor") && system_color;
+    } else if (property.isStored()) {
+      differs = holds(property.name());
+    }
     if (sheet->isChanged(index) != differs) sheet->setChanged(index, differs);
     // Also shows a value the control clamped, rather than the one typed.
-    if (shown)
+    if (shown && sheet->isVisible(index))
       editor->setPropertyValue(sheet->propertyName(index), sheet->property(index), differs);
   }
 }

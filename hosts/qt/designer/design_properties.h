@@ -3,7 +3,9 @@
 // Designer stores a property with the form when it counts as changed, and any edit counts,
 // also one that sets the default back. The control's own rule is that a value equal to its
 // default is not saved. After each change of a design-time property, and once the control has
-// read the form's values, this marks exactly the properties the control would save as changed.
+// read the form's values, this marks exactly the properties the control would save as changed:
+// a saved BackColor as BackgroundColor or BackgroundSystemColor, whichever names it, and
+// BackColor itself never, so an old form that set it is stored in the new way.
 #pragma once
 
 #include <QObject>

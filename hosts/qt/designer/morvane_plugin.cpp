@@ -41,10 +41,12 @@ void MorvanePlugin::initialize(QDesignerFormEditorInterface* core) {
 QWidget* MorvanePlugin::createWidget(QWidget* parent) {
   auto* widget = new MorvaneWidget(parent);
   // Only a widget on a form being edited is at design time; Designer's preview and forms that
-  // an application loads run it.
-  if (core_ != nullptr && QDesignerFormWindowInterface::findFormWindow(parent) != nullptr) {
+  // an application loads run it. Its properties are those of the editor the form belongs to.
+  QDesignerFormWindowInterface* form =
+      core_ != nullptr ? QDesignerFormWindowInterface::findFormWindow(parent) : nullptr;
+  if (form != nullptr) {
     widget->setUserMode(false);
-    new DesignProperties(widget, core_);
+    new DesignProperties(widget, form->core());
   }
   return widget;
 }

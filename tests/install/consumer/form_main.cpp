@@ -29,10 +29,12 @@ bool Check(const char* how, QWidget* found, const QString& icon) {
   });
   list->setCurrentIndex(2);
   const bool ok = list->ThumbSize() == 48 && list->BorderStyle() == MorvaneWidget::mvsNone &&
-                  list->count() >= 2 && changes == 1 && current == 2 && previous == 0;
+                  list->BackColor() == 0x8000000F && list->count() >= 2 && changes == 1 &&
+                  current == 2 && previous == 0;
   std::cout << how << ": " << list->metaObject()->className() << " ThumbSize " << list->ThumbSize()
-            << " count " << list->count() << " currentChanged " << changes << " (" << current
-            << ", " << previous << ")\n";
+            << " BackColor " << std::hex << list->BackColor() << std::dec << " count "
+            << list->count() << " currentChanged " << changes << " (" << current << ", "
+            << previous << ")\n";
   return ok;
 }
 

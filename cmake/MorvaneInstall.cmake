@@ -27,8 +27,9 @@ install(EXPORT MorvaneTargets NAMESPACE Morvane:: DESTINATION ${MORVANE_CMAKE_DI
   COMPONENT Development)
 
 if(TARGET morvane_cli)
+  # Linked with the library's static archive (morvane_short_lived_program), so it needs no run
+  # path: without one the loader goes straight to the system's folders for the C libraries.
   install(TARGETS morvane_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Tools)
-  morvane_run_path(morvane_cli ${CMAKE_INSTALL_BINDIR} Tools morvane)
 endif()
 
 if(TARGET morvane_qt)
@@ -50,9 +51,6 @@ if(TARGET morvane_view)
   morvane_run_path(morvane_view ${CMAKE_INSTALL_BINDIR} Tools morvane morvane_qt)
 endif()
 
-if(TARGET morvane_thumbnailer)
-  morvane_run_path(morvane_thumbnailer ${CMAKE_INSTALL_BINDIR} Tools morvane)
-endif()
 foreach(plugin morvane_imageformat morvane_imageformat_claim)
   if(TARGET ${plugin})
     get_target_property(plugin_dir ${plugin} MORVANE_INSTALL_DIR)

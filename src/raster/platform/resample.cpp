@@ -359,10 +359,11 @@ struct Scratch {
   std::vector<std::int32_t> gathered;        // source columns the horizontal pass reads
   std::vector<std::int32_t> gathered_index;  // per source column read: its index in gathered
   std::vector<std::int32_t> gathered_start;  // per destination column: gathered index of start
-  std::vector<std::int16_t> premultiplied;   // one source row's gathered pixels
-  std::vector<std::int16_t> ring;            // horizontally filtered rows
+  std::vector<std::int16_t> ring;            // premultiplied source rows, or two-tap filtered rows
   std::vector<std::int64_t> ring_row;        // the source row each ring slot holds, or -1
   std::vector<const std::int16_t*> window;   // the rows a destination row weighs
+  std::vector<std::int16_t> filtered;        // a destination row's vertically filtered span
+  std::vector<std::int32_t> sums;            // its sums while a tall window is weighed row by row
   std::vector<std::uint8_t> widened;         // a 24-bpp destination span at 32 bpp
   NearestSourceTable columns;                // nearest: source column per destination column
   NearestSourceTable rows;                   // nearest: source row per destination row
@@ -372,9 +373,9 @@ struct Scratch {
   bool gathered_ready = false;
 };
 
-// The horizontally filtered rows one destination row needs stay in a ring of as many rows as
-// the largest window; when that ring would pass this size, the destination is drawn in strips
-// of columns.
+// The premultiplied source rows one destination row needs stay in a ring of as many rows as the
+// largest window; when that ring would pass this size, the destination is drawn in strips of
+// columns, and a window taller than the ring then holds is weighed row by row.
 constexpr std::size_t kRingBytes = std::size_t{4} << 20;
 
 // A destination span as 32-bpp pixels: in place at 32 bpp, through a widened copy at 24 bpp.
@@ -464,6 +465,144 @@ void BuildTwoTapWeights(std::int32_t padded_width, Scratch& s) {
   }
 }
 
+// Windows of exactly two pixels on both axes: a horizontal pass straight from the source row
+// into a ring of two filtered rows, then a vertical pass that composites.
+void DrawTwoTaps(const SourceImage& src, const DestSurface& dest, const Axis& ax, const Axis& ay,
+                 const KernelSet& kernels, Scratch& s) {
+  const std::int32_t width = ax.Count();
+  const std::int32_t padded_width = width + (width & 1);
+  const std::int32_t height = ay.Count();
+  const std::size_t row_values = 4 * static_cast<std::size_t>(padded_width);
+  s.ring.resize(2 * row_values);
+  s.ring_row.assign(2, -1);
+  const auto filtered_row = [&](std::int64_t r) {
+    const auto slot = static_cast<std::size_t>(r % 2);
+    std::int16_t* out = s.ring.data() + slot * row_values;
+    if (s.ring_row[slot] == r) return out;
+    s.ring_row[slot] = r;
+    kernels.filter_row_two_taps(src.top + r * src.stride, s.x.start.data(),
+                                s.two_tap_first.data(), s.two_tap_second.data(), 0, padded_width,
+                                out);
+    return out;
+  };
+  for (std::int32_t i = 0; i < height; ++i) {
+    const std::int32_t yi = ay.Ascending() ? i : height - 1 - i;
+    const Span span(dest, ay.first + yi, ax.first, width, s.widened);
+    const std::int16_t* top = filtered_row(s.y.start[yi]);
+    const std::int16_t* bottom = filtered_row(s.y.start[yi] + 1);
+    const auto w_top = static_cast<std::uint16_t>(
+        std::min(4 * std::int32_t{s.y.pairs[s.y.offset[yi]].w[0]}, 65535));
+    kernels.filter_columns_two_taps_over(top, bottom, w_top,
+                                         static_cast<std::uint16_t>(65535 - w_top), width,
+                                         span.data());
+  }
+}
+
+// The vertical pass over a window taller than the ring holds, one row at a time into 32-bit
+// sums: the integers the vertical loops add up, in another order, so the same result. row(k)
+// gives the window's k-th row; out gets n pixels.
+template <typename RowOf>
+void FilterColumnsRowByRow(RowOf row, const WeightPair* pairs, std::int32_t count,
+                           std::int32_t n, std::vector<std::int32_t>& sums, std::int16_t* out) {
+  const std::size_t values = 4 * static_cast<std::size_t>(n);
+  sums.assign(values, 0);
+  for (std::int32_t k = 0; k < count; ++k) {
+    const std::int16_t* r = row(k);
+    const std::int32_t w = pairs[k / 2].w[k % 2];
+    for (std::size_t i = 0; i < values; ++i) sums[i] += r[i] * w;
+  }
+  constexpr std::int32_t half = 1 << (kWeightBits - 1);
+  for (std::size_t i = 0; i < values; ++i) {
+    out[i] = static_cast<std::int16_t>(std::clamp((sums[i] + half) >> kWeightBits, -32768, 32767));
+  }
+}
+
+// Every other window: the vertical pass first, over a ring of source rows each premultiplied
+// once per strip, into one row of the strip's source span, which the horizontal pass then
+// composites. The vertical pass reads whole rows with one weight each, and the horizontal one
+// runs over the destination's rows only.
+void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax, const Axis& ay,
+                 const KernelSet& kernels, Scratch& s) {
+  const std::int32_t width = ax.Count();
+  const std::int32_t padded_width = width + (width & 1);
+  const std::int32_t height = ay.Count();
+  std::int32_t ring_rows = 1, max_pairs = 1;
+  for (std::int32_t y = 0; y < height; ++y) {
+    ring_rows = std::max(ring_rows, s.y.count[y]);
+    max_pairs = std::max(max_pairs, s.y.Pairs(y));
+  }
+  s.window.resize(2 * static_cast<std::size_t>(max_pairs));
+  const auto gathered_count = static_cast<std::int32_t>(s.gathered.size());
+  const kernels::RowTaps taps{s.x.pairs.data(), s.x.offset.data(), s.x.count.data()};
+
+  for (std::int32_t x0 = 0; x0 < padded_width;) {
+    // The strip: as many column pairs as keep its ring within bounds, at least one. Its span
+    // runs over gathered indices first .. last - 1; pair padding may read one pixel past the
+    // last column gathered, whose weight is zero.
+    std::int32_t x1 = x0, first = 0, last = 0;
+    while (x1 < padded_width) {
+      std::int32_t lo = x1 == x0 ? s.gathered_start[x1] : first, hi = last;
+      for (const std::int32_t x : {x1, x1 + 1}) {
+        lo = std::min(lo, s.gathered_start[x]);
+        hi = std::max(hi, s.gathered_start[x] + 2 * s.x.Pairs(x));
+      }
+      if (x1 > x0 && static_cast<std::size_t>(ring_rows) * 8 * static_cast<std::size_t>(hi - lo) >
+                         kRingBytes) {
+        break;
+      }
+      first = lo;
+      last = hi;
+      x1 += 2;
+    }
+    // The vertical loops work on whole groups of four pixels.
+    const std::int32_t row_pixels = (last - first + 3) & ~3;
+    const std::size_t row_values = 4 * static_cast<std::size_t>(row_pixels);
+    const std::int32_t capacity = static_cast<std::int32_t>(std::min<std::size_t>(
+        static_cast<std::size_t>(ring_rows),
+        std::max<std::size_t>(2, kRingBytes / (8 * static_cast<std::size_t>(row_pixels))) &
+            ~std::size_t{1}));
+    s.ring.assign(row_values * static_cast<std::size_t>(capacity), 0);
+    s.ring_row.assign(static_cast<std::size_t>(capacity), -1);
+    s.filtered.resize(row_values);
+    const std::int32_t gathered = std::min(last, gathered_count) - first;
+    const std::int32_t* columns = s.gathered.data() + first;
+    const bool contiguous = columns[gathered - 1] - columns[0] == gathered - 1;
+
+    const auto premultiplied_row = [&](std::int64_t r) {
+      const auto slot = static_cast<std::size_t>(r % capacity);
+      std::int16_t* out = s.ring.data() + slot * row_values;
+      if (s.ring_row[slot] == r) return out;
+      s.ring_row[slot] = r;
+      kernels.premultiply_columns(src.top + r * src.stride, columns, gathered, contiguous, out);
+      return out;
+    };
+
+    // Rows are visited in the order their windows move down the source, so each source row is
+    // premultiplied once per strip.
+    const std::int32_t n = std::min(x1, width) - x0;
+    for (std::int32_t i = 0; i < height; ++i) {
+      const std::int32_t yi = ay.Ascending() ? i : height - 1 - i;
+      const std::int32_t count = s.y.count[yi];
+      const std::int64_t start = s.y.start[yi];
+      const WeightPair* pairs = &s.y.pairs[s.y.offset[yi]];
+      if (count <= capacity) {
+        const std::int32_t pair_count = s.y.Pairs(yi);
+        for (std::int32_t k = 0; k < 2 * pair_count; ++k) {
+          s.window[k] = k < count ? premultiplied_row(start + k) : s.window[k - 1];
+        }
+        kernels.filter_columns(s.window.data(), pairs, pair_count, row_pixels, s.filtered.data());
+      } else {
+        FilterColumnsRowByRow([&](std::int32_t k) { return premultiplied_row(start + k); }, pairs,
+                              count, row_pixels, s.sums, s.filtered.data());
+      }
+      const Span span(dest, ay.first + yi, ax.first + x0, n, s.widened);
+      kernels.filter_row_over(s.filtered.data(), taps, s.gathered_start.data(), first, x0, n,
+                              span.data());
+    }
+    x0 = x1;
+  }
+}
+
 template <const Kernel& kernel>
 void DrawFiltered(const SourceImage& src, const DestSurface& dest, const Axis& ax, const Axis& ay,
                   bool widen, Scratch& s) {
@@ -478,91 +617,18 @@ void DrawFiltered(const SourceImage& src, const DestSurface& dest, const Axis& a
   }
   const std::int32_t width = ax.Count();
   const std::int32_t padded_width = width + (width & 1);
-  const std::int32_t height = ay.Count();
-  const bool two_taps = s.x.two_taps && s.y.two_taps;
-  if (two_taps && !s.two_tap_ready) {
-    BuildTwoTapWeights(padded_width, s);
-    s.two_tap_ready = true;
-  } else if (!two_taps && !s.gathered_ready) {
+  if (s.x.two_taps && s.y.two_taps) {
+    if (!s.two_tap_ready) {
+      BuildTwoTapWeights(padded_width, s);
+      s.two_tap_ready = true;
+    }
+    return DrawTwoTaps(src, dest, ax, ay, kernels, s);
+  }
+  if (!s.gathered_ready) {
     GatherColumns(ax, padded_width, s);
     s.gathered_ready = true;
   }
-
-  std::int32_t ring_rows = 1;
-  std::int32_t max_pairs = 1;
-  for (std::int32_t y = 0; y < height; ++y) {
-    ring_rows = std::max(ring_rows, s.y.count[y]);
-    max_pairs = std::max(max_pairs, s.y.Pairs(y));
-  }
-  s.window.resize(2 * static_cast<std::size_t>(max_pairs));
-  const auto strip_limit = static_cast<std::int32_t>(
-      std::max<std::size_t>(2, kRingBytes / (8 * static_cast<std::size_t>(ring_rows))) &
-      ~std::size_t{1});
-  const std::int32_t strip = std::min(strip_limit, padded_width);
-  const std::size_t row_values = 4 * static_cast<std::size_t>(strip);
-  s.ring.resize(row_values * static_cast<std::size_t>(ring_rows));
-  s.ring_row.resize(static_cast<std::size_t>(ring_rows));
-
-  for (std::int32_t x0 = 0; x0 < padded_width; x0 += strip) {
-    const std::int32_t x1 = std::min(x0 + strip, padded_width);
-    std::int32_t first = 0, gathered = 0;
-    bool contiguous = false;
-    if (!two_taps) {
-      first = s.gathered_start[x0];
-      std::int32_t last = first;
-      for (std::int32_t x = x0; x < x1; ++x) {
-        first = std::min(first, s.gathered_start[x]);
-        last = std::max(last, s.gathered_start[x] + 2 * s.x.Pairs(x));
-      }
-      // Pair padding may read one pixel past the last column gathered; its weight is zero.
-      gathered = std::min<std::int32_t>(last, static_cast<std::int32_t>(s.gathered.size())) - first;
-      s.premultiplied.assign(4 * static_cast<std::size_t>(last - first), 0);
-      contiguous = s.gathered[first + gathered - 1] - s.gathered[first] == gathered - 1;
-    }
-    std::fill(s.ring_row.begin(), s.ring_row.end(), -1);
-
-    const auto filtered_row = [&](std::int64_t r) {
-      const std::size_t slot = static_cast<std::size_t>(r % ring_rows);
-      std::int16_t* out = s.ring.data() + slot * row_values;
-      if (s.ring_row[slot] == r) return out;
-      s.ring_row[slot] = r;
-      const std::uint8_t* row = src.top + r * src.stride;
-      if (two_taps) {
-        kernels.filter_row_two_taps(row, s.x.start.data(), s.two_tap_first.data(),
-                                    s.two_tap_second.data(), x0, x1, out);
-        return out;
-      }
-      const std::int32_t* columns = s.gathered.data() + first;
-      kernels.premultiply_columns(row, columns, gathered, contiguous, s.premultiplied.data());
-      kernels.filter_row(s.premultiplied.data(),
-                         {s.x.pairs.data(), s.x.offset.data(), s.x.count.data()},
-                         s.gathered_start.data(), first, x0, x1, out);
-      return out;
-    };
-
-    // Rows are visited in the order their windows move down the source, so each source row is
-    // filtered once per strip.
-    for (std::int32_t i = 0; i < height; ++i) {
-      const std::int32_t yi = ay.Ascending() ? i : height - 1 - i;
-      const std::int32_t n = std::min(x1, width) - x0;
-      const Span span(dest, ay.first + yi, ax.first + x0, n, s.widened);
-      if (two_taps) {
-        const std::int16_t* top = filtered_row(s.y.start[yi]);
-        const std::int16_t* bottom = filtered_row(s.y.start[yi] + 1);
-        const auto w_top = static_cast<std::uint16_t>(
-            std::min(4 * std::int32_t{s.y.pairs[s.y.offset[yi]].w[0]}, 65535));
-        kernels.filter_columns_two_taps_over(
-            top, bottom, w_top, static_cast<std::uint16_t>(65535 - w_top), n, span.data());
-        continue;
-      }
-      const std::int32_t pairs = s.y.Pairs(yi);
-      for (std::int32_t k = 0; k < 2 * pairs; ++k) {
-        s.window[k] = k < s.y.count[yi] ? filtered_row(s.y.start[yi] + k) : s.window[k - 1];
-      }
-      kernels.filter_columns_over(s.window.data(), &s.y.pairs[s.y.offset[yi]], pairs, n,
-                                  span.data());
-    }
-  }
+  DrawWindows(src, dest, ax, ay, kernels, s);
 }
 
 }  // namespace

@@ -89,83 +89,88 @@ void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, st
   if (i < n) sse2::PremultiplyColumns(row, columns + i, n - i, contiguous, out);
 }
 
-// The weighted sums of two columns whose windows have the same number of tap pairs, two pairs
-// per multiply-add (the halves of a register each hold one pair's), the last odd pair on its
-// own; the halves then added up into [column a | column b].
-__m256i WindowSums(const std::int16_t* a, const WeightPair* wa, const std::int16_t* b,
-                   const WeightPair* wb, std::int32_t pairs) {
-  const auto madd2 = [](const std::int16_t* pixels, const WeightPair* weights) {
-    const __m256i four = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
-    const __m256i taps = _mm256_unpacklo_epi16(four, _mm256_srli_si256(four, 8));
-    return _mm256_madd_epi16(taps, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
-  };
-  const auto madd1 = [](const std::int16_t* pixels, const WeightPair* weights) {
-    const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
-    const __m128i taps = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
-    return _mm256_zextsi128_si256(
-        _mm_madd_epi16(taps, _mm_load_si128(reinterpret_cast<const __m128i*>(weights->w))));
-  };
-  __m256i ma = _mm256_setzero_si256(), mb = _mm256_setzero_si256();
+// The weighted sums of one column's window, two tap pairs per multiply-add (the halves of the
+// register each hold one pair's), the last odd pair on its own.
+__m256i WindowSums(const std::int16_t* pixels, const WeightPair* weights, std::int32_t pairs) {
+  __m256i sum = _mm256_setzero_si256();
   std::int32_t k = 0;
   for (; k + 2 <= pairs; k += 2) {
-    ma = _mm256_add_epi32(ma, madd2(a + 8 * k, wa + k));
-    mb = _mm256_add_epi32(mb, madd2(b + 8 * k, wb + k));
+    const __m256i four = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + 8 * k));
+    const __m256i taps = _mm256_unpacklo_epi16(four, _mm256_srli_si256(four, 8));
+    sum = _mm256_add_epi32(
+        sum, _mm256_madd_epi16(
+                 taps, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + k))));
   }
   if (k < pairs) {
-    ma = _mm256_add_epi32(ma, madd1(a + 8 * k, wa + k));
-    mb = _mm256_add_epi32(mb, madd1(b + 8 * k, wb + k));
+    const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 8 * k));
+    const __m128i taps = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
+    sum = _mm256_add_epi32(sum, _mm256_zextsi128_si256(_mm_madd_epi16(
+                                    taps, _mm_load_si128(reinterpret_cast<const __m128i*>(
+                                              weights[k].w)))));
   }
-  return _mm256_add_epi32(_mm256_permute2x128_si256(ma, mb, 0x20),
-                          _mm256_permute2x128_si256(ma, mb, 0x31));
+  return sum;
 }
 
-// Two columns of four taps each (the cubic's windows), as WindowSums with two pairs.
-__m256i FourTapSums(const std::int16_t* a, const WeightPair* wa, const std::int16_t* b,
-                    const WeightPair* wb) {
-  const auto madd = [](const std::int16_t* pixels, const WeightPair* pairs) {
-    const __m256i four = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
-    const __m256i taps = _mm256_unpacklo_epi16(four, _mm256_srli_si256(four, 8));
-    return _mm256_madd_epi16(taps, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs)));
-  };
-  const __m256i ma = madd(a, wa), mb = madd(b, wb);
-  return _mm256_add_epi32(_mm256_permute2x128_si256(ma, mb, 0x20),
-                          _mm256_permute2x128_si256(ma, mb, 0x31));
+// Two columns' window sums added up into [column a | column b].
+__m256i Columns(__m256i a, __m256i b) {
+  return _mm256_add_epi32(_mm256_permute2x128_si256(a, b, 0x20),
+                          _mm256_permute2x128_si256(a, b, 0x31));
 }
 
-// As the baseline, four columns at a time where neighbouring columns have windows of one size
-// (almost everywhere).
-void FilterRow(const std::int16_t* premultiplied, RowTaps taps,
-               const std::int32_t* gathered_start, std::int32_t base, std::int32_t x0,
-               std::int32_t x1, std::int16_t* out) {
+// Filtered premultiplied pixels brought into range, as the baseline: alpha 0 .. opaque,
+// colour 0 .. alpha.
+__m256i ClampPremultiplied(__m256i s) {
+  s = _mm256_max_epi16(s, _mm256_setzero_si256());
+  return _mm256_min_epi16(s, _mm256_min_epi16(BroadcastAlpha(s), _mm256_set1_epi16(kOpaque)));
+}
+
+__m256i RoundWeighted(__m256i lo, __m256i hi) {
   const __m256i half = _mm256_set1_epi32(1 << (kWeightBits - 1));
-  const auto pairs = [&](std::int32_t i) { return (taps.count[i] + 1) / 2; };
-  const auto sums = [&](std::int32_t i) {
-    if (taps.count[i] == 4 && taps.count[i + 1] == 4) {
-      return FourTapSums(premultiplied + 4 * (gathered_start[i] - base),
-                         &taps.pairs[taps.offset[i]],
-                         premultiplied + 4 * (gathered_start[i + 1] - base),
-                         &taps.pairs[taps.offset[i + 1]]);
+  return _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(lo, half), kWeightBits),
+                            _mm256_srai_epi32(_mm256_add_epi32(hi, half), kWeightBits));
+}
+
+// As the baseline, four pixels at a time: [x, x + 1 | x + 2, x + 3] in a register, so the
+// multiply-adds give x and x + 2 from the low words of each lane and x + 1 and x + 3 from the
+// high ones, and packing puts them back in order.
+void FilterColumns(const std::int16_t* const* rows, const WeightPair* pairs,
+                   std::int32_t pair_count, std::int32_t n, std::int16_t* out) {
+  for (std::int32_t x = 0; x < n; x += 4) {
+    __m256i lo = _mm256_setzero_si256(), hi = _mm256_setzero_si256();
+    for (std::int32_t k = 0; k < pair_count; ++k) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[2 * k] + 4 * x));
+      const __m256i b =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[2 * k + 1] + 4 * x));
+      const __m256i w =
+          _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(pairs[k].w)));
+      lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), w));
+      hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), w));
     }
-    return WindowSums(premultiplied + 4 * (gathered_start[i] - base), &taps.pairs[taps.offset[i]],
-                      premultiplied + 4 * (gathered_start[i + 1] - base),
-                      &taps.pairs[taps.offset[i + 1]], pairs(i));
-  };
-  std::int32_t x = x0;
-  while (x < x1) {
-    if (x + 4 > x1 || pairs(x) != pairs(x + 1) || pairs(x + 2) != pairs(x + 3)) {
-      sse2::FilterRow(premultiplied, taps, gathered_start, base, x, x + 2, out);
-      x += 2;
-      out += 8;
-      continue;
-    }
-    const __m256i packed =
-        _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(sums(x), half), kWeightBits),
-                           _mm256_srai_epi32(_mm256_add_epi32(sums(x + 2), half), kWeightBits));
-    // Packing works within 128-bit lanes: [x, x + 2 | x + 1, x + 3] back into column order.
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute4x64_epi64(packed, 0xD8));
-    x += 4;
-    out += 16;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), RoundWeighted(lo, hi));
   }
+}
+
+// As the baseline, four columns at a time; the last one to three go to the baseline.
+void FilterRowOver(const std::int16_t* filtered, RowTaps taps, const std::int32_t* gathered_start,
+                   std::int32_t base, std::int32_t x0, std::int32_t n, std::uint8_t* dest) {
+  const auto sums = [&](std::int32_t x) {
+    return WindowSums(filtered + 4 * (gathered_start[x] - base), &taps.pairs[taps.offset[x]],
+                      (taps.count[x] + 1) / 2);
+  };
+  const std::int32_t end = x0 + n;
+  std::int32_t x = x0;
+  for (; x + 4 <= end; x += 4, dest += 16) {
+    const __m256i s = ClampPremultiplied(
+        RoundWeighted(Columns(sums(x), sums(x + 1)), Columns(sums(x + 2), sums(x + 3))));
+    // Packing works within 128-bit lanes: [x, x + 2 | x + 1, x + 3] back into column order.
+    const __m256i ordered = _mm256_permute4x64_epi64(s, 0xD8);
+    auto* d = reinterpret_cast<__m128i*>(dest);
+    const __m256i out = OverPremultiplied(ordered, _mm256_cvtepu8_epi16(_mm_loadu_si128(d)));
+    // The low quarter of each lane holds two pixels.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08);
+    _mm_storeu_si128(d, _mm256_castsi256_si128(packed));
+  }
+  if (x < end) sse2::FilterRowOver(filtered, taps, gathered_start, base, x, end - x, dest);
 }
 
 void FilterRowTwoTaps(const std::uint8_t* row, const std::int32_t* starts,
@@ -195,52 +200,6 @@ void FilterRowTwoTaps(const std::uint8_t* row, const std::int32_t* starts,
   if (x < x1) sse2::FilterRowTwoTaps(row, starts, first, second, x, x1, out);
 }
 
-// Filtered premultiplied pixels brought into range, as the baseline: alpha 0 .. opaque,
-// colour 0 .. alpha.
-__m256i ClampPremultiplied(__m256i s) {
-  s = _mm256_max_epi16(s, _mm256_setzero_si256());
-  return _mm256_min_epi16(s, _mm256_min_epi16(BroadcastAlpha(s), _mm256_set1_epi16(kOpaque)));
-}
-
-// As the baseline, four pixels at a time: [x, x + 1 | x + 2, x + 3] in a register, so the
-// multiply-adds give x and x + 2 from the low words of each lane and x + 1 and x + 3 from the
-// high ones, and packing puts them back in order. The last one to three pixels go through a
-// copy, so nothing past a row or the span is read or written.
-void FilterColumnsOver(const std::int16_t* const* rows, const WeightPair* pairs,
-                       std::int32_t pair_count, std::int32_t n, std::uint8_t* dest) {
-  const __m256i half = _mm256_set1_epi32(1 << (kWeightBits - 1));
-  alignas(32) std::int16_t tail_a[16] = {}, tail_b[16] = {};
-  for (std::int32_t x = 0; x < n; x += 4) {
-    const std::int32_t count = n - x < 4 ? n - x : 4;
-    const auto load = [&](const std::int16_t* row, std::int16_t* tail) {
-      if (count == 4) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 4 * x));
-      std::memcpy(tail, row + 4 * x, sizeof(std::int16_t) * 4 * static_cast<std::size_t>(count));
-      return _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
-    };
-    __m256i lo = _mm256_setzero_si256(), hi = _mm256_setzero_si256();
-    for (std::int32_t k = 0; k < pair_count; ++k) {
-      const __m256i a = load(rows[2 * k], tail_a);
-      const __m256i b = load(rows[2 * k + 1], tail_b);
-      const __m256i w =
-          _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(pairs[k].w)));
-      lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), w));
-      hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), w));
-    }
-    const __m256i s = ClampPremultiplied(
-        _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(lo, half), kWeightBits),
-                           _mm256_srai_epi32(_mm256_add_epi32(hi, half), kWeightBits)));
-    std::uint8_t under[16] = {};
-    std::uint8_t* d = count == 4 ? dest + 4 * x : under;
-    if (count < 4) std::memcpy(under, dest + 4 * x, 4 * static_cast<std::size_t>(count));
-    const __m256i out = OverPremultiplied(
-        s, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d))));
-    // Packing works within 128-bit lanes; the low quarter of each lane holds two pixels.
-    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(packed));
-    if (count < 4) std::memcpy(dest + 4 * x, under, 4 * static_cast<std::size_t>(count));
-  }
-}
-
 void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* bottom,
                               std::uint16_t w_top, std::uint16_t w_bottom, std::int32_t n,
                               std::uint8_t* dest) {
@@ -268,7 +227,7 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
 }  // namespace avx2
 
 const KernelSet kAvx2{avx2::OverNearestRow,   avx2::PremultiplyColumns,
-                      avx2::FilterRow,        avx2::FilterColumnsOver,
+                      avx2::FilterColumns,    avx2::FilterRowOver,
                       avx2::FilterRowTwoTaps, avx2::FilterColumnsTwoTapsOver};
 
 }  // namespace morvane::platform::kernels

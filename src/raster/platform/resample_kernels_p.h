@@ -40,17 +40,18 @@ struct KernelSet {
   void (*premultiply_columns)(const std::uint8_t* row, const std::int32_t* columns,
                               std::int32_t n, bool contiguous, std::int16_t* out);
 
-  // The horizontal pass over one source row: destination columns x0 .. x1 - 1 (an even
-  // number) from the row's premultiplied pixels, which start at gathered index base;
-  // gathered_start gives where each column's window starts.
-  void (*filter_row)(const std::int16_t* premultiplied, RowTaps taps,
-                     const std::int32_t* gathered_start, std::int32_t base, std::int32_t x0,
-                     std::int32_t x1, std::int16_t* out);
+  // The vertical pass: 2 * pair_count rows of premultiplied pixels weighed into n pixels of
+  // out (n a multiple of four), value * 64 rounded and saturated to 16 bits, not clamped.
+  void (*filter_columns)(const std::int16_t* const* rows, const WeightPair* pairs,
+                         std::int32_t pair_count, std::int32_t n, std::int16_t* out);
 
-  // The vertical pass over 2 * pair_count horizontally filtered rows, clamped to valid
-  // premultiplied pixels, then source over n destination pixels (32 bpp).
-  void (*filter_columns_over)(const std::int16_t* const* rows, const WeightPair* pairs,
-                              std::int32_t pair_count, std::int32_t n, std::uint8_t* dest);
+  // The horizontal pass over one vertically filtered row, whose pixels start at gathered index
+  // base; gathered_start gives where each column's window starts. Destination columns x0 ..
+  // x0 + n - 1, clamped to valid premultiplied pixels, then source over n destination pixels
+  // (32 bpp). The taps have a column past x0 + n - 1 when n is odd.
+  void (*filter_row_over)(const std::int16_t* filtered, RowTaps taps,
+                          const std::int32_t* gathered_start, std::int32_t base, std::int32_t x0,
+                          std::int32_t n, std::uint8_t* dest);
 
   // The two-tap horizontal pass, for windows of exactly two source pixels: destination columns
   // x0 .. x1 - 1 (x0 and x1 even) of one source row into out, premultiplied (value * 64).
@@ -80,11 +81,10 @@ void OverNearestRow(const std::uint8_t* src_row, const std::int32_t* columns, st
                     std::uint8_t* dest);
 void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, std::int32_t n,
                         bool contiguous, std::int16_t* out);
-void FilterRow(const std::int16_t* premultiplied, RowTaps taps,
-               const std::int32_t* gathered_start, std::int32_t base, std::int32_t x0,
-               std::int32_t x1, std::int16_t* out);
-void FilterColumnsOver(const std::int16_t* const* rows, const WeightPair* pairs,
-                       std::int32_t pair_count, std::int32_t n, std::uint8_t* dest);
+void FilterColumns(const std::int16_t* const* rows, const WeightPair* pairs,
+                   std::int32_t pair_count, std::int32_t n, std::int16_t* out);
+void FilterRowOver(const std::int16_t* filtered, RowTaps taps, const std::int32_t* gathered_start,
+                   std::int32_t base, std::int32_t x0, std::int32_t n, std::uint8_t* dest);
 void FilterRowTwoTaps(const std::uint8_t* row, const std::int32_t* starts,
                       const std::int16_t* first, const std::int16_t* second, std::int32_t x0,
                       std::int32_t x1, std::int16_t* out);

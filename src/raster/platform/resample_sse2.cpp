@@ -148,15 +148,30 @@ void StoreOver(__m128i s, std::uint8_t* d, bool two) {
 
 namespace sse2 {
 
-// Horizontal pass over one source row: destination columns x0 .. x1 - 1 (an even number),
-// from the row's premultiplied pixels, which start at gathered index base. Neighbouring
-// columns almost always have windows of one size; their sums then run side by side.
-void FilterRow(const std::int16_t* premultiplied, RowTaps taps,
-               const std::int32_t* gathered_start, std::int32_t base, std::int32_t x0,
-               std::int32_t x1, std::int16_t* out) {
-  for (std::int32_t x = x0; x < x1; x += 2, out += 8) {
-    const std::int16_t* a = premultiplied + 4 * (gathered_start[x] - base);
-    const std::int16_t* b = premultiplied + 4 * (gathered_start[x + 1] - base);
+// Vertical pass over premultiplied rows, two pixels at a time.
+void FilterColumns(const std::int16_t* const* rows, const WeightPair* pairs,
+                   std::int32_t pair_count, std::int32_t n, std::int16_t* out) {
+  for (std::int32_t x = 0; x < n; x += 2) {
+    __m128i lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
+    for (std::int32_t k = 0; k < pair_count; ++k) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * k] + 4 * x));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * k + 1] + 4 * x));
+      const __m128i w = WeightsOf(pairs[k]);
+      lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), w));
+      hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), w));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), RoundWeighted(lo, hi));
+  }
+}
+
+// Horizontal pass over one vertically filtered row, then source over the destination, two
+// columns at a time. Neighbouring columns almost always have windows of one size; their sums
+// then run side by side.
+void FilterRowOver(const std::int16_t* filtered, RowTaps taps, const std::int32_t* gathered_start,
+                   std::int32_t base, std::int32_t x0, std::int32_t n, std::uint8_t* dest) {
+  for (std::int32_t x = x0; x < x0 + n; x += 2, dest += 8) {
+    const std::int16_t* a = filtered + 4 * (gathered_start[x] - base);
+    const std::int16_t* b = filtered + 4 * (gathered_start[x + 1] - base);
     const WeightPair* wa = &taps.pairs[taps.offset[x]];
     const WeightPair* wb = &taps.pairs[taps.offset[x + 1]];
     const std::int32_t pairs = (taps.count[x] + 1) / 2;
@@ -177,23 +192,7 @@ void FilterRow(const std::int16_t* premultiplied, RowTaps taps,
       sum_a = Dot(a, wa, pairs);
       sum_b = Dot(b, wb, pairs_b);
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), RoundWeighted(sum_a, sum_b));
-  }
-}
-
-// Vertical pass over horizontally filtered rows, then source over n destination pixels.
-void FilterColumnsOver(const std::int16_t* const* rows, const WeightPair* pairs,
-                       std::int32_t pair_count, std::int32_t n, std::uint8_t* dest) {
-  for (std::int32_t x = 0; x < n; x += 2) {
-    __m128i lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
-    for (std::int32_t k = 0; k < pair_count; ++k) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * k] + 4 * x));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * k + 1] + 4 * x));
-      const __m128i w = _mm_load_si128(reinterpret_cast<const __m128i*>(pairs[k].w));
-      lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), w));
-      hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), w));
-    }
-    StoreOver(ClampPremultiplied(RoundWeighted(lo, hi)), dest + 4 * x, n - x >= 2);
+    StoreOver(ClampPremultiplied(RoundWeighted(sum_a, sum_b)), dest, x0 + n - x >= 2);
   }
 }
 
@@ -275,7 +274,7 @@ void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, st
 }  // namespace sse2
 
 const KernelSet kSse2{sse2::OverNearestRow,    sse2::PremultiplyColumns,
-                      sse2::FilterRow,         sse2::FilterColumnsOver,
+                      sse2::FilterColumns,     sse2::FilterRowOver,
                       sse2::FilterRowTwoTaps,  sse2::FilterColumnsTwoTapsOver};
 
 }  // namespace morvane::platform::kernels

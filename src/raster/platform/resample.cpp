@@ -190,6 +190,7 @@ double KernelSum(const Kernel& kernel, double p, double f, std::int64_t a, std::
 
 using kernels::kWeightBits;
 using kernels::kWeightOne;
+using kernels::TapWeight;
 using kernels::WeightPair;
 
 // Per destination coordinate of an axis: the source coordinates it weighs, start .. start +
@@ -202,6 +203,7 @@ struct Taps {
   std::vector<std::int32_t> count;
   std::vector<std::int32_t> offset;
   std::vector<WeightPair> pairs;
+  std::vector<TapWeight> lanes;  // the same weights one a tap, from 2 * offset on
   bool two_taps = false;  // every window is two source pixels
   // What the table was built for: thumbnails come in runs of one geometry, and the next draw
   // with the same axis, kernel and widening reuses the table.
@@ -218,7 +220,7 @@ struct Taps {
 // Appends the Q14 weights of one window: normalised (unless they sum to one already), rounded,
 // and the rounding error put on the largest weight, so that flat areas stay exactly flat.
 void AppendWeights(const double* weights, std::int32_t count, bool normalise,
-                   std::int32_t* quantised, WeightPair* pairs) {
+                   std::int32_t* quantised, WeightPair* pairs, TapWeight* lanes) {
   double to_fixed = kWeightOne;
   if (normalise) {
     double total = 0;
@@ -245,6 +247,9 @@ void AppendWeights(const double* weights, std::int32_t count, bool normalise,
       pairs->w[lane] = static_cast<std::int16_t>(quantised[k]);
       pairs->w[lane + 1] = static_cast<std::int16_t>(quantised[k + 1]);
     }
+  }
+  for (std::int32_t k = 0; k < count; ++k) {
+    std::fill_n(lanes[k].w, 8, static_cast<std::int16_t>(quantised[k]));
   }
 }
 
@@ -310,9 +315,12 @@ bool BuildTaps(const Axis& axis, bool widen, Taps& taps, std::vector<double>& we
     taps.count[i] = count;
     taps.offset[i] = static_cast<std::int32_t>(used);
     const auto pairs = static_cast<std::size_t>((count + 1) / 2);
-    if (taps.pairs.size() < used + pairs) taps.pairs.resize(2 * (used + pairs));
+    if (taps.pairs.size() < used + pairs) {
+      taps.pairs.resize(2 * (used + pairs));
+      taps.lanes.resize(2 * taps.pairs.size());
+    }
     // Kernels that are not widened sum to one wherever they sit.
-    AppendWeights(w, count, f > 1, quantised.data(), &taps.pairs[used]);
+    AppendWeights(w, count, f > 1, quantised.data(), &taps.pairs[used], &taps.lanes[2 * used]);
     used += pairs;
   }
   if (padded != n) {
@@ -363,7 +371,7 @@ struct Scratch {
   std::vector<std::int64_t> ring_row;        // the source row each ring slot holds, or -1
   std::vector<const std::int16_t*> window;   // the rows a destination row weighs
   std::vector<std::int16_t> filtered;        // a destination row's vertically filtered span
-  std::vector<std::int32_t> sums;            // its sums while a tall window is weighed row by row
+  std::vector<std::int16_t> part;            // one part's sums of a window taller than the ring
   std::vector<std::uint8_t> widened;         // a 24-bpp destination span at 32 bpp
   NearestSourceTable columns;                // nearest: source column per destination column
   NearestSourceTable rows;                   // nearest: source row per destination row
@@ -375,7 +383,7 @@ struct Scratch {
 
 // The premultiplied source rows one destination row needs stay in a ring of as many rows as the
 // largest window; when that ring would pass this size, the destination is drawn in strips of
-// columns, and a window taller than the ring then holds is weighed row by row.
+// columns, and a window taller than the ring then holds is weighed in parts.
 constexpr std::size_t kRingBytes = std::size_t{4} << 20;
 
 // A destination span as 32-bpp pixels: in place at 32 bpp, through a widened copy at 24 bpp.
@@ -498,25 +506,6 @@ void DrawTwoTaps(const SourceImage& src, const DestSurface& dest, const Axis& ax
   }
 }
 
-// The vertical pass over a window taller than the ring holds, one row at a time into 32-bit
-// sums: the integers the vertical loops add up, in another order, so the same result. row(k)
-// gives the window's k-th row; out gets n pixels.
-template <typename RowOf>
-void FilterColumnsRowByRow(RowOf row, const WeightPair* pairs, std::int32_t count,
-                           std::int32_t n, std::vector<std::int32_t>& sums, std::int16_t* out) {
-  const std::size_t values = 4 * static_cast<std::size_t>(n);
-  sums.assign(values, 0);
-  for (std::int32_t k = 0; k < count; ++k) {
-    const std::int16_t* r = row(k);
-    const std::int32_t w = pairs[k / 2].w[k % 2];
-    for (std::size_t i = 0; i < values; ++i) sums[i] += r[i] * w;
-  }
-  constexpr std::int32_t half = 1 << (kWeightBits - 1);
-  for (std::size_t i = 0; i < values; ++i) {
-    out[i] = static_cast<std::int16_t>(std::clamp((sums[i] + half) >> kWeightBits, -32768, 32767));
-  }
-}
-
 // Every other window: the vertical pass first, over a ring of source rows each premultiplied
 // once per strip, into one row of the strip's source span, which the horizontal pass then
 // composites. The vertical pass reads whole rows with one weight each, and the horizontal one
@@ -526,12 +515,8 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
   const std::int32_t width = ax.Count();
   const std::int32_t padded_width = width + (width & 1);
   const std::int32_t height = ay.Count();
-  std::int32_t ring_rows = 1, max_pairs = 1;
-  for (std::int32_t y = 0; y < height; ++y) {
-    ring_rows = std::max(ring_rows, s.y.count[y]);
-    max_pairs = std::max(max_pairs, s.y.Pairs(y));
-  }
-  s.window.resize(2 * static_cast<std::size_t>(max_pairs));
+  std::int32_t ring_rows = 1;
+  for (std::int32_t y = 0; y < height; ++y) ring_rows = std::max(ring_rows, s.y.count[y]);
   const auto gathered_count = static_cast<std::int32_t>(s.gathered.size());
   const kernels::RowTaps taps{s.x.pairs.data(), s.x.offset.data(), s.x.count.data()};
 
@@ -559,11 +544,12 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
     const std::size_t row_values = 4 * static_cast<std::size_t>(row_pixels);
     const std::int32_t capacity = static_cast<std::int32_t>(std::min<std::size_t>(
         static_cast<std::size_t>(ring_rows),
-        std::max<std::size_t>(2, kRingBytes / (8 * static_cast<std::size_t>(row_pixels))) &
-            ~std::size_t{1}));
+        std::max<std::size_t>(1, kRingBytes / (8 * static_cast<std::size_t>(row_pixels)))));
     s.ring.assign(row_values * static_cast<std::size_t>(capacity), 0);
     s.ring_row.assign(static_cast<std::size_t>(capacity), -1);
+    s.window.resize(static_cast<std::size_t>(capacity));
     s.filtered.resize(row_values);
+    if (capacity < ring_rows) s.part.resize(row_values);
     const std::int32_t gathered = std::min(last, gathered_count) - first;
     const std::int32_t* columns = s.gathered.data() + first;
     const bool contiguous = columns[gathered - 1] - columns[0] == gathered - 1;
@@ -584,16 +570,17 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
       const std::int32_t yi = ay.Ascending() ? i : height - 1 - i;
       const std::int32_t count = s.y.count[yi];
       const std::int64_t start = s.y.start[yi];
-      const WeightPair* pairs = &s.y.pairs[s.y.offset[yi]];
-      if (count <= capacity) {
-        const std::int32_t pair_count = s.y.Pairs(yi);
-        for (std::int32_t k = 0; k < 2 * pair_count; ++k) {
-          s.window[k] = k < count ? premultiplied_row(start + k) : s.window[k - 1];
+      const TapWeight* weights = &s.y.lanes[2 * static_cast<std::size_t>(s.y.offset[yi])];
+      // A window taller than the ring is summed in parts, which wrap as the loops' sums do.
+      for (std::int32_t k0 = 0; k0 < count; k0 += capacity) {
+        const std::int32_t part = std::min(capacity, count - k0);
+        for (std::int32_t k = 0; k < part; ++k) s.window[k] = premultiplied_row(start + k0 + k);
+        std::int16_t* out = k0 == 0 ? s.filtered.data() : s.part.data();
+        kernels.filter_columns(s.window.data(), weights + k0, part, row_pixels, out);
+        for (std::size_t v = 0; k0 > 0 && v < row_values; ++v) {
+          s.filtered[v] = static_cast<std::int16_t>(static_cast<std::uint16_t>(s.filtered[v]) +
+                                                    static_cast<std::uint16_t>(s.part[v]));
         }
-        kernels.filter_columns(s.window.data(), pairs, pair_count, row_pixels, s.filtered.data());
-      } else {
-        FilterColumnsRowByRow([&](std::int32_t k) { return premultiplied_row(start + k); }, pairs,
-                              count, row_pixels, s.sums, s.filtered.data());
       }
       const Span span(dest, ay.first + yi, ax.first + x0, n, s.widened);
       kernels.filter_row_over(s.filtered.data(), taps, s.gathered_start.data(), first, x0, n,

@@ -75,7 +75,7 @@ void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, st
                         bool contiguous, std::int16_t* out) {
   std::int32_t i = 0;
   if (contiguous) {
-    // As the baseline: (c | 255 in alpha lanes) * alpha * 16449 >> 16, four pixels at a time.
+    // As the baseline: (c | 255 in alpha lanes) * alpha * 32898 >> 16, four pixels at a time.
     const std::uint8_t* first = row + 4 * columns[0];
     for (; i + 4 <= n; i += 4, out += 16) {
       const __m256i pixels =
@@ -83,7 +83,7 @@ void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, st
       const __m256i products =
           _mm256_mullo_epi16(_mm256_or_si256(pixels, AlphaLanes()), BroadcastAlpha(pixels));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                          _mm256_mulhi_epu16(products, _mm256_set1_epi16(16449)));
+                          _mm256_mulhi_epu16(products, _mm256_set1_epi16(static_cast<std::int16_t>(32898))));
     }
   }
   if (i < n) sse2::PremultiplyColumns(row, columns + i, n - i, contiguous, out);
@@ -130,23 +130,31 @@ __m256i RoundWeighted(__m256i lo, __m256i hi) {
                             _mm256_srai_epi32(_mm256_add_epi32(hi, half), kWeightBits));
 }
 
-// As the baseline, four pixels at a time: [x, x + 1 | x + 2, x + 3] in a register, so the
-// multiply-adds give x and x + 2 from the low words of each lane and x + 1 and x + 3 from the
-// high ones, and packing puts them back in order.
-void FilterColumns(const std::int16_t* const* rows, const WeightPair* pairs,
-                   std::int32_t pair_count, std::int32_t n, std::int16_t* out) {
-  for (std::int32_t x = 0; x < n; x += 4) {
-    __m256i lo = _mm256_setzero_si256(), hi = _mm256_setzero_si256();
-    for (std::int32_t k = 0; k < pair_count; ++k) {
-      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[2 * k] + 4 * x));
-      const __m256i b =
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[2 * k + 1] + 4 * x));
-      const __m256i w =
-          _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(pairs[k].w)));
-      lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), w));
-      hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), w));
+// As the baseline, eight pixels at a time in two sums, then four.
+void FilterColumns(const std::int16_t* const* rows, const TapWeight* weights, std::int32_t count,
+                   std::int32_t n, std::int16_t* out) {
+  const auto weight = [&](std::int32_t k) {
+    return _mm256_broadcastsi128_si256(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(weights[k].w)));
+  };
+  const auto load = [&](std::int32_t k, std::int32_t x) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + 4 * x));
+  };
+  std::int32_t x = 0;
+  for (; x + 8 <= n; x += 8) {
+    __m256i a = _mm256_setzero_si256(), b = _mm256_setzero_si256();
+    for (std::int32_t k = 0; k < count; ++k) {
+      const __m256i w = weight(k);
+      a = _mm256_add_epi16(a, _mm256_mulhrs_epi16(load(k, x), w));
+      b = _mm256_add_epi16(b, _mm256_mulhrs_epi16(load(k, x + 4), w));
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), RoundWeighted(lo, hi));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x + 16), b);
+  }
+  if (x < n) {
+    __m256i a = _mm256_setzero_si256();
+    for (std::int32_t k = 0; k < count; ++k) a = _mm256_add_epi16(a, _mm256_mulhrs_epi16(load(k, x), weight(k)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), a);
   }
 }
 
@@ -154,8 +162,13 @@ void FilterColumns(const std::int16_t* const* rows, const WeightPair* pairs,
 void FilterRowOver(const std::int16_t* filtered, RowTaps taps, const std::int32_t* gathered_start,
                    std::int32_t base, std::int32_t x0, std::int32_t n, std::uint8_t* dest) {
   const auto sums = [&](std::int32_t x) {
-    return WindowSums(filtered + 4 * (gathered_start[x] - base), &taps.pairs[taps.offset[x]],
-                      (taps.count[x] + 1) / 2);
+    const std::int16_t* pixels = filtered + 4 * (gathered_start[x] - base);
+    const WeightPair* weights = &taps.pairs[taps.offset[x]];
+    if (taps.count[x] != 4) return WindowSums(pixels, weights, (taps.count[x] + 1) / 2);
+    // The cubic's four taps: one multiply-add.
+    const __m256i four = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+    return _mm256_madd_epi16(_mm256_unpacklo_epi16(four, _mm256_srli_si256(four, 8)),
+                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
   };
   const std::int32_t end = x0 + n;
   std::int32_t x = x0;

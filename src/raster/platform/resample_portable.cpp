@@ -74,18 +74,19 @@ void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, st
   for (std::int32_t i = 0; i < n; ++i) {
     U16 products[4];
     AlphaProducts(row + 4 * columns[i], products);
-    for (int c = 0; c < 4; ++c) out[4 * i + c] = static_cast<std::int16_t>(MulHi(products[c], 16449));
+    for (int c = 0; c < 4; ++c) out[4 * i + c] = static_cast<std::int16_t>(MulHi(products[c], 32898));
   }
 }
 
-void FilterColumns(const std::int16_t* const* rows, const WeightPair* pairs,
-                   std::int32_t pair_count, std::int32_t n, std::int16_t* out) {
-  for (std::int32_t i = 0; i < 4 * n; ++i) {
-    std::int32_t sum = 0;
-    for (std::int32_t k = 0; k < pair_count; ++k) {
-      sum += rows[2 * k][i] * pairs[k].w[0] + rows[2 * k + 1][i] * pairs[k].w[1];
+void FilterColumns(const std::int16_t* const* rows, const TapWeight* weights, std::int32_t count,
+                   std::int32_t n, std::int16_t* out) {
+  std::fill_n(out, 4 * n, 0);
+  for (std::int32_t k = 0; k < count; ++k) {
+    const std::int32_t w = weights[k].w[0];
+    for (std::int32_t i = 0; i < 4 * n; ++i) {
+      out[i] = static_cast<std::int16_t>(static_cast<U16>(out[i]) +
+                                         static_cast<U16>((rows[k][i] * w + (1 << 14)) >> 15));
     }
-    out[i] = RoundWeighted(sum);
   }
 }
 

@@ -21,13 +21,22 @@ __m128i BroadcastAlpha(__m128i v) {
   return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
 }
 
-// Two straight pixels widened to 16 bits, premultiplied: c * a * 16449 / 2^16 = (c * a / 255)
-// * 64.003, and the alpha lane a * 255 likewise.
+// Two straight pixels widened to 16 bits, premultiplied: c * a * 32898 / 2^16 = (c * a / 255)
+// * 128.002, and the alpha lane a * 255 likewise.
 __m128i Premultiply(__m128i pixels) {
   const __m128i alpha_lanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
   const __m128i products =
       _mm_mullo_epi16(_mm_or_si128(pixels, alpha_lanes), BroadcastAlpha(pixels));
-  return _mm_mulhi_epu16(products, _mm_set1_epi16(16449));
+  return _mm_mulhi_epu16(products, _mm_set1_epi16(static_cast<std::int16_t>(32898)));
+}
+
+// (a * b + 2^14) >> 15 per signed lane, the rounding high-half multiply SSE2 lacks: the high
+// half doubled, plus the top two bits of the low half rounded.
+__m128i MulHighRounded(__m128i a, __m128i b) {
+  const __m128i low = _mm_mullo_epi16(a, b);
+  const __m128i round =
+      _mm_srli_epi16(_mm_add_epi16(_mm_srli_epi16(low, 14), _mm_set1_epi16(1)), 1);
+  return _mm_add_epi16(_mm_slli_epi16(_mm_mulhi_epi16(a, b), 1), round);
 }
 
 __m128i Gather4(const std::uint8_t* row, const std::int32_t* columns) {
@@ -149,18 +158,16 @@ void StoreOver(__m128i s, std::uint8_t* d, bool two) {
 namespace sse2 {
 
 // Vertical pass over premultiplied rows, two pixels at a time.
-void FilterColumns(const std::int16_t* const* rows, const WeightPair* pairs,
-                   std::int32_t pair_count, std::int32_t n, std::int16_t* out) {
+void FilterColumns(const std::int16_t* const* rows, const TapWeight* weights, std::int32_t count,
+                   std::int32_t n, std::int16_t* out) {
   for (std::int32_t x = 0; x < n; x += 2) {
-    __m128i lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
-    for (std::int32_t k = 0; k < pair_count; ++k) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * k] + 4 * x));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * k + 1] + 4 * x));
-      const __m128i w = WeightsOf(pairs[k]);
-      lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), w));
-      hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), w));
+    __m128i sum = _mm_setzero_si128();
+    for (std::int32_t k = 0; k < count; ++k) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + 4 * x));
+      sum = _mm_add_epi16(
+          sum, MulHighRounded(p, _mm_load_si128(reinterpret_cast<const __m128i*>(weights[k].w))));
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), RoundWeighted(lo, hi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), sum);
   }
 }
 

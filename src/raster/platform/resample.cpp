@@ -203,7 +203,8 @@ struct Taps {
   std::vector<std::int32_t> count;
   std::vector<std::int32_t> offset;
   std::vector<WeightPair> pairs;
-  std::vector<TapWeight> lanes;  // the same weights one a tap, from 2 * offset on
+  // The vertical pass's weights, one a tap, from 2 * offset on.
+  std::vector<TapWeight> lanes;
   bool two_taps = false;  // every window is two source pixels
   // What the table was built for: thumbnails come in runs of one geometry, and the next draw
   // with the same axis, kernel and widening reuses the table.
@@ -370,6 +371,7 @@ struct Scratch {
   std::vector<std::int16_t> ring;            // premultiplied source rows, or two-tap filtered rows
   std::vector<std::int64_t> ring_row;        // the source row each ring slot holds, or -1
   std::vector<const std::int16_t*> window;   // the rows a destination row weighs
+  std::vector<const std::uint8_t*> sources;  // or the source rows, where read straight
   std::vector<std::int16_t> filtered;        // a destination row's vertically filtered span
   std::vector<std::int16_t> part;            // one part's sums of a window taller than the ring
   std::vector<std::uint8_t> widened;         // a 24-bpp destination span at 32 bpp
@@ -488,9 +490,8 @@ void DrawTwoTaps(const SourceImage& src, const DestSurface& dest, const Axis& ax
     std::int16_t* out = s.ring.data() + slot * row_values;
     if (s.ring_row[slot] == r) return out;
     s.ring_row[slot] = r;
-    kernels.filter_row_two_taps(src.top + r * src.stride, s.x.start.data(),
-                                s.two_tap_first.data(), s.two_tap_second.data(), 0, padded_width,
-                                out);
+    kernels.filter_row_two_taps(src.top + r * src.stride, s.x.start.data(), s.two_tap_first.data(),
+                                s.two_tap_second.data(), 0, padded_width, out);
     return out;
   };
   for (std::int32_t i = 0; i < height; ++i) {
@@ -500,9 +501,8 @@ void DrawTwoTaps(const SourceImage& src, const DestSurface& dest, const Axis& ax
     const std::int16_t* bottom = filtered_row(s.y.start[yi] + 1);
     const auto w_top = static_cast<std::uint16_t>(
         std::min(4 * std::int32_t{s.y.pairs[s.y.offset[yi]].w[0]}, 65535));
-    kernels.filter_columns_two_taps_over(top, bottom, w_top,
-                                         static_cast<std::uint16_t>(65535 - w_top), width,
-                                         span.data());
+    kernels.filter_columns_two_taps_over(
+        top, bottom, w_top, static_cast<std::uint16_t>(65535 - w_top), width, span.data());
   }
 }
 
@@ -516,7 +516,17 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
   const std::int32_t padded_width = width + (width & 1);
   const std::int32_t height = ay.Count();
   std::int32_t ring_rows = 1;
-  for (std::int32_t y = 0; y < height; ++y) ring_rows = std::max(ring_rows, s.y.count[y]);
+  bool rows_shared = false;  // whether some source row is weighed by two destination rows
+  for (std::int32_t y = 0; y < height; ++y) {
+    ring_rows = std::max(ring_rows, s.y.count[y]);
+    rows_shared = rows_shared || (y > 0 && s.y.start[y - 1] < s.y.start[y] + s.y.count[y] &&
+                                  s.y.start[y] < s.y.start[y - 1] + s.y.count[y - 1]);
+  }
+  // Without shared rows a ring premultiplies each row once all the same: the vertical pass then
+  // premultiplies as it reads, where the columns read are consecutive.
+  const std::size_t ring_bytes_per_pixel =
+      rows_shared ? 8 * static_cast<std::size_t>(ring_rows) : 0;
+  s.sources.resize(static_cast<std::size_t>(ring_rows));
   const auto gathered_count = static_cast<std::int32_t>(s.gathered.size());
   const kernels::RowTaps taps{s.x.pairs.data(), s.x.offset.data(), s.x.count.data()};
 
@@ -531,8 +541,7 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
         lo = std::min(lo, s.gathered_start[x]);
         hi = std::max(hi, s.gathered_start[x] + 2 * s.x.Pairs(x));
       }
-      if (x1 > x0 && static_cast<std::size_t>(ring_rows) * 8 * static_cast<std::size_t>(hi - lo) >
-                         kRingBytes) {
+      if (x1 > x0 && ring_bytes_per_pixel * static_cast<std::size_t>(hi - lo) > kRingBytes) {
         break;
       }
       first = lo;
@@ -542,17 +551,38 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
     // The vertical loops work on whole groups of four pixels.
     const std::int32_t row_pixels = (last - first + 3) & ~3;
     const std::size_t row_values = 4 * static_cast<std::size_t>(row_pixels);
-    const std::int32_t capacity = static_cast<std::int32_t>(std::min<std::size_t>(
-        static_cast<std::size_t>(ring_rows),
-        std::max<std::size_t>(1, kRingBytes / (8 * static_cast<std::size_t>(row_pixels)))));
-    s.ring.assign(row_values * static_cast<std::size_t>(capacity), 0);
-    s.ring_row.assign(static_cast<std::size_t>(capacity), -1);
-    s.window.resize(static_cast<std::size_t>(capacity));
     s.filtered.resize(row_values);
-    if (capacity < ring_rows) s.part.resize(row_values);
     const std::int32_t gathered = std::min(last, gathered_count) - first;
     const std::int32_t* columns = s.gathered.data() + first;
     const bool contiguous = columns[gathered - 1] - columns[0] == gathered - 1;
+    const std::int32_t n = std::min(x1, width) - x0;
+    const auto filter_row_over = [&](std::int32_t yi) {
+      const Span span(dest, ay.first + yi, ax.first + x0, n, s.widened);
+      kernels.filter_row_over(s.filtered.data(), taps, s.gathered_start.data(), first, x0, n,
+                              span.data());
+    };
+    const auto weights_of = [&](std::int32_t yi) {
+      return &s.y.lanes[2 * static_cast<std::size_t>(s.y.offset[yi])];
+    };
+    if (!rows_shared && contiguous) {
+      for (std::int32_t yi = 0; yi < height; ++yi) {
+        for (std::int32_t k = 0; k < s.y.count[yi]; ++k) {
+          s.sources[k] = src.top + (s.y.start[yi] + k) * src.stride + 4 * columns[0];
+        }
+        kernels.filter_columns_straight(s.sources.data(), weights_of(yi), s.y.count[yi], gathered,
+                                        row_pixels, s.filtered.data());
+        filter_row_over(yi);
+      }
+      x0 = x1;
+      continue;
+    }
+    const std::int32_t capacity = static_cast<std::int32_t>(std::min<std::size_t>(
+        static_cast<std::size_t>(ring_rows),
+        std::max<std::size_t>(1, kRingBytes / (8 * static_cast<std::size_t>(row_pixels)))));
+    s.ring.resize(row_values * static_cast<std::size_t>(capacity));
+    s.ring_row.assign(static_cast<std::size_t>(capacity), -1);
+    s.window.resize(static_cast<std::size_t>(capacity));
+    if (capacity < ring_rows) s.part.resize(row_values);
 
     const auto premultiplied_row = [&](std::int64_t r) {
       const auto slot = static_cast<std::size_t>(r % capacity);
@@ -560,17 +590,17 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
       if (s.ring_row[slot] == r) return out;
       s.ring_row[slot] = r;
       kernels.premultiply_columns(src.top + r * src.stride, columns, gathered, contiguous, out);
+      std::fill(out + 4 * gathered, out + row_values, 0);  // the padding the loops run over
       return out;
     };
 
     // Rows are visited in the order their windows move down the source, so each source row is
     // premultiplied once per strip.
-    const std::int32_t n = std::min(x1, width) - x0;
     for (std::int32_t i = 0; i < height; ++i) {
       const std::int32_t yi = ay.Ascending() ? i : height - 1 - i;
       const std::int32_t count = s.y.count[yi];
       const std::int64_t start = s.y.start[yi];
-      const TapWeight* weights = &s.y.lanes[2 * static_cast<std::size_t>(s.y.offset[yi])];
+      const TapWeight* weights = weights_of(yi);
       // A window taller than the ring is summed in parts, which wrap as the loops' sums do.
       for (std::int32_t k0 = 0; k0 < count; k0 += capacity) {
         const std::int32_t part = std::min(capacity, count - k0);
@@ -582,9 +612,7 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
                                                     static_cast<std::uint16_t>(s.part[v]));
         }
       }
-      const Span span(dest, ay.first + yi, ax.first + x0, n, s.widened);
-      kernels.filter_row_over(s.filtered.data(), taps, s.gathered_start.data(), first, x0, n,
-                              span.data());
+      filter_row_over(yi);
     }
     x0 = x1;
   }

@@ -75,15 +75,18 @@ void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, st
                         bool contiguous, std::int16_t* out) {
   std::int32_t i = 0;
   if (contiguous) {
-    // As the baseline: (c | 255 in alpha lanes) * alpha * 32898 >> 16, four pixels at a time.
+    // As the baseline: (c | 255 in alpha lanes) * alpha * 32898 >> 16, eight pixels at a time.
     const std::uint8_t* first = row + 4 * columns[0];
-    for (; i + 4 <= n; i += 4, out += 16) {
+    const auto premultiply = [](const std::uint8_t* four) {
       const __m256i pixels =
-          _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 4 * i)));
+          _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(four)));
       const __m256i products =
           _mm256_mullo_epi16(_mm256_or_si256(pixels, AlphaLanes()), BroadcastAlpha(pixels));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                          _mm256_mulhi_epu16(products, _mm256_set1_epi16(static_cast<std::int16_t>(32898))));
+      return _mm256_mulhi_epu16(products, _mm256_set1_epi16(static_cast<std::int16_t>(32898)));
+    };
+    for (; i + 8 <= n; i += 8, out += 32) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), premultiply(first + 4 * i));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16), premultiply(first + 4 * i + 16));
     }
   }
   if (i < n) sse2::PremultiplyColumns(row, columns + i, n - i, contiguous, out);
@@ -98,15 +101,15 @@ __m256i WindowSums(const std::int16_t* pixels, const WeightPair* weights, std::i
     const __m256i four = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + 8 * k));
     const __m256i taps = _mm256_unpacklo_epi16(four, _mm256_srli_si256(four, 8));
     sum = _mm256_add_epi32(
-        sum, _mm256_madd_epi16(
-                 taps, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + k))));
+        sum,
+        _mm256_madd_epi16(taps, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + k))));
   }
   if (k < pairs) {
     const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 8 * k));
     const __m128i taps = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
-    sum = _mm256_add_epi32(sum, _mm256_zextsi128_si256(_mm_madd_epi16(
-                                    taps, _mm_load_si128(reinterpret_cast<const __m128i*>(
-                                              weights[k].w)))));
+    sum = _mm256_add_epi32(
+        sum, _mm256_zextsi128_si256(_mm_madd_epi16(
+                 taps, _mm_load_si128(reinterpret_cast<const __m128i*>(weights[k].w)))));
   }
   return sum;
 }
@@ -130,32 +133,103 @@ __m256i RoundWeighted(__m256i lo, __m256i hi) {
                             _mm256_srai_epi32(_mm256_add_epi32(hi, half), kWeightBits));
 }
 
-// As the baseline, eight pixels at a time in two sums, then four.
+// As the baseline: the cubic's four rows with their weights held in registers, eight pixels
+// at a time; other windows sixteen pixels at a time in four sums. Then four at a time.
 void FilterColumns(const std::int16_t* const* rows, const TapWeight* weights, std::int32_t count,
                    std::int32_t n, std::int16_t* out) {
   const auto weight = [&](std::int32_t k) {
     return _mm256_broadcastsi128_si256(
         _mm_load_si128(reinterpret_cast<const __m128i*>(weights[k].w)));
   };
-  const auto load = [&](std::int32_t k, std::int32_t x) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + 4 * x));
+  const auto term = [](const std::int16_t* row, std::int32_t x, __m256i w) {
+    return _mm256_mulhrs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 4 * x)),
+                               w);
+  };
+  const auto store = [&](std::int32_t x, __m256i sum) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), sum);
   };
   std::int32_t x = 0;
-  for (; x + 8 <= n; x += 8) {
-    __m256i a = _mm256_setzero_si256(), b = _mm256_setzero_si256();
+  if (count == 4) {
+    const std::int16_t *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3];
+    const __m256i w0 = weight(0), w1 = weight(1), w2 = weight(2), w3 = weight(3);
+    const auto sum = [&](std::int32_t at) {
+      return _mm256_add_epi16(_mm256_add_epi16(term(r0, at, w0), term(r1, at, w1)),
+                              _mm256_add_epi16(term(r2, at, w2), term(r3, at, w3)));
+    };
+    for (; x + 8 <= n; x += 8) {
+      store(x, sum(x));
+      store(x + 4, sum(x + 4));
+    }
+    if (x < n) store(x, sum(x));
+    return;
+  }
+  for (; x + 16 <= n; x += 16) {
+    __m256i a = _mm256_setzero_si256(), b = a, c = a, d = a;
     for (std::int32_t k = 0; k < count; ++k) {
       const __m256i w = weight(k);
-      a = _mm256_add_epi16(a, _mm256_mulhrs_epi16(load(k, x), w));
-      b = _mm256_add_epi16(b, _mm256_mulhrs_epi16(load(k, x + 4), w));
+      a = _mm256_add_epi16(a, term(rows[k], x, w));
+      b = _mm256_add_epi16(b, term(rows[k], x + 4, w));
+      c = _mm256_add_epi16(c, term(rows[k], x + 8, w));
+      d = _mm256_add_epi16(d, term(rows[k], x + 12, w));
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), a);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x + 16), b);
+    store(x, a);
+    store(x + 4, b);
+    store(x + 8, c);
+    store(x + 12, d);
+  }
+  for (; x < n; x += 4) {
+    __m256i a = _mm256_setzero_si256();
+    for (std::int32_t k = 0; k < count; ++k) a = _mm256_add_epi16(a, term(rows[k], x, weight(k)));
+    store(x, a);
+  }
+}
+
+// As the baseline, four pixels at a time, with the cubic's four weights held in registers.
+void FilterColumnsStraight(const std::uint8_t* const* rows, const TapWeight* weights,
+                           std::int32_t count, std::int32_t n, std::int32_t padded,
+                           std::int16_t* out) {
+  const auto weight = [&](std::int32_t k) {
+    return _mm256_broadcastsi128_si256(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(weights[k].w)));
+  };
+  const auto term = [](const std::uint8_t* row, std::int32_t x, __m256i w) {
+    const __m256i pixels =
+        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * x)));
+    const __m256i products =
+        _mm256_mullo_epi16(_mm256_or_si256(pixels, AlphaLanes()), BroadcastAlpha(pixels));
+    return _mm256_mulhrs_epi16(
+        _mm256_mulhi_epu16(products, _mm256_set1_epi16(static_cast<std::int16_t>(32898))), w);
+  };
+  std::int32_t x = 0;
+  if (count == 4) {
+    const std::uint8_t *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3];
+    const __m256i w0 = weight(0), w1 = weight(1), w2 = weight(2), w3 = weight(3);
+    for (; x + 4 <= n; x += 4) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x),
+                          _mm256_add_epi16(_mm256_add_epi16(term(r0, x, w0), term(r1, x, w1)),
+                                           _mm256_add_epi16(term(r2, x, w2), term(r3, x, w3))));
+    }
+  } else {
+    for (; x + 4 <= n; x += 4) {
+      __m256i sum = _mm256_setzero_si256();
+      for (std::int32_t k = 0; k < count; ++k)
+        sum = _mm256_add_epi16(sum, term(rows[k], x, weight(k)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), sum);
+    }
   }
   if (x < n) {
-    __m256i a = _mm256_setzero_si256();
-    for (std::int32_t k = 0; k < count; ++k) a = _mm256_add_epi16(a, _mm256_mulhrs_epi16(load(k, x), weight(k)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), a);
+    // The last one to three pixels through a copy, so nothing past the rows is read; the
+    // copy's zeros weigh in as zeros.
+    alignas(16) std::uint8_t tail[16] = {};
+    __m256i sum = _mm256_setzero_si256();
+    for (std::int32_t k = 0; k < count; ++k) {
+      std::memcpy(tail, rows[k] + 4 * x, 4 * static_cast<std::size_t>(n - x));
+      sum = _mm256_add_epi16(sum, term(tail, 0, weight(k)));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), sum);
+    x += 4;
   }
+  std::memset(out + 4 * x, 0, sizeof(std::int16_t) * 4 * static_cast<std::size_t>(padded - x));
 }
 
 // As the baseline, four columns at a time; the last one to three go to the baseline.
@@ -239,8 +313,9 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
 }  // namespace
 }  // namespace avx2
 
-const KernelSet kAvx2{avx2::OverNearestRow,   avx2::PremultiplyColumns,
-                      avx2::FilterColumns,    avx2::FilterRowOver,
-                      avx2::FilterRowTwoTaps, avx2::FilterColumnsTwoTapsOver};
+const KernelSet kAvx2{avx2::OverNearestRow,          avx2::PremultiplyColumns,
+                      avx2::FilterColumns,           avx2::FilterColumnsStraight,
+                      avx2::FilterRowOver,           avx2::FilterRowTwoTaps,
+                      avx2::FilterColumnsTwoTapsOver};
 
 }  // namespace morvane::platform::kernels

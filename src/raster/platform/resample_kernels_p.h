@@ -54,6 +54,13 @@ struct KernelSet {
   void (*filter_columns)(const std::int16_t* const* rows, const TapWeight* weights,
                          std::int32_t count, std::int32_t n, std::int16_t* out);
 
+  // The vertical pass straight from count source rows of n consecutive straight pixels each,
+  // premultiplied as premultiply_columns does and weighed as filter_columns does, into out;
+  // out has zeros after them up to padded pixels (a multiple of four).
+  void (*filter_columns_straight)(const std::uint8_t* const* rows, const TapWeight* weights,
+                                  std::int32_t count, std::int32_t n, std::int32_t padded,
+                                  std::int16_t* out);
+
   // The horizontal pass over one vertically filtered row, whose pixels start at gathered index
   // base; gathered_start gives where each column's window starts. Destination columns x0 ..
   // x0 + n - 1, clamped to valid premultiplied pixels, then source over n destination pixels
@@ -92,6 +99,9 @@ void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, st
                         bool contiguous, std::int16_t* out);
 void FilterColumns(const std::int16_t* const* rows, const TapWeight* weights, std::int32_t count,
                    std::int32_t n, std::int16_t* out);
+void FilterColumnsStraight(const std::uint8_t* const* rows, const TapWeight* weights,
+                           std::int32_t count, std::int32_t n, std::int32_t padded,
+                           std::int16_t* out);
 void FilterRowOver(const std::int16_t* filtered, RowTaps taps, const std::int32_t* gathered_start,
                    std::int32_t base, std::int32_t x0, std::int32_t n, std::uint8_t* dest);
 void FilterRowTwoTaps(const std::uint8_t* row, const std::int32_t* starts,

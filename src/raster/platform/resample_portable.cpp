@@ -74,7 +74,8 @@ void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, st
   for (std::int32_t i = 0; i < n; ++i) {
     U16 products[4];
     AlphaProducts(row + 4 * columns[i], products);
-    for (int c = 0; c < 4; ++c) out[4 * i + c] = static_cast<std::int16_t>(MulHi(products[c], 32898));
+    for (int c = 0; c < 4; ++c)
+      out[4 * i + c] = static_cast<std::int16_t>(MulHi(products[c], 32898));
   }
 }
 
@@ -86,6 +87,24 @@ void FilterColumns(const std::int16_t* const* rows, const TapWeight* weights, st
     for (std::int32_t i = 0; i < 4 * n; ++i) {
       out[i] = static_cast<std::int16_t>(static_cast<U16>(out[i]) +
                                          static_cast<U16>((rows[k][i] * w + (1 << 14)) >> 15));
+    }
+  }
+}
+
+void FilterColumnsStraight(const std::uint8_t* const* rows, const TapWeight* weights,
+                           std::int32_t count, std::int32_t n, std::int32_t padded,
+                           std::int16_t* out) {
+  std::fill_n(out, 4 * padded, 0);
+  for (std::int32_t k = 0; k < count; ++k) {
+    const std::int32_t w = weights[k].w[0];
+    for (std::int32_t x = 0; x < n; ++x) {
+      U16 products[4];
+      AlphaProducts(rows[k] + 4 * x, products);
+      for (int c = 0; c < 4; ++c) {
+        const std::int32_t p = static_cast<std::int16_t>(MulHi(products[c], 32898));
+        out[4 * x + c] = static_cast<std::int16_t>(static_cast<U16>(out[4 * x + c]) +
+                                                   static_cast<U16>((p * w + (1 << 14)) >> 15));
+      }
     }
   }
 }
@@ -139,7 +158,8 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
 
 }  // namespace
 
-const KernelSet kPortable{OverNearestRow,    PremultiplyColumns, FilterColumns, FilterRowOver,
-                          FilterRowTwoTaps, FilterColumnsTwoTapsOver};
+const KernelSet kPortable{OverNearestRow,          PremultiplyColumns, FilterColumns,
+                          FilterColumnsStraight,   FilterRowOver,      FilterRowTwoTaps,
+                          FilterColumnsTwoTapsOver};
 
 }  // namespace morvane::platform::kernels

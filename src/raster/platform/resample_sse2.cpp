@@ -171,6 +171,31 @@ void FilterColumns(const std::int16_t* const* rows, const TapWeight* weights, st
   }
 }
 
+// Vertical pass from straight rows, two pixels at a time, the last odd one on its own.
+void FilterColumnsStraight(const std::uint8_t* const* rows, const TapWeight* weights,
+                           std::int32_t count, std::int32_t n, std::int32_t padded,
+                           std::int16_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  for (std::int32_t x = 0; x < n; x += 2) {
+    const bool two = n - x >= 2;
+    __m128i sum = zero;
+    for (std::int32_t k = 0; k < count; ++k) {
+      const std::uint8_t* p = rows[k] + 4 * x;
+      const __m128i raw = two ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))
+                              : _mm_cvtsi32_si128(static_cast<int>(Load32(p)));
+      sum = _mm_add_epi16(
+          sum, MulHighRounded(Premultiply(_mm_unpacklo_epi8(raw, zero)),
+                              _mm_load_si128(reinterpret_cast<const __m128i*>(weights[k].w))));
+    }
+    if (two) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), sum);
+    } else {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * x), sum);
+    }
+  }
+  std::fill(out + 4 * n, out + 4 * padded, 0);
+}
+
 // Horizontal pass over one vertically filtered row, then source over the destination, two
 // columns at a time. Neighbouring columns almost always have windows of one size; their sums
 // then run side by side.
@@ -280,8 +305,9 @@ void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, st
 
 }  // namespace sse2
 
-const KernelSet kSse2{sse2::OverNearestRow,    sse2::PremultiplyColumns,
-                      sse2::FilterColumns,     sse2::FilterRowOver,
-                      sse2::FilterRowTwoTaps,  sse2::FilterColumnsTwoTapsOver};
+const KernelSet kSse2{sse2::OverNearestRow,          sse2::PremultiplyColumns,
+                      sse2::FilterColumns,           sse2::FilterColumnsStraight,
+                      sse2::FilterRowOver,           sse2::FilterRowTwoTaps,
+                      sse2::FilterColumnsTwoTapsOver};
 
 }  // namespace morvane::platform::kernels

@@ -430,6 +430,38 @@ TEST_F(gdiplus, EveryVersionOfTheLoopsDrawsTheSameBytes) {
   }
 }
 
+// A large image in a few pixels: the widened windows cover the whole image, more rows than the
+// resampler's ring holds for so wide a span, so it draws in strips of columns and sums each
+// window in parts. Still the reference, and the same bytes from every version of the loops.
+TEST_F(gdiplus, WindowsTallerThanTheRingMatchTheReference) {
+  const Case c{"1024 into 4 by 2", 1024, 1024, 6, 4, 1, 1, 4, 2, 0, 0, 1024, 1024};
+  const Picture picture = RandomPicture(c.src_width, c.src_height, random_);
+  const Image image(picture);
+  Surface dest(c.dest_width, c.dest_height, 32);
+  for (const std::int32_t mode : {InterpolationModeHighQualityBicubic,
+                                  InterpolationModeHighQualityBilinear}) {
+    for (const std::int32_t offset : {PixelOffsetModeNone, PixelOffsetModeHighQuality}) {
+      dest.Fill(random_);
+      const auto under = dest.Bytes();
+      const auto expected =
+          ReferenceDraw(picture, dest, c, mode, offset == PixelOffsetModeHighQuality);
+      std::vector<std::uint8_t> first;
+      for (const KernelsForTesting kernel_set : kEveryKernelSet) {
+        SCOPED_TRACE(testing::Message()
+                     << KernelName(kernel_set) << ", mode " << mode << ", offset " << offset);
+        const KernelsUsed kernels(kernel_set);
+        std::copy(under.begin(), under.end(), dest.Pixel(0, dest.height() - 1));
+        ASSERT_EQ(Draw(dest.hdc(), image.bitmap(), mode, offset, c.x_dest, c.y_dest, c.w_dest,
+                       c.h_dest, c.x_src, c.y_src, c.w_src, c.h_src),
+                  Ok);
+        ASSERT_TRUE(Near(expected, dest.Bytes(), 1));
+        if (first.empty()) first = dest.Bytes();
+        ASSERT_EQ(dest.Bytes(), first);
+      }
+    }
+  }
+}
+
 TEST_F(gdiplus, AWholeBitmapLockReadsItsBufferInPlaceUntilTheNextLock) {
   const Picture picture = RandomPicture(23, 17, random_);
   Image adopted(picture);  // whole-bitmap user-buffer lock: read in place

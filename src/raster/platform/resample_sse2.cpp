@@ -30,14 +30,22 @@ __m128i Premultiply(__m128i pixels) {
   return _mm_mulhi_epu16(products, _mm_set1_epi16(static_cast<std::int16_t>(32898)));
 }
 
-// (a * b + 2^14) >> 15 per signed lane, the rounding high-half multiply SSE2 lacks: the high
-// half doubled, plus the top two bits of the low half rounded.
-__m128i MulHighRounded(__m128i a, __m128i b) {
-  const __m128i low = _mm_mullo_epi16(a, b);
-  const __m128i round =
-      _mm_srli_epi16(_mm_add_epi16(_mm_srli_epi16(low, 14), _mm_set1_epi16(1)), 1);
-  return _mm_add_epi16(_mm_slli_epi16(_mm_mulhi_epi16(a, b), 1), round);
-}
+// A sum of (a * b + 2^14) >> 15 per signed lane, the rounding high-half multiply SSE2 lacks,
+// wrapping in 16 bits: that is twice the high half plus (the top two bits of the low half + 1)
+// / 2, so the high halves and the rounding bits are summed apart and put together at the end.
+class RoundedProducts {
+ public:
+  void Add(__m128i a, __m128i b) {
+    high_ = _mm_add_epi16(high_, _mm_mulhi_epi16(a, b));
+    const __m128i top_bits = _mm_srli_epi16(_mm_mullo_epi16(a, b), 14);
+    rounding_ = _mm_add_epi16(rounding_, _mm_avg_epu16(top_bits, _mm_setzero_si128()));
+  }
+  __m128i Sum() const { return _mm_add_epi16(_mm_slli_epi16(high_, 1), rounding_); }
+
+ private:
+  __m128i high_ = _mm_setzero_si128();
+  __m128i rounding_ = _mm_setzero_si128();
+};
 
 __m128i Gather4(const std::uint8_t* row, const std::int32_t* columns) {
   const __m128i p0 = _mm_cvtsi32_si128(static_cast<int>(Load32(row + 4 * columns[0])));
@@ -161,13 +169,12 @@ namespace sse2 {
 void FilterColumns(const std::int16_t* const* rows, const TapWeight* weights, std::int32_t count,
                    std::int32_t n, std::int16_t* out) {
   for (std::int32_t x = 0; x < n; x += 2) {
-    __m128i sum = _mm_setzero_si128();
+    RoundedProducts sum;
     for (std::int32_t k = 0; k < count; ++k) {
-      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + 4 * x));
-      sum = _mm_add_epi16(
-          sum, MulHighRounded(p, _mm_load_si128(reinterpret_cast<const __m128i*>(weights[k].w))));
+      sum.Add(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + 4 * x)),
+              _mm_load_si128(reinterpret_cast<const __m128i*>(weights[k].w)));
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), sum);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), sum.Sum());
   }
 }
 
@@ -178,19 +185,18 @@ void FilterColumnsStraight(const std::uint8_t* const* rows, const TapWeight* wei
   const __m128i zero = _mm_setzero_si128();
   for (std::int32_t x = 0; x < n; x += 2) {
     const bool two = n - x >= 2;
-    __m128i sum = zero;
+    RoundedProducts sum;
     for (std::int32_t k = 0; k < count; ++k) {
       const std::uint8_t* p = rows[k] + 4 * x;
       const __m128i raw = two ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))
                               : _mm_cvtsi32_si128(static_cast<int>(Load32(p)));
-      sum = _mm_add_epi16(
-          sum, MulHighRounded(Premultiply(_mm_unpacklo_epi8(raw, zero)),
-                              _mm_load_si128(reinterpret_cast<const __m128i*>(weights[k].w))));
+      sum.Add(Premultiply(_mm_unpacklo_epi8(raw, zero)),
+              _mm_load_si128(reinterpret_cast<const __m128i*>(weights[k].w)));
     }
     if (two) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), sum);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), sum.Sum());
     } else {
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * x), sum);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * x), sum.Sum());
     }
   }
   std::fill(out + 4 * n, out + 4 * padded, 0);

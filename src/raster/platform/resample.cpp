@@ -584,8 +584,8 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
     s.window.resize(static_cast<std::size_t>(capacity));
     if (capacity < ring_rows) s.part.resize(row_values);
 
-    const auto premultiplied_row = [&](std::int64_t r) {
-      const auto slot = static_cast<std::size_t>(r % capacity);
+    // Source row r in ring slot r % capacity, which the caller steps along a window.
+    const auto premultiplied_row = [&](std::int64_t r, std::size_t slot) {
       std::int16_t* out = s.ring.data() + slot * row_values;
       if (s.ring_row[slot] == r) return out;
       s.ring_row[slot] = r;
@@ -604,7 +604,11 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
       // A window taller than the ring is summed in parts, which wrap as the loops' sums do.
       for (std::int32_t k0 = 0; k0 < count; k0 += capacity) {
         const std::int32_t part = std::min(capacity, count - k0);
-        for (std::int32_t k = 0; k < part; ++k) s.window[k] = premultiplied_row(start + k0 + k);
+        auto slot = static_cast<std::size_t>((start + k0) % capacity);
+        for (std::int32_t k = 0; k < part; ++k) {
+          s.window[k] = premultiplied_row(start + k0 + k, slot);
+          if (++slot == static_cast<std::size_t>(capacity)) slot = 0;
+        }
         std::int16_t* out = k0 == 0 ? s.filtered.data() : s.part.data();
         kernels.filter_columns(s.window.data(), weights + k0, part, row_pixels, out);
         for (std::size_t v = 0; k0 > 0 && v < row_values; ++v) {

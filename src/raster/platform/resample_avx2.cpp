@@ -92,26 +92,36 @@ void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, st
   if (i < n) sse2::PremultiplyColumns(row, columns + i, n - i, contiguous, out);
 }
 
-// The weighted sums of one column's window, two tap pairs per multiply-add (the halves of the
-// register each hold one pair's), the last odd pair on its own.
-__m256i WindowSums(const std::int16_t* pixels, const WeightPair* weights, std::int32_t pairs) {
-  __m256i sum = _mm256_setzero_si256();
+// Two tap pairs of a window in one multiply-add (the halves of the register each hold one
+// pair's), and one pair on its own.
+__m256i TwoPairs(const std::int16_t* pixels, const WeightPair* weights) {
+  const __m256i four = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+  return _mm256_madd_epi16(_mm256_unpacklo_epi16(four, _mm256_srli_si256(four, 8)),
+                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
+}
+__m256i OnePair(const std::int16_t* pixels, const WeightPair* weights) {
+  const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+  return _mm256_zextsi128_si256(
+      _mm_madd_epi16(_mm_unpacklo_epi16(two, _mm_srli_si128(two, 8)),
+                     _mm_load_si128(reinterpret_cast<const __m128i*>(weights->w))));
+}
+
+// The weighted sums of windows of one number of tap pairs, side by side.
+template <int kColumns>
+void WindowSums(const std::int16_t* const* pixels, const WeightPair* const* weights,
+                std::int32_t pairs, __m256i* sums) {
+  for (int i = 0; i < kColumns; ++i) sums[i] = _mm256_setzero_si256();
   std::int32_t k = 0;
   for (; k + 2 <= pairs; k += 2) {
-    const __m256i four = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + 8 * k));
-    const __m256i taps = _mm256_unpacklo_epi16(four, _mm256_srli_si256(four, 8));
-    sum = _mm256_add_epi32(
-        sum,
-        _mm256_madd_epi16(taps, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + k))));
+    for (int i = 0; i < kColumns; ++i) {
+      sums[i] = _mm256_add_epi32(sums[i], TwoPairs(pixels[i] + 8 * k, weights[i] + k));
+    }
   }
   if (k < pairs) {
-    const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 8 * k));
-    const __m128i taps = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
-    sum = _mm256_add_epi32(
-        sum, _mm256_zextsi128_si256(_mm_madd_epi16(
-                 taps, _mm_load_si128(reinterpret_cast<const __m128i*>(weights[k].w)))));
+    for (int i = 0; i < kColumns; ++i) {
+      sums[i] = _mm256_add_epi32(sums[i], OnePair(pixels[i] + 8 * k, weights[i] + k));
+    }
   }
-  return sum;
 }
 
 // Two columns' window sums added up into [column a | column b].
@@ -235,20 +245,27 @@ void FilterColumnsStraight(const std::uint8_t* const* rows, const TapWeight* wei
 // As the baseline, four columns at a time; the last one to three go to the baseline.
 void FilterRowOver(const std::int16_t* filtered, RowTaps taps, const std::int32_t* gathered_start,
                    std::int32_t base, std::int32_t x0, std::int32_t n, std::uint8_t* dest) {
-  const auto sums = [&](std::int32_t x) {
-    const std::int16_t* pixels = filtered + 4 * (gathered_start[x] - base);
-    const WeightPair* weights = &taps.pairs[taps.offset[x]];
-    if (taps.count[x] != 4) return WindowSums(pixels, weights, (taps.count[x] + 1) / 2);
-    // The cubic's four taps: one multiply-add.
-    const __m256i four = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
-    return _mm256_madd_epi16(_mm256_unpacklo_epi16(four, _mm256_srli_si256(four, 8)),
-                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
-  };
+  const auto column = [&](std::int32_t at) { return filtered + 4 * (gathered_start[at] - base); };
   const std::int32_t end = x0 + n;
   std::int32_t x = x0;
   for (; x + 4 <= end; x += 4, dest += 16) {
-    const __m256i s = ClampPremultiplied(
-        RoundWeighted(Columns(sums(x), sums(x + 1)), Columns(sums(x + 2), sums(x + 3))));
+    const std::int16_t* const pixels[4] = {column(x), column(x + 1), column(x + 2), column(x + 3)};
+    const WeightPair* const weights[4] = {
+        &taps.pairs[taps.offset[x]], &taps.pairs[taps.offset[x + 1]],
+        &taps.pairs[taps.offset[x + 2]], &taps.pairs[taps.offset[x + 3]]};
+    const std::int32_t* const count = taps.count + x;
+    const auto pairs = [&](int i) { return (count[i] + 1) / 2; };
+    __m256i sums[4];
+    if (count[0] == 4 && count[1] == 4 && count[2] == 4 && count[3] == 4) {
+      // The cubic's four taps: one multiply-add each.
+      for (int i = 0; i < 4; ++i) sums[i] = TwoPairs(pixels[i], weights[i]);
+    } else if (pairs(1) == pairs(0) && pairs(2) == pairs(0) && pairs(3) == pairs(0)) {
+      WindowSums<4>(pixels, weights, pairs(0), sums);
+    } else {
+      for (int i = 0; i < 4; ++i) WindowSums<1>(pixels + i, weights + i, pairs(i), sums + i);
+    }
+    const __m256i s =
+        ClampPremultiplied(RoundWeighted(Columns(sums[0], sums[1]), Columns(sums[2], sums[3])));
     // Packing works within 128-bit lanes: [x, x + 2 | x + 1, x + 3] back into column order.
     const __m256i ordered = _mm256_permute4x64_epi64(s, 0xD8);
     auto* d = reinterpret_cast<__m128i*>(dest);

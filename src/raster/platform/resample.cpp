@@ -373,7 +373,8 @@ struct Scratch {
   std::vector<const std::int16_t*> window;   // the rows a destination row weighs
   std::vector<const std::uint8_t*> sources;  // or the source rows, where read straight
   std::vector<std::int16_t> filtered;        // a destination row's vertically filtered span
-  std::vector<std::int16_t> part;            // one part's sums of a window taller than the ring
+  std::vector<std::int16_t> part;            // a tall window's row, premultiplied
+  std::vector<std::int32_t> sums;            // and its 32-bit sums
   std::vector<std::uint8_t> widened;         // a 24-bpp destination span at 32 bpp
   NearestSourceTable columns;                // nearest: source column per destination column
   NearestSourceTable rows;                   // nearest: source row per destination row
@@ -385,7 +386,7 @@ struct Scratch {
 
 // The premultiplied source rows one destination row needs stay in a ring of as many rows as the
 // largest window; when that ring would pass this size, the destination is drawn in strips of
-// columns, and a window taller than the ring then holds is weighed in parts.
+// columns, and a window taller than the ring then holds is summed a row at a time.
 constexpr std::size_t kRingBytes = std::size_t{4} << 20;
 
 // A destination span as 32-bpp pixels: in place at 32 bpp, through a widened copy at 24 bpp.
@@ -506,6 +507,30 @@ void DrawTwoTaps(const SourceImage& src, const DestSurface& dest, const Axis& ax
   }
 }
 
+// The vertical loops round each row's product, half a unit (1/128 of a step) at most; windows of
+// more rows than this, or than the ring holds, are summed in 32 bits and rounded once instead,
+// so that however far an image is shrunk, flat colours stay exact and every channel within 1 of
+// the exact filter.
+constexpr std::int32_t kMostRoundedRows = 24;
+
+// The vertical pass over such a window: row(k) gives its k-th row premultiplied (value * 128),
+// weighed by its Q14 weight into 32-bit sums, then rounded to value * 64 in n pixels of out.
+// Plain C++ shared by every version of the loops, so the same bytes everywhere.
+template <typename RowOf>
+void FilterColumnsOnce(RowOf row, const WeightPair* pairs, std::int32_t count, std::int32_t n,
+                       std::vector<std::int32_t>& sums, std::int16_t* out) {
+  const std::size_t values = 4 * static_cast<std::size_t>(n);
+  sums.assign(values, 0);
+  for (std::int32_t k = 0; k < count; ++k) {
+    const std::int16_t* r = row(k);
+    const std::int32_t w = pairs[k / 2].w[k % 2];
+    for (std::size_t i = 0; i < values; ++i) sums[i] += r[i] * w;
+  }
+  for (std::size_t i = 0; i < values; ++i) {
+    out[i] = static_cast<std::int16_t>(std::clamp((sums[i] + (1 << 14)) >> 15, -32768, 32767));
+  }
+}
+
 // Every other window: the vertical pass first, over a ring of source rows each premultiplied
 // once per strip, into one row of the strip's source span, which the horizontal pass then
 // composites. The vertical pass reads whole rows with one weight each, and the horizontal one
@@ -566,11 +591,25 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
     };
     if (!rows_shared && contiguous) {
       for (std::int32_t yi = 0; yi < height; ++yi) {
-        for (std::int32_t k = 0; k < s.y.count[yi]; ++k) {
-          s.sources[k] = src.top + (s.y.start[yi] + k) * src.stride + 4 * columns[0];
+        const std::int32_t count = s.y.count[yi];
+        const std::int64_t start = s.y.start[yi];
+        if (count > kMostRoundedRows) {
+          s.part.resize(row_values);
+          FilterColumnsOnce(
+              [&](std::int32_t k) {
+                kernels.premultiply_columns(src.top + (start + k) * src.stride, columns, gathered,
+                                            true, s.part.data());
+                std::fill(s.part.begin() + 4 * gathered, s.part.end(), 0);
+                return s.part.data();
+              },
+              &s.y.pairs[s.y.offset[yi]], count, row_pixels, s.sums, s.filtered.data());
+        } else {
+          for (std::int32_t k = 0; k < count; ++k) {
+            s.sources[k] = src.top + (start + k) * src.stride + 4 * columns[0];
+          }
+          kernels.filter_columns_straight(s.sources.data(), weights_of(yi), count, gathered,
+                                          row_pixels, s.filtered.data());
         }
-        kernels.filter_columns_straight(s.sources.data(), weights_of(yi), s.y.count[yi], gathered,
-                                        row_pixels, s.filtered.data());
         filter_row_over(yi);
       }
       x0 = x1;
@@ -582,7 +621,6 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
     s.ring.resize(row_values * static_cast<std::size_t>(capacity));
     s.ring_row.assign(static_cast<std::size_t>(capacity), -1);
     s.window.resize(static_cast<std::size_t>(capacity));
-    if (capacity < ring_rows) s.part.resize(row_values);
 
     // Source row r in ring slot r % capacity, which the caller steps along a window.
     const auto premultiplied_row = [&](std::int64_t r, std::size_t slot) {
@@ -600,21 +638,20 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
       const std::int32_t yi = ay.Ascending() ? i : height - 1 - i;
       const std::int32_t count = s.y.count[yi];
       const std::int64_t start = s.y.start[yi];
-      const TapWeight* weights = weights_of(yi);
-      // A window taller than the ring is summed in parts, which wrap as the loops' sums do.
-      for (std::int32_t k0 = 0; k0 < count; k0 += capacity) {
-        const std::int32_t part = std::min(capacity, count - k0);
-        auto slot = static_cast<std::size_t>((start + k0) % capacity);
-        for (std::int32_t k = 0; k < part; ++k) {
-          s.window[k] = premultiplied_row(start + k0 + k, slot);
+      if (count > kMostRoundedRows || count > capacity) {
+        FilterColumnsOnce(
+            [&](std::int32_t k) {
+              return premultiplied_row(start + k, static_cast<std::size_t>((start + k) % capacity));
+            },
+            &s.y.pairs[s.y.offset[yi]], count, row_pixels, s.sums, s.filtered.data());
+      } else {
+        auto slot = static_cast<std::size_t>(start % capacity);
+        for (std::int32_t k = 0; k < count; ++k) {
+          s.window[k] = premultiplied_row(start + k, slot);
           if (++slot == static_cast<std::size_t>(capacity)) slot = 0;
         }
-        std::int16_t* out = k0 == 0 ? s.filtered.data() : s.part.data();
-        kernels.filter_columns(s.window.data(), weights + k0, part, row_pixels, out);
-        for (std::size_t v = 0; k0 > 0 && v < row_values; ++v) {
-          s.filtered[v] = static_cast<std::int16_t>(static_cast<std::uint16_t>(s.filtered[v]) +
-                                                    static_cast<std::uint16_t>(s.part[v]));
-        }
+        kernels.filter_columns(s.window.data(), weights_of(yi), count, row_pixels,
+                               s.filtered.data());
       }
       filter_row_over(yi);
     }

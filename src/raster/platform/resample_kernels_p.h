@@ -50,7 +50,7 @@ struct KernelSet {
   // The vertical pass: count rows of premultiplied pixels weighed into n pixels of out (n a
   // multiple of four), value * 64, not clamped. Each row's product is rounded to 16 bits, as
   // the rounding high-half multiply does, (p * w + 2^14) >> 15, and the products are summed
-  // wrapping in 16 bits, so a window may be summed in parts.
+  // wrapping in 16 bits.
   void (*filter_columns)(const std::int16_t* const* rows, const TapWeight* weights,
                          std::int32_t count, std::int32_t n, std::int16_t* out);
 

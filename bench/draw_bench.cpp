@@ -146,10 +146,17 @@ BENCHMARK_CAPTURE(Draw, nearest_baseline_loops, InterpolationModeNearestNeighbor
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Draw, bilinear_baseline_loops, InterpolationModeBilinear, Variant::kBaselineLoops)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draw, bicubic_baseline_loops, InterpolationModeBicubic, Variant::kBaselineLoops)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draw, high_quality_bicubic_baseline_loops, InterpolationModeHighQualityBicubic,
+                  Variant::kBaselineLoops)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Draw, nearest_portable_loops, InterpolationModeNearestNeighbor,
                   Variant::kPortableLoops)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Draw, bilinear_portable_loops, InterpolationModeBilinear, Variant::kPortableLoops)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draw, bicubic_portable_loops, InterpolationModeBicubic, Variant::kPortableLoops)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Draw, high_quality_bicubic_portable_loops, InterpolationModeHighQualityBicubic,
                   Variant::kPortableLoops)

@@ -430,6 +430,58 @@ TEST_F(gdiplus, EveryVersionOfTheLoopsDrawsTheSameBytes) {
   }
 }
 
+// Large images in a few pixels: the widened windows hold hundreds of rows, and cover more rows
+// than the resampler's ring holds for so wide a span, so it draws in strips of columns and sums
+// each window a row at a time. Still the reference, the same bytes from every version of the
+// loops, and a flat colour exactly that colour.
+TEST_F(gdiplus, LargeImagesInAFewPixelsMatchTheReferenceAndKeepFlatColours) {
+  const Case random_case{"1024 into 4 by 2", 1024, 1024, 6, 4, 1, 1, 4, 2, 0, 0, 1024, 1024};
+  const Picture picture = RandomPicture(random_case.src_width, random_case.src_height, random_);
+  const Image image(picture);
+  const Case flat_case{"700 into 9", 700, 700, 9, 9, 0, 0, 9, 9, 0, 0, 700, 700};
+  Picture flat{flat_case.src_width, flat_case.src_height, {}};
+  for (std::int32_t i = 0; i < flat.width * flat.height; ++i) {
+    flat.bytes.insert(flat.bytes.end(), {40, 170, 250, 255});
+  }
+  const Image flat_image(flat);
+  for (const std::int32_t mode :
+       {InterpolationModeHighQualityBicubic, InterpolationModeHighQualityBilinear}) {
+    for (const std::int32_t offset : {PixelOffsetModeNone, PixelOffsetModeHighQuality}) {
+      Surface dest(random_case.dest_width, random_case.dest_height, 32);
+      dest.Fill(random_);
+      const auto under = dest.Bytes();
+      const auto expected =
+          ReferenceDraw(picture, dest, random_case, mode, offset == PixelOffsetModeHighQuality);
+      std::vector<std::uint8_t> first;
+      for (const KernelsForTesting kernel_set : kEveryKernelSet) {
+        SCOPED_TRACE(testing::Message()
+                     << KernelName(kernel_set) << ", mode " << mode << ", offset " << offset);
+        const KernelsUsed kernels(kernel_set);
+        std::copy(under.begin(), under.end(), dest.Pixel(0, dest.height() - 1));
+        const Case& c = random_case;
+        ASSERT_EQ(Draw(dest.hdc(), image.bitmap(), mode, offset, c.x_dest, c.y_dest, c.w_dest,
+                       c.h_dest, c.x_src, c.y_src, c.w_src, c.h_src),
+                  Ok);
+        ASSERT_TRUE(Near(expected, dest.Bytes(), 1));
+        if (first.empty()) first = dest.Bytes();
+        ASSERT_EQ(dest.Bytes(), first);
+
+        Surface flat_dest(flat_case.dest_width, flat_case.dest_height, 32);
+        const Case& f = flat_case;
+        ASSERT_EQ(Draw(flat_dest.hdc(), flat_image.bitmap(), mode, offset, f.x_dest, f.y_dest,
+                       f.w_dest, f.h_dest, f.x_src, f.y_src, f.w_src, f.h_src),
+                  Ok);
+        for (std::int32_t y = 0; y < flat_dest.height(); ++y) {
+          for (std::int32_t x = 0; x < flat_dest.width(); ++x) {
+            const std::uint8_t colour[4] = {40, 170, 250, 255};
+            ASSERT_EQ(std::memcmp(flat_dest.Pixel(x, y), colour, 4), 0) << x << ", " << y;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(gdiplus, AWholeBitmapLockReadsItsBufferInPlaceUntilTheNextLock) {
   const Picture picture = RandomPicture(23, 17, random_);
   Image adopted(picture);  // whole-bitmap user-buffer lock: read in place

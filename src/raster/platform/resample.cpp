@@ -190,6 +190,7 @@ double KernelSum(const Kernel& kernel, double p, double f, std::int64_t a, std::
 
 using kernels::kWeightBits;
 using kernels::kWeightOne;
+using kernels::TapWeight;
 using kernels::WeightPair;
 
 // Per destination coordinate of an axis: the source coordinates it weighs, start .. start +
@@ -202,6 +203,8 @@ struct Taps {
   std::vector<std::int32_t> count;
   std::vector<std::int32_t> offset;
   std::vector<WeightPair> pairs;
+  // The vertical pass's weights, one a tap, from 2 * offset on.
+  std::vector<TapWeight> lanes;
   bool two_taps = false;  // every window is two source pixels
   // What the table was built for: thumbnails come in runs of one geometry, and the next draw
   // with the same axis, kernel and widening reuses the table.
@@ -218,7 +221,7 @@ struct Taps {
 // Appends the Q14 weights of one window: normalised (unless they sum to one already), rounded,
 // and the rounding error put on the largest weight, so that flat areas stay exactly flat.
 void AppendWeights(const double* weights, std::int32_t count, bool normalise,
-                   std::int32_t* quantised, WeightPair* pairs) {
+                   std::int32_t* quantised, WeightPair* pairs, TapWeight* lanes) {
   double to_fixed = kWeightOne;
   if (normalise) {
     double total = 0;
@@ -245,6 +248,9 @@ void AppendWeights(const double* weights, std::int32_t count, bool normalise,
       pairs->w[lane] = static_cast<std::int16_t>(quantised[k]);
       pairs->w[lane + 1] = static_cast<std::int16_t>(quantised[k + 1]);
     }
+  }
+  for (std::int32_t k = 0; k < count; ++k) {
+    std::fill_n(lanes[k].w, 8, static_cast<std::int16_t>(quantised[k]));
   }
 }
 
@@ -310,9 +316,12 @@ bool BuildTaps(const Axis& axis, bool widen, Taps& taps, std::vector<double>& we
     taps.count[i] = count;
     taps.offset[i] = static_cast<std::int32_t>(used);
     const auto pairs = static_cast<std::size_t>((count + 1) / 2);
-    if (taps.pairs.size() < used + pairs) taps.pairs.resize(2 * (used + pairs));
+    if (taps.pairs.size() < used + pairs) {
+      taps.pairs.resize(2 * (used + pairs));
+      taps.lanes.resize(2 * taps.pairs.size());
+    }
     // Kernels that are not widened sum to one wherever they sit.
-    AppendWeights(w, count, f > 1, quantised.data(), &taps.pairs[used]);
+    AppendWeights(w, count, f > 1, quantised.data(), &taps.pairs[used], &taps.lanes[2 * used]);
     used += pairs;
   }
   if (padded != n) {
@@ -359,10 +368,13 @@ struct Scratch {
   std::vector<std::int32_t> gathered;        // source columns the horizontal pass reads
   std::vector<std::int32_t> gathered_index;  // per source column read: its index in gathered
   std::vector<std::int32_t> gathered_start;  // per destination column: gathered index of start
-  std::vector<std::int16_t> premultiplied;   // one source row's gathered pixels
-  std::vector<std::int16_t> ring;            // horizontally filtered rows
+  std::vector<std::int16_t> ring;            // premultiplied source rows, or two-tap filtered rows
   std::vector<std::int64_t> ring_row;        // the source row each ring slot holds, or -1
   std::vector<const std::int16_t*> window;   // the rows a destination row weighs
+  std::vector<const std::uint8_t*> sources;  // or the source rows, where read straight
+  std::vector<std::int16_t> filtered;        // a destination row's vertically filtered span
+  std::vector<std::int16_t> part;            // a tall window's row, premultiplied
+  std::vector<std::int32_t> sums;            // and its 32-bit sums
   std::vector<std::uint8_t> widened;         // a 24-bpp destination span at 32 bpp
   NearestSourceTable columns;                // nearest: source column per destination column
   NearestSourceTable rows;                   // nearest: source row per destination row
@@ -372,9 +384,9 @@ struct Scratch {
   bool gathered_ready = false;
 };
 
-// The horizontally filtered rows one destination row needs stay in a ring of as many rows as
-// the largest window; when that ring would pass this size, the destination is drawn in strips
-// of columns.
+// The premultiplied source rows one destination row needs stay in a ring of as many rows as the
+// largest window; when that ring would pass this size, the destination is drawn in strips of
+// columns, and a window taller than the ring then holds is summed a row at a time.
 constexpr std::size_t kRingBytes = std::size_t{4} << 20;
 
 // A destination span as 32-bpp pixels: in place at 32 bpp, through a widened copy at 24 bpp.
@@ -464,6 +476,189 @@ void BuildTwoTapWeights(std::int32_t padded_width, Scratch& s) {
   }
 }
 
+// Windows of exactly two pixels on both axes: a horizontal pass straight from the source row
+// into a ring of two filtered rows, then a vertical pass that composites.
+void DrawTwoTaps(const SourceImage& src, const DestSurface& dest, const Axis& ax, const Axis& ay,
+                 const KernelSet& kernels, Scratch& s) {
+  const std::int32_t width = ax.Count();
+  const std::int32_t padded_width = width + (width & 1);
+  const std::int32_t height = ay.Count();
+  const std::size_t row_values = 4 * static_cast<std::size_t>(padded_width);
+  s.ring.resize(2 * row_values);
+  s.ring_row.assign(2, -1);
+  const auto filtered_row = [&](std::int64_t r) {
+    const auto slot = static_cast<std::size_t>(r % 2);
+    std::int16_t* out = s.ring.data() + slot * row_values;
+    if (s.ring_row[slot] == r) return out;
+    s.ring_row[slot] = r;
+    kernels.filter_row_two_taps(src.top + r * src.stride, s.x.start.data(), s.two_tap_first.data(),
+                                s.two_tap_second.data(), 0, padded_width, out);
+    return out;
+  };
+  for (std::int32_t i = 0; i < height; ++i) {
+    const std::int32_t yi = ay.Ascending() ? i : height - 1 - i;
+    const Span span(dest, ay.first + yi, ax.first, width, s.widened);
+    const std::int16_t* top = filtered_row(s.y.start[yi]);
+    const std::int16_t* bottom = filtered_row(s.y.start[yi] + 1);
+    const auto w_top = static_cast<std::uint16_t>(
+        std::min(4 * std::int32_t{s.y.pairs[s.y.offset[yi]].w[0]}, 65535));
+    kernels.filter_columns_two_taps_over(
+        top, bottom, w_top, static_cast<std::uint16_t>(65535 - w_top), width, span.data());
+  }
+}
+
+// The vertical loops round each row's product, half a unit (1/128 of a step) at most; windows of
+// more rows than this, or than the ring holds, are summed in 32 bits and rounded once instead,
+// so that however far an image is shrunk, flat colours stay exact and every channel within 1 of
+// the exact filter.
+constexpr std::int32_t kMostRoundedRows = 24;
+
+// The vertical pass over such a window: row(k) gives its k-th row premultiplied (value * 128),
+// weighed by its Q14 weight into 32-bit sums, then rounded to value * 64 in n pixels of out.
+// Plain C++ shared by every version of the loops, so the same bytes everywhere.
+template <typename RowOf>
+void FilterColumnsOnce(RowOf row, const WeightPair* pairs, std::int32_t count, std::int32_t n,
+                       std::vector<std::int32_t>& sums, std::int16_t* out) {
+  const std::size_t values = 4 * static_cast<std::size_t>(n);
+  sums.assign(values, 0);
+  for (std::int32_t k = 0; k < count; ++k) {
+    const std::int16_t* r = row(k);
+    const std::int32_t w = pairs[k / 2].w[k % 2];
+    for (std::size_t i = 0; i < values; ++i) sums[i] += r[i] * w;
+  }
+  for (std::size_t i = 0; i < values; ++i) {
+    out[i] = static_cast<std::int16_t>(std::clamp((sums[i] + (1 << 14)) >> 15, -32768, 32767));
+  }
+}
+
+// Every other window: the vertical pass first, over a ring of source rows each premultiplied
+// once per strip, into one row of the strip's source span, which the horizontal pass then
+// composites. The vertical pass reads whole rows with one weight each, and the horizontal one
+// runs over the destination's rows only.
+void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax, const Axis& ay,
+                 const KernelSet& kernels, Scratch& s) {
+  const std::int32_t width = ax.Count();
+  const std::int32_t padded_width = width + (width & 1);
+  const std::int32_t height = ay.Count();
+  std::int32_t ring_rows = 1;
+  bool rows_shared = false;  // whether some source row is weighed by two destination rows
+  for (std::int32_t y = 0; y < height; ++y) {
+    ring_rows = std::max(ring_rows, s.y.count[y]);
+    rows_shared = rows_shared || (y > 0 && s.y.start[y - 1] < s.y.start[y] + s.y.count[y] &&
+                                  s.y.start[y] < s.y.start[y - 1] + s.y.count[y - 1]);
+  }
+  // Without shared rows a ring premultiplies each row once all the same: the vertical pass then
+  // premultiplies as it reads, where the columns read are consecutive.
+  const std::size_t ring_bytes_per_pixel =
+      rows_shared ? 8 * static_cast<std::size_t>(ring_rows) : 0;
+  s.sources.resize(static_cast<std::size_t>(ring_rows));
+  const auto gathered_count = static_cast<std::int32_t>(s.gathered.size());
+  const kernels::RowTaps taps{s.x.pairs.data(), s.x.offset.data(), s.x.count.data()};
+
+  for (std::int32_t x0 = 0; x0 < padded_width;) {
+    // The strip: as many column pairs as keep its ring within bounds, at least one. Its span
+    // runs over gathered indices first .. last - 1; pair padding may read one pixel past the
+    // last column gathered, whose weight is zero.
+    std::int32_t x1 = x0, first = 0, last = 0;
+    while (x1 < padded_width) {
+      std::int32_t lo = x1 == x0 ? s.gathered_start[x1] : first, hi = last;
+      for (const std::int32_t x : {x1, x1 + 1}) {
+        lo = std::min(lo, s.gathered_start[x]);
+        hi = std::max(hi, s.gathered_start[x] + 2 * s.x.Pairs(x));
+      }
+      if (x1 > x0 && ring_bytes_per_pixel * static_cast<std::size_t>(hi - lo) > kRingBytes) {
+        break;
+      }
+      first = lo;
+      last = hi;
+      x1 += 2;
+    }
+    // The vertical loops work on whole groups of four pixels.
+    const std::int32_t row_pixels = (last - first + 3) & ~3;
+    const std::size_t row_values = 4 * static_cast<std::size_t>(row_pixels);
+    s.filtered.resize(row_values);
+    const std::int32_t gathered = std::min(last, gathered_count) - first;
+    const std::int32_t* columns = s.gathered.data() + first;
+    const bool contiguous = columns[gathered - 1] - columns[0] == gathered - 1;
+    const std::int32_t n = std::min(x1, width) - x0;
+    const auto filter_row_over = [&](std::int32_t yi) {
+      const Span span(dest, ay.first + yi, ax.first + x0, n, s.widened);
+      kernels.filter_row_over(s.filtered.data(), taps, s.gathered_start.data(), first, x0, n,
+                              span.data());
+    };
+    const auto weights_of = [&](std::int32_t yi) {
+      return &s.y.lanes[2 * static_cast<std::size_t>(s.y.offset[yi])];
+    };
+    if (!rows_shared && contiguous) {
+      for (std::int32_t yi = 0; yi < height; ++yi) {
+        const std::int32_t count = s.y.count[yi];
+        const std::int64_t start = s.y.start[yi];
+        if (count > kMostRoundedRows) {
+          s.part.resize(row_values);
+          FilterColumnsOnce(
+              [&](std::int32_t k) {
+                kernels.premultiply_columns(src.top + (start + k) * src.stride, columns, gathered,
+                                            true, s.part.data());
+                std::fill(s.part.begin() + 4 * gathered, s.part.end(), 0);
+                return s.part.data();
+              },
+              &s.y.pairs[s.y.offset[yi]], count, row_pixels, s.sums, s.filtered.data());
+        } else {
+          for (std::int32_t k = 0; k < count; ++k) {
+            s.sources[k] = src.top + (start + k) * src.stride + 4 * columns[0];
+          }
+          kernels.filter_columns_straight(s.sources.data(), weights_of(yi), count, gathered,
+                                          row_pixels, s.filtered.data());
+        }
+        filter_row_over(yi);
+      }
+      x0 = x1;
+      continue;
+    }
+    const std::int32_t capacity = static_cast<std::int32_t>(std::min<std::size_t>(
+        static_cast<std::size_t>(ring_rows),
+        std::max<std::size_t>(1, kRingBytes / (8 * static_cast<std::size_t>(row_pixels)))));
+    s.ring.resize(row_values * static_cast<std::size_t>(capacity));
+    s.ring_row.assign(static_cast<std::size_t>(capacity), -1);
+    s.window.resize(static_cast<std::size_t>(capacity));
+
+    // Source row r in ring slot r % capacity, which the caller steps along a window.
+    const auto premultiplied_row = [&](std::int64_t r, std::size_t slot) {
+      std::int16_t* out = s.ring.data() + slot * row_values;
+      if (s.ring_row[slot] == r) return out;
+      s.ring_row[slot] = r;
+      kernels.premultiply_columns(src.top + r * src.stride, columns, gathered, contiguous, out);
+      std::fill(out + 4 * gathered, out + row_values, 0);  // the padding the loops run over
+      return out;
+    };
+
+    // Rows are visited in the order their windows move down the source, so each source row is
+    // premultiplied once per strip.
+    for (std::int32_t i = 0; i < height; ++i) {
+      const std::int32_t yi = ay.Ascending() ? i : height - 1 - i;
+      const std::int32_t count = s.y.count[yi];
+      const std::int64_t start = s.y.start[yi];
+      if (count > kMostRoundedRows || count > capacity) {
+        FilterColumnsOnce(
+            [&](std::int32_t k) {
+              return premultiplied_row(start + k, static_cast<std::size_t>((start + k) % capacity));
+            },
+            &s.y.pairs[s.y.offset[yi]], count, row_pixels, s.sums, s.filtered.data());
+      } else {
+        auto slot = static_cast<std::size_t>(start % capacity);
+        for (std::int32_t k = 0; k < count; ++k) {
+          s.window[k] = premultiplied_row(start + k, slot);
+          if (++slot == static_cast<std::size_t>(capacity)) slot = 0;
+        }
+        kernels.filter_columns(s.window.data(), weights_of(yi), count, row_pixels,
+                               s.filtered.data());
+      }
+      filter_row_over(yi);
+    }
+    x0 = x1;
+  }
+}
+
 template <const Kernel& kernel>
 void DrawFiltered(const SourceImage& src, const DestSurface& dest, const Axis& ax, const Axis& ay,
                   bool widen, Scratch& s) {
@@ -478,91 +673,18 @@ void DrawFiltered(const SourceImage& src, const DestSurface& dest, const Axis& a
   }
   const std::int32_t width = ax.Count();
   const std::int32_t padded_width = width + (width & 1);
-  const std::int32_t height = ay.Count();
-  const bool two_taps = s.x.two_taps && s.y.two_taps;
-  if (two_taps && !s.two_tap_ready) {
-    BuildTwoTapWeights(padded_width, s);
-    s.two_tap_ready = true;
-  } else if (!two_taps && !s.gathered_ready) {
+  if (s.x.two_taps && s.y.two_taps) {
+    if (!s.two_tap_ready) {
+      BuildTwoTapWeights(padded_width, s);
+      s.two_tap_ready = true;
+    }
+    return DrawTwoTaps(src, dest, ax, ay, kernels, s);
+  }
+  if (!s.gathered_ready) {
     GatherColumns(ax, padded_width, s);
     s.gathered_ready = true;
   }
-
-  std::int32_t ring_rows = 1;
-  std::int32_t max_pairs = 1;
-  for (std::int32_t y = 0; y < height; ++y) {
-    ring_rows = std::max(ring_rows, s.y.count[y]);
-    max_pairs = std::max(max_pairs, s.y.Pairs(y));
-  }
-  s.window.resize(2 * static_cast<std::size_t>(max_pairs));
-  const auto strip_limit = static_cast<std::int32_t>(
-      std::max<std::size_t>(2, kRingBytes / (8 * static_cast<std::size_t>(ring_rows))) &
-      ~std::size_t{1});
-  const std::int32_t strip = std::min(strip_limit, padded_width);
-  const std::size_t row_values = 4 * static_cast<std::size_t>(strip);
-  s.ring.resize(row_values * static_cast<std::size_t>(ring_rows));
-  s.ring_row.resize(static_cast<std::size_t>(ring_rows));
-
-  for (std::int32_t x0 = 0; x0 < padded_width; x0 += strip) {
-    const std::int32_t x1 = std::min(x0 + strip, padded_width);
-    std::int32_t first = 0, gathered = 0;
-    bool contiguous = false;
-    if (!two_taps) {
-      first = s.gathered_start[x0];
-      std::int32_t last = first;
-      for (std::int32_t x = x0; x < x1; ++x) {
-        first = std::min(first, s.gathered_start[x]);
-        last = std::max(last, s.gathered_start[x] + 2 * s.x.Pairs(x));
-      }
-      // Pair padding may read one pixel past the last column gathered; its weight is zero.
-      gathered = std::min<std::int32_t>(last, static_cast<std::int32_t>(s.gathered.size())) - first;
-      s.premultiplied.assign(4 * static_cast<std::size_t>(last - first), 0);
-      contiguous = s.gathered[first + gathered - 1] - s.gathered[first] == gathered - 1;
-    }
-    std::fill(s.ring_row.begin(), s.ring_row.end(), -1);
-
-    const auto filtered_row = [&](std::int64_t r) {
-      const std::size_t slot = static_cast<std::size_t>(r % ring_rows);
-      std::int16_t* out = s.ring.data() + slot * row_values;
-      if (s.ring_row[slot] == r) return out;
-      s.ring_row[slot] = r;
-      const std::uint8_t* row = src.top + r * src.stride;
-      if (two_taps) {
-        kernels.filter_row_two_taps(row, s.x.start.data(), s.two_tap_first.data(),
-                                    s.two_tap_second.data(), x0, x1, out);
-        return out;
-      }
-      const std::int32_t* columns = s.gathered.data() + first;
-      kernels.premultiply_columns(row, columns, gathered, contiguous, s.premultiplied.data());
-      kernels.filter_row(s.premultiplied.data(),
-                         {s.x.pairs.data(), s.x.offset.data(), s.x.count.data()},
-                         s.gathered_start.data(), first, x0, x1, out);
-      return out;
-    };
-
-    // Rows are visited in the order their windows move down the source, so each source row is
-    // filtered once per strip.
-    for (std::int32_t i = 0; i < height; ++i) {
-      const std::int32_t yi = ay.Ascending() ? i : height - 1 - i;
-      const std::int32_t n = std::min(x1, width) - x0;
-      const Span span(dest, ay.first + yi, ax.first + x0, n, s.widened);
-      if (two_taps) {
-        const std::int16_t* top = filtered_row(s.y.start[yi]);
-        const std::int16_t* bottom = filtered_row(s.y.start[yi] + 1);
-        const auto w_top = static_cast<std::uint16_t>(
-            std::min(4 * std::int32_t{s.y.pairs[s.y.offset[yi]].w[0]}, 65535));
-        kernels.filter_columns_two_taps_over(
-            top, bottom, w_top, static_cast<std::uint16_t>(65535 - w_top), n, span.data());
-        continue;
-      }
-      const std::int32_t pairs = s.y.Pairs(yi);
-      for (std::int32_t k = 0; k < 2 * pairs; ++k) {
-        s.window[k] = k < s.y.count[yi] ? filtered_row(s.y.start[yi] + k) : s.window[k - 1];
-      }
-      kernels.filter_columns_over(s.window.data(), &s.y.pairs[s.y.offset[yi]], pairs, n,
-                                  span.data());
-    }
-  }
+  DrawWindows(src, dest, ax, ay, kernels, s);
 }
 
 }  // namespace

@@ -75,97 +75,206 @@ void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, st
                         bool contiguous, std::int16_t* out) {
   std::int32_t i = 0;
   if (contiguous) {
-    // As the baseline: (c | 255 in alpha lanes) * alpha * 16449 >> 16, four pixels at a time.
+    // As the baseline: (c | 255 in alpha lanes) * alpha * 32898 >> 16, eight pixels at a time.
     const std::uint8_t* first = row + 4 * columns[0];
-    for (; i + 4 <= n; i += 4, out += 16) {
+    const auto premultiply = [](const std::uint8_t* four) {
       const __m256i pixels =
-          _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 4 * i)));
+          _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(four)));
       const __m256i products =
           _mm256_mullo_epi16(_mm256_or_si256(pixels, AlphaLanes()), BroadcastAlpha(pixels));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                          _mm256_mulhi_epu16(products, _mm256_set1_epi16(16449)));
+      return _mm256_mulhi_epu16(products, _mm256_set1_epi16(static_cast<std::int16_t>(32898)));
+    };
+    for (; i + 8 <= n; i += 8, out += 32) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), premultiply(first + 4 * i));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16), premultiply(first + 4 * i + 16));
     }
   }
   if (i < n) sse2::PremultiplyColumns(row, columns + i, n - i, contiguous, out);
 }
 
-// The weighted sums of two columns whose windows have the same number of tap pairs, two pairs
-// per multiply-add (the halves of a register each hold one pair's), the last odd pair on its
-// own; the halves then added up into [column a | column b].
-__m256i WindowSums(const std::int16_t* a, const WeightPair* wa, const std::int16_t* b,
-                   const WeightPair* wb, std::int32_t pairs) {
-  const auto madd2 = [](const std::int16_t* pixels, const WeightPair* weights) {
-    const __m256i four = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
-    const __m256i taps = _mm256_unpacklo_epi16(four, _mm256_srli_si256(four, 8));
-    return _mm256_madd_epi16(taps, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
-  };
-  const auto madd1 = [](const std::int16_t* pixels, const WeightPair* weights) {
-    const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
-    const __m128i taps = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
-    return _mm256_zextsi128_si256(
-        _mm_madd_epi16(taps, _mm_load_si128(reinterpret_cast<const __m128i*>(weights->w))));
-  };
-  __m256i ma = _mm256_setzero_si256(), mb = _mm256_setzero_si256();
+// Two tap pairs of a window in one multiply-add (the halves of the register each hold one
+// pair's), and one pair on its own.
+__m256i TwoPairs(const std::int16_t* pixels, const WeightPair* weights) {
+  const __m256i four = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+  return _mm256_madd_epi16(_mm256_unpacklo_epi16(four, _mm256_srli_si256(four, 8)),
+                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
+}
+__m256i OnePair(const std::int16_t* pixels, const WeightPair* weights) {
+  const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+  return _mm256_zextsi128_si256(
+      _mm_madd_epi16(_mm_unpacklo_epi16(two, _mm_srli_si128(two, 8)),
+                     _mm_load_si128(reinterpret_cast<const __m128i*>(weights->w))));
+}
+
+// The weighted sums of windows of one number of tap pairs, side by side.
+template <int kColumns>
+void WindowSums(const std::int16_t* const* pixels, const WeightPair* const* weights,
+                std::int32_t pairs, __m256i* sums) {
+  for (int i = 0; i < kColumns; ++i) sums[i] = _mm256_setzero_si256();
   std::int32_t k = 0;
   for (; k + 2 <= pairs; k += 2) {
-    ma = _mm256_add_epi32(ma, madd2(a + 8 * k, wa + k));
-    mb = _mm256_add_epi32(mb, madd2(b + 8 * k, wb + k));
+    for (int i = 0; i < kColumns; ++i) {
+      sums[i] = _mm256_add_epi32(sums[i], TwoPairs(pixels[i] + 8 * k, weights[i] + k));
+    }
   }
   if (k < pairs) {
-    ma = _mm256_add_epi32(ma, madd1(a + 8 * k, wa + k));
-    mb = _mm256_add_epi32(mb, madd1(b + 8 * k, wb + k));
+    for (int i = 0; i < kColumns; ++i) {
+      sums[i] = _mm256_add_epi32(sums[i], OnePair(pixels[i] + 8 * k, weights[i] + k));
+    }
   }
-  return _mm256_add_epi32(_mm256_permute2x128_si256(ma, mb, 0x20),
-                          _mm256_permute2x128_si256(ma, mb, 0x31));
 }
 
-// Two columns of four taps each (the cubic's windows), as WindowSums with two pairs.
-__m256i FourTapSums(const std::int16_t* a, const WeightPair* wa, const std::int16_t* b,
-                    const WeightPair* wb) {
-  const auto madd = [](const std::int16_t* pixels, const WeightPair* pairs) {
-    const __m256i four = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
-    const __m256i taps = _mm256_unpacklo_epi16(four, _mm256_srli_si256(four, 8));
-    return _mm256_madd_epi16(taps, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs)));
-  };
-  const __m256i ma = madd(a, wa), mb = madd(b, wb);
-  return _mm256_add_epi32(_mm256_permute2x128_si256(ma, mb, 0x20),
-                          _mm256_permute2x128_si256(ma, mb, 0x31));
+// Two columns' window sums added up into [column a | column b].
+__m256i Columns(__m256i a, __m256i b) {
+  return _mm256_add_epi32(_mm256_permute2x128_si256(a, b, 0x20),
+                          _mm256_permute2x128_si256(a, b, 0x31));
 }
 
-// As the baseline, four columns at a time where neighbouring columns have windows of one size
-// (almost everywhere).
-void FilterRow(const std::int16_t* premultiplied, RowTaps taps,
-               const std::int32_t* gathered_start, std::int32_t base, std::int32_t x0,
-               std::int32_t x1, std::int16_t* out) {
+// Filtered premultiplied pixels brought into range, as the baseline: alpha 0 .. opaque,
+// colour 0 .. alpha.
+__m256i ClampPremultiplied(__m256i s) {
+  s = _mm256_max_epi16(s, _mm256_setzero_si256());
+  return _mm256_min_epi16(s, _mm256_min_epi16(BroadcastAlpha(s), _mm256_set1_epi16(kOpaque)));
+}
+
+__m256i RoundWeighted(__m256i lo, __m256i hi) {
   const __m256i half = _mm256_set1_epi32(1 << (kWeightBits - 1));
-  const auto pairs = [&](std::int32_t i) { return (taps.count[i] + 1) / 2; };
-  const auto sums = [&](std::int32_t i) {
-    if (taps.count[i] == 4 && taps.count[i + 1] == 4) {
-      return FourTapSums(premultiplied + 4 * (gathered_start[i] - base),
-                         &taps.pairs[taps.offset[i]],
-                         premultiplied + 4 * (gathered_start[i + 1] - base),
-                         &taps.pairs[taps.offset[i + 1]]);
-    }
-    return WindowSums(premultiplied + 4 * (gathered_start[i] - base), &taps.pairs[taps.offset[i]],
-                      premultiplied + 4 * (gathered_start[i + 1] - base),
-                      &taps.pairs[taps.offset[i + 1]], pairs(i));
+  return _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(lo, half), kWeightBits),
+                            _mm256_srai_epi32(_mm256_add_epi32(hi, half), kWeightBits));
+}
+
+// As the baseline: the cubic's four rows with their weights held in registers, eight pixels
+// at a time; other windows sixteen pixels at a time in four sums. Then four at a time.
+void FilterColumns(const std::int16_t* const* rows, const TapWeight* weights, std::int32_t count,
+                   std::int32_t n, std::int16_t* out) {
+  const auto weight = [&](std::int32_t k) {
+    return _mm256_broadcastsi128_si256(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(weights[k].w)));
   };
-  std::int32_t x = x0;
-  while (x < x1) {
-    if (x + 4 > x1 || pairs(x) != pairs(x + 1) || pairs(x + 2) != pairs(x + 3)) {
-      sse2::FilterRow(premultiplied, taps, gathered_start, base, x, x + 2, out);
-      x += 2;
-      out += 8;
-      continue;
+  const auto term = [](const std::int16_t* row, std::int32_t x, __m256i w) {
+    return _mm256_mulhrs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 4 * x)),
+                               w);
+  };
+  const auto store = [&](std::int32_t x, __m256i sum) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), sum);
+  };
+  std::int32_t x = 0;
+  if (count == 4) {
+    const std::int16_t *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3];
+    const __m256i w0 = weight(0), w1 = weight(1), w2 = weight(2), w3 = weight(3);
+    const auto sum = [&](std::int32_t at) {
+      return _mm256_add_epi16(_mm256_add_epi16(term(r0, at, w0), term(r1, at, w1)),
+                              _mm256_add_epi16(term(r2, at, w2), term(r3, at, w3)));
+    };
+    for (; x + 8 <= n; x += 8) {
+      store(x, sum(x));
+      store(x + 4, sum(x + 4));
     }
-    const __m256i packed =
-        _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(sums(x), half), kWeightBits),
-                           _mm256_srai_epi32(_mm256_add_epi32(sums(x + 2), half), kWeightBits));
-    // Packing works within 128-bit lanes: [x, x + 2 | x + 1, x + 3] back into column order.
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute4x64_epi64(packed, 0xD8));
-    x += 4;
-    out += 16;
+    if (x < n) store(x, sum(x));
+    return;
   }
+  for (; x + 16 <= n; x += 16) {
+    __m256i a = _mm256_setzero_si256(), b = a, c = a, d = a;
+    for (std::int32_t k = 0; k < count; ++k) {
+      const __m256i w = weight(k);
+      a = _mm256_add_epi16(a, term(rows[k], x, w));
+      b = _mm256_add_epi16(b, term(rows[k], x + 4, w));
+      c = _mm256_add_epi16(c, term(rows[k], x + 8, w));
+      d = _mm256_add_epi16(d, term(rows[k], x + 12, w));
+    }
+    store(x, a);
+    store(x + 4, b);
+    store(x + 8, c);
+    store(x + 12, d);
+  }
+  for (; x < n; x += 4) {
+    __m256i a = _mm256_setzero_si256();
+    for (std::int32_t k = 0; k < count; ++k) a = _mm256_add_epi16(a, term(rows[k], x, weight(k)));
+    store(x, a);
+  }
+}
+
+// As the baseline, four pixels at a time, with the cubic's four weights held in registers.
+void FilterColumnsStraight(const std::uint8_t* const* rows, const TapWeight* weights,
+                           std::int32_t count, std::int32_t n, std::int32_t padded,
+                           std::int16_t* out) {
+  const auto weight = [&](std::int32_t k) {
+    return _mm256_broadcastsi128_si256(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(weights[k].w)));
+  };
+  const auto term = [](const std::uint8_t* row, std::int32_t x, __m256i w) {
+    const __m256i pixels =
+        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * x)));
+    const __m256i products =
+        _mm256_mullo_epi16(_mm256_or_si256(pixels, AlphaLanes()), BroadcastAlpha(pixels));
+    return _mm256_mulhrs_epi16(
+        _mm256_mulhi_epu16(products, _mm256_set1_epi16(static_cast<std::int16_t>(32898))), w);
+  };
+  std::int32_t x = 0;
+  if (count == 4) {
+    const std::uint8_t *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3];
+    const __m256i w0 = weight(0), w1 = weight(1), w2 = weight(2), w3 = weight(3);
+    for (; x + 4 <= n; x += 4) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x),
+                          _mm256_add_epi16(_mm256_add_epi16(term(r0, x, w0), term(r1, x, w1)),
+                                           _mm256_add_epi16(term(r2, x, w2), term(r3, x, w3))));
+    }
+  } else {
+    for (; x + 4 <= n; x += 4) {
+      __m256i sum = _mm256_setzero_si256();
+      for (std::int32_t k = 0; k < count; ++k)
+        sum = _mm256_add_epi16(sum, term(rows[k], x, weight(k)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), sum);
+    }
+  }
+  if (x < n) {
+    // The last one to three pixels through a copy, so nothing past the rows is read; the
+    // copy's zeros weigh in as zeros.
+    alignas(16) std::uint8_t tail[16] = {};
+    __m256i sum = _mm256_setzero_si256();
+    for (std::int32_t k = 0; k < count; ++k) {
+      std::memcpy(tail, rows[k] + 4 * x, 4 * static_cast<std::size_t>(n - x));
+      sum = _mm256_add_epi16(sum, term(tail, 0, weight(k)));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), sum);
+    x += 4;
+  }
+  std::memset(out + 4 * x, 0, sizeof(std::int16_t) * 4 * static_cast<std::size_t>(padded - x));
+}
+
+// As the baseline, four columns at a time; the last one to three go to the baseline.
+void FilterRowOver(const std::int16_t* filtered, RowTaps taps, const std::int32_t* gathered_start,
+                   std::int32_t base, std::int32_t x0, std::int32_t n, std::uint8_t* dest) {
+  const auto column = [&](std::int32_t at) { return filtered + 4 * (gathered_start[at] - base); };
+  const std::int32_t end = x0 + n;
+  std::int32_t x = x0;
+  for (; x + 4 <= end; x += 4, dest += 16) {
+    const std::int16_t* const pixels[4] = {column(x), column(x + 1), column(x + 2), column(x + 3)};
+    const WeightPair* const weights[4] = {
+        &taps.pairs[taps.offset[x]], &taps.pairs[taps.offset[x + 1]],
+        &taps.pairs[taps.offset[x + 2]], &taps.pairs[taps.offset[x + 3]]};
+    const std::int32_t* const count = taps.count + x;
+    const auto pairs = [&](int i) { return (count[i] + 1) / 2; };
+    __m256i sums[4];
+    if (count[0] == 4 && count[1] == 4 && count[2] == 4 && count[3] == 4) {
+      // The cubic's four taps: one multiply-add each.
+      for (int i = 0; i < 4; ++i) sums[i] = TwoPairs(pixels[i], weights[i]);
+    } else if (pairs(1) == pairs(0) && pairs(2) == pairs(0) && pairs(3) == pairs(0)) {
+      WindowSums<4>(pixels, weights, pairs(0), sums);
+    } else {
+      for (int i = 0; i < 4; ++i) WindowSums<1>(pixels + i, weights + i, pairs(i), sums + i);
+    }
+    const __m256i s =
+        ClampPremultiplied(RoundWeighted(Columns(sums[0], sums[1]), Columns(sums[2], sums[3])));
+    // Packing works within 128-bit lanes: [x, x + 2 | x + 1, x + 3] back into column order.
+    const __m256i ordered = _mm256_permute4x64_epi64(s, 0xD8);
+    auto* d = reinterpret_cast<__m128i*>(dest);
+    const __m256i out = OverPremultiplied(ordered, _mm256_cvtepu8_epi16(_mm_loadu_si128(d)));
+    // The low quarter of each lane holds two pixels.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08);
+    _mm_storeu_si128(d, _mm256_castsi256_si128(packed));
+  }
+  if (x < end) sse2::FilterRowOver(filtered, taps, gathered_start, base, x, end - x, dest);
 }
 
 void FilterRowTwoTaps(const std::uint8_t* row, const std::int32_t* starts,
@@ -195,52 +304,6 @@ void FilterRowTwoTaps(const std::uint8_t* row, const std::int32_t* starts,
   if (x < x1) sse2::FilterRowTwoTaps(row, starts, first, second, x, x1, out);
 }
 
-// Filtered premultiplied pixels brought into range, as the baseline: alpha 0 .. opaque,
-// colour 0 .. alpha.
-__m256i ClampPremultiplied(__m256i s) {
-  s = _mm256_max_epi16(s, _mm256_setzero_si256());
-  return _mm256_min_epi16(s, _mm256_min_epi16(BroadcastAlpha(s), _mm256_set1_epi16(kOpaque)));
-}
-
-// As the baseline, four pixels at a time: [x, x + 1 | x + 2, x + 3] in a register, so the
-// multiply-adds give x and x + 2 from the low words of each lane and x + 1 and x + 3 from the
-// high ones, and packing puts them back in order. The last one to three pixels go through a
-// copy, so nothing past a row or the span is read or written.
-void FilterColumnsOver(const std::int16_t* const* rows, const WeightPair* pairs,
-                       std::int32_t pair_count, std::int32_t n, std::uint8_t* dest) {
-  const __m256i half = _mm256_set1_epi32(1 << (kWeightBits - 1));
-  alignas(32) std::int16_t tail_a[16] = {}, tail_b[16] = {};
-  for (std::int32_t x = 0; x < n; x += 4) {
-    const std::int32_t count = n - x < 4 ? n - x : 4;
-    const auto load = [&](const std::int16_t* row, std::int16_t* tail) {
-      if (count == 4) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 4 * x));
-      std::memcpy(tail, row + 4 * x, sizeof(std::int16_t) * 4 * static_cast<std::size_t>(count));
-      return _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
-    };
-    __m256i lo = _mm256_setzero_si256(), hi = _mm256_setzero_si256();
-    for (std::int32_t k = 0; k < pair_count; ++k) {
-      const __m256i a = load(rows[2 * k], tail_a);
-      const __m256i b = load(rows[2 * k + 1], tail_b);
-      const __m256i w =
-          _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(pairs[k].w)));
-      lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), w));
-      hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), w));
-    }
-    const __m256i s = ClampPremultiplied(
-        _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(lo, half), kWeightBits),
-                           _mm256_srai_epi32(_mm256_add_epi32(hi, half), kWeightBits)));
-    std::uint8_t under[16] = {};
-    std::uint8_t* d = count == 4 ? dest + 4 * x : under;
-    if (count < 4) std::memcpy(under, dest + 4 * x, 4 * static_cast<std::size_t>(count));
-    const __m256i out = OverPremultiplied(
-        s, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d))));
-    // Packing works within 128-bit lanes; the low quarter of each lane holds two pixels.
-    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(packed));
-    if (count < 4) std::memcpy(dest + 4 * x, under, 4 * static_cast<std::size_t>(count));
-  }
-}
-
 void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* bottom,
                               std::uint16_t w_top, std::uint16_t w_bottom, std::int32_t n,
                               std::uint8_t* dest) {
@@ -267,8 +330,9 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
 }  // namespace
 }  // namespace avx2
 
-const KernelSet kAvx2{avx2::OverNearestRow,   avx2::PremultiplyColumns,
-                      avx2::FilterRow,        avx2::FilterColumnsOver,
-                      avx2::FilterRowTwoTaps, avx2::FilterColumnsTwoTapsOver};
+const KernelSet kAvx2{avx2::OverNearestRow,          avx2::PremultiplyColumns,
+                      avx2::FilterColumns,           avx2::FilterColumnsStraight,
+                      avx2::FilterRowOver,           avx2::FilterRowTwoTaps,
+                      avx2::FilterColumnsTwoTapsOver};
 
 }  // namespace morvane::platform::kernels

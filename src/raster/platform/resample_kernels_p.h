@@ -17,8 +17,15 @@ struct alignas(16) WeightPair {
   std::int16_t w[8];
 };
 
-// Premultiplied pixels are four 16-bit lanes (blue, green, red, alpha) holding value * 64, so
-// opaque white is 16320 in each. Straight pixels are bytes as stored.
+// The weight of one tap, repeated for the eight lanes of two pixels.
+struct alignas(16) TapWeight {
+  std::int16_t w[8];
+};
+
+// Filtered premultiplied pixels are four 16-bit lanes (blue, green, red, alpha) holding value *
+// 64, so opaque white is 16320 in each; source rows premultiplied for the vertical pass hold
+// value * 128, so that their 16-bit products with Q14 weights come out at value * 64. Straight
+// pixels are bytes as stored.
 inline constexpr std::int16_t kOpaque = 255 * 64;
 
 // A horizontal weight table: per destination column, its first pair in pairs and its number of
@@ -35,22 +42,32 @@ struct KernelSet {
   void (*over_nearest_row)(const std::uint8_t* src_row, const std::int32_t* columns,
                            std::int32_t n, std::uint8_t* dest);
 
-  // The pixels at the given columns of a row (consecutive when contiguous), premultiplied:
-  // 4 * n lanes into out.
+  // The pixels at the given columns of a row (consecutive when contiguous), premultiplied to
+  // value * 128: 4 * n lanes into out.
   void (*premultiply_columns)(const std::uint8_t* row, const std::int32_t* columns,
                               std::int32_t n, bool contiguous, std::int16_t* out);
 
-  // The horizontal pass over one source row: destination columns x0 .. x1 - 1 (an even
-  // number) from the row's premultiplied pixels, which start at gathered index base;
-  // gathered_start gives where each column's window starts.
-  void (*filter_row)(const std::int16_t* premultiplied, RowTaps taps,
-                     const std::int32_t* gathered_start, std::int32_t base, std::int32_t x0,
-                     std::int32_t x1, std::int16_t* out);
+  // The vertical pass: count rows of premultiplied pixels weighed into n pixels of out (n a
+  // multiple of four), value * 64, not clamped. Each row's product is rounded to 16 bits, as
+  // the rounding high-half multiply does, (p * w + 2^14) >> 15, and the products are summed
+  // wrapping in 16 bits.
+  void (*filter_columns)(const std::int16_t* const* rows, const TapWeight* weights,
+                         std::int32_t count, std::int32_t n, std::int16_t* out);
 
-  // The vertical pass over 2 * pair_count horizontally filtered rows, clamped to valid
-  // premultiplied pixels, then source over n destination pixels (32 bpp).
-  void (*filter_columns_over)(const std::int16_t* const* rows, const WeightPair* pairs,
-                              std::int32_t pair_count, std::int32_t n, std::uint8_t* dest);
+  // The vertical pass straight from count source rows of n consecutive straight pixels each,
+  // premultiplied as premultiply_columns does and weighed as filter_columns does, into out;
+  // out has zeros after them up to padded pixels (a multiple of four).
+  void (*filter_columns_straight)(const std::uint8_t* const* rows, const TapWeight* weights,
+                                  std::int32_t count, std::int32_t n, std::int32_t padded,
+                                  std::int16_t* out);
+
+  // The horizontal pass over one vertically filtered row, whose pixels start at gathered index
+  // base; gathered_start gives where each column's window starts. Destination columns x0 ..
+  // x0 + n - 1, clamped to valid premultiplied pixels, then source over n destination pixels
+  // (32 bpp). The taps have a column past x0 + n - 1 when n is odd.
+  void (*filter_row_over)(const std::int16_t* filtered, RowTaps taps,
+                          const std::int32_t* gathered_start, std::int32_t base, std::int32_t x0,
+                          std::int32_t n, std::uint8_t* dest);
 
   // The two-tap horizontal pass, for windows of exactly two source pixels: destination columns
   // x0 .. x1 - 1 (x0 and x1 even) of one source row into out, premultiplied (value * 64).
@@ -80,11 +97,13 @@ void OverNearestRow(const std::uint8_t* src_row, const std::int32_t* columns, st
                     std::uint8_t* dest);
 void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, std::int32_t n,
                         bool contiguous, std::int16_t* out);
-void FilterRow(const std::int16_t* premultiplied, RowTaps taps,
-               const std::int32_t* gathered_start, std::int32_t base, std::int32_t x0,
-               std::int32_t x1, std::int16_t* out);
-void FilterColumnsOver(const std::int16_t* const* rows, const WeightPair* pairs,
-                       std::int32_t pair_count, std::int32_t n, std::uint8_t* dest);
+void FilterColumns(const std::int16_t* const* rows, const TapWeight* weights, std::int32_t count,
+                   std::int32_t n, std::int16_t* out);
+void FilterColumnsStraight(const std::uint8_t* const* rows, const TapWeight* weights,
+                           std::int32_t count, std::int32_t n, std::int32_t padded,
+                           std::int16_t* out);
+void FilterRowOver(const std::int16_t* filtered, RowTaps taps, const std::int32_t* gathered_start,
+                   std::int32_t base, std::int32_t x0, std::int32_t n, std::uint8_t* dest);
 void FilterRowTwoTaps(const std::uint8_t* row, const std::int32_t* starts,
                       const std::int16_t* first, const std::int16_t* second, std::int32_t x0,
                       std::int32_t x1, std::int16_t* out);

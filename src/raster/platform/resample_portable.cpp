@@ -74,15 +74,45 @@ void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, st
   for (std::int32_t i = 0; i < n; ++i) {
     U16 products[4];
     AlphaProducts(row + 4 * columns[i], products);
-    for (int c = 0; c < 4; ++c) out[4 * i + c] = static_cast<std::int16_t>(MulHi(products[c], 16449));
+    for (int c = 0; c < 4; ++c)
+      out[4 * i + c] = static_cast<std::int16_t>(MulHi(products[c], 32898));
   }
 }
 
-void FilterRow(const std::int16_t* premultiplied, RowTaps taps,
-               const std::int32_t* gathered_start, std::int32_t base, std::int32_t x0,
-               std::int32_t x1, std::int16_t* out) {
-  for (std::int32_t x = x0; x < x1; ++x, out += 4) {
-    const std::int16_t* pixels = premultiplied + 4 * (gathered_start[x] - base);
+void FilterColumns(const std::int16_t* const* rows, const TapWeight* weights, std::int32_t count,
+                   std::int32_t n, std::int16_t* out) {
+  std::fill_n(out, 4 * n, 0);
+  for (std::int32_t k = 0; k < count; ++k) {
+    const std::int32_t w = weights[k].w[0];
+    for (std::int32_t i = 0; i < 4 * n; ++i) {
+      out[i] = static_cast<std::int16_t>(static_cast<U16>(out[i]) +
+                                         static_cast<U16>((rows[k][i] * w + (1 << 14)) >> 15));
+    }
+  }
+}
+
+void FilterColumnsStraight(const std::uint8_t* const* rows, const TapWeight* weights,
+                           std::int32_t count, std::int32_t n, std::int32_t padded,
+                           std::int16_t* out) {
+  std::fill_n(out, 4 * padded, 0);
+  for (std::int32_t k = 0; k < count; ++k) {
+    const std::int32_t w = weights[k].w[0];
+    for (std::int32_t x = 0; x < n; ++x) {
+      U16 products[4];
+      AlphaProducts(rows[k] + 4 * x, products);
+      for (int c = 0; c < 4; ++c) {
+        const std::int32_t p = static_cast<std::int16_t>(MulHi(products[c], 32898));
+        out[4 * x + c] = static_cast<std::int16_t>(static_cast<U16>(out[4 * x + c]) +
+                                                   static_cast<U16>((p * w + (1 << 14)) >> 15));
+      }
+    }
+  }
+}
+
+void FilterRowOver(const std::int16_t* filtered, RowTaps taps, const std::int32_t* gathered_start,
+                   std::int32_t base, std::int32_t x0, std::int32_t n, std::uint8_t* dest) {
+  for (std::int32_t x = x0; x < x0 + n; ++x, dest += 4) {
+    const std::int16_t* pixels = filtered + 4 * (gathered_start[x] - base);
     const WeightPair* pairs = &taps.pairs[taps.offset[x]];
     std::int32_t sum[4] = {};
     for (std::int32_t k = 0; k < (taps.count[x] + 1) / 2; ++k) {
@@ -90,25 +120,12 @@ void FilterRow(const std::int16_t* premultiplied, RowTaps taps,
         sum[c] += pixels[8 * k + c] * pairs[k].w[0] + pixels[8 * k + 4 + c] * pairs[k].w[1];
       }
     }
-    for (int c = 0; c < 4; ++c) out[c] = RoundWeighted(sum[c]);
-  }
-}
-
-void FilterColumnsOver(const std::int16_t* const* rows, const WeightPair* pairs,
-                       std::int32_t pair_count, std::int32_t n, std::uint8_t* dest) {
-  for (std::int32_t x = 0; x < n; ++x) {
-    std::int32_t sum[4] = {};
-    for (std::int32_t k = 0; k < pair_count; ++k) {
-      for (int c = 0; c < 4; ++c) {
-        sum[c] += rows[2 * k][4 * x + c] * pairs[k].w[0] + rows[2 * k + 1][4 * x + c] * pairs[k].w[1];
-      }
-    }
     // Brought into range: alpha 0 .. opaque, colour 0 .. alpha.
     std::int16_t s[4];
     for (int c = 0; c < 4; ++c) s[c] = std::max<std::int16_t>(RoundWeighted(sum[c]), 0);
     const std::int16_t alpha = std::min(s[3], kOpaque);
     for (int c = 0; c < 4; ++c) s[c] = std::min(s[c], alpha);
-    OverPremultiplied(s, dest + 4 * x);
+    OverPremultiplied(s, dest);
   }
 }
 
@@ -141,7 +158,8 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
 
 }  // namespace
 
-const KernelSet kPortable{OverNearestRow,    PremultiplyColumns, FilterRow, FilterColumnsOver,
-                          FilterRowTwoTaps, FilterColumnsTwoTapsOver};
+const KernelSet kPortable{OverNearestRow,          PremultiplyColumns, FilterColumns,
+                          FilterColumnsStraight,   FilterRowOver,      FilterRowTwoTaps,
+                          FilterColumnsTwoTapsOver};
 
 }  // namespace morvane::platform::kernels

@@ -21,14 +21,31 @@ __m128i BroadcastAlpha(__m128i v) {
   return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
 }
 
-// Two straight pixels widened to 16 bits, premultiplied: c * a * 16449 / 2^16 = (c * a / 255)
-// * 64.003, and the alpha lane a * 255 likewise.
+// Two straight pixels widened to 16 bits, premultiplied: c * a * 32898 / 2^16 = (c * a / 255)
+// * 128.002, and the alpha lane a * 255 likewise.
 __m128i Premultiply(__m128i pixels) {
   const __m128i alpha_lanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
   const __m128i products =
       _mm_mullo_epi16(_mm_or_si128(pixels, alpha_lanes), BroadcastAlpha(pixels));
-  return _mm_mulhi_epu16(products, _mm_set1_epi16(16449));
+  return _mm_mulhi_epu16(products, _mm_set1_epi16(static_cast<std::int16_t>(32898)));
 }
+
+// A sum of (a * b + 2^14) >> 15 per signed lane, the rounding high-half multiply SSE2 lacks,
+// wrapping in 16 bits: that is twice the high half plus (the top two bits of the low half + 1)
+// / 2, so the high halves and the rounding bits are summed apart and put together at the end.
+class RoundedProducts {
+ public:
+  void Add(__m128i a, __m128i b) {
+    high_ = _mm_add_epi16(high_, _mm_mulhi_epi16(a, b));
+    const __m128i top_bits = _mm_srli_epi16(_mm_mullo_epi16(a, b), 14);
+    rounding_ = _mm_add_epi16(rounding_, _mm_avg_epu16(top_bits, _mm_setzero_si128()));
+  }
+  __m128i Sum() const { return _mm_add_epi16(_mm_slli_epi16(high_, 1), rounding_); }
+
+ private:
+  __m128i high_ = _mm_setzero_si128();
+  __m128i rounding_ = _mm_setzero_si128();
+};
 
 __m128i Gather4(const std::uint8_t* row, const std::int32_t* columns) {
   const __m128i p0 = _mm_cvtsi32_si128(static_cast<int>(Load32(row + 4 * columns[0])));
@@ -148,15 +165,51 @@ void StoreOver(__m128i s, std::uint8_t* d, bool two) {
 
 namespace sse2 {
 
-// Horizontal pass over one source row: destination columns x0 .. x1 - 1 (an even number),
-// from the row's premultiplied pixels, which start at gathered index base. Neighbouring
-// columns almost always have windows of one size; their sums then run side by side.
-void FilterRow(const std::int16_t* premultiplied, RowTaps taps,
-               const std::int32_t* gathered_start, std::int32_t base, std::int32_t x0,
-               std::int32_t x1, std::int16_t* out) {
-  for (std::int32_t x = x0; x < x1; x += 2, out += 8) {
-    const std::int16_t* a = premultiplied + 4 * (gathered_start[x] - base);
-    const std::int16_t* b = premultiplied + 4 * (gathered_start[x + 1] - base);
+// Vertical pass over premultiplied rows, two pixels at a time.
+void FilterColumns(const std::int16_t* const* rows, const TapWeight* weights, std::int32_t count,
+                   std::int32_t n, std::int16_t* out) {
+  for (std::int32_t x = 0; x < n; x += 2) {
+    RoundedProducts sum;
+    for (std::int32_t k = 0; k < count; ++k) {
+      sum.Add(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + 4 * x)),
+              _mm_load_si128(reinterpret_cast<const __m128i*>(weights[k].w)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), sum.Sum());
+  }
+}
+
+// Vertical pass from straight rows, two pixels at a time, the last odd one on its own.
+void FilterColumnsStraight(const std::uint8_t* const* rows, const TapWeight* weights,
+                           std::int32_t count, std::int32_t n, std::int32_t padded,
+                           std::int16_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  for (std::int32_t x = 0; x < n; x += 2) {
+    const bool two = n - x >= 2;
+    RoundedProducts sum;
+    for (std::int32_t k = 0; k < count; ++k) {
+      const std::uint8_t* p = rows[k] + 4 * x;
+      const __m128i raw = two ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))
+                              : _mm_cvtsi32_si128(static_cast<int>(Load32(p)));
+      sum.Add(Premultiply(_mm_unpacklo_epi8(raw, zero)),
+              _mm_load_si128(reinterpret_cast<const __m128i*>(weights[k].w)));
+    }
+    if (two) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), sum.Sum());
+    } else {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * x), sum.Sum());
+    }
+  }
+  std::fill(out + 4 * n, out + 4 * padded, 0);
+}
+
+// Horizontal pass over one vertically filtered row, then source over the destination, two
+// columns at a time. Neighbouring columns almost always have windows of one size; their sums
+// then run side by side.
+void FilterRowOver(const std::int16_t* filtered, RowTaps taps, const std::int32_t* gathered_start,
+                   std::int32_t base, std::int32_t x0, std::int32_t n, std::uint8_t* dest) {
+  for (std::int32_t x = x0; x < x0 + n; x += 2, dest += 8) {
+    const std::int16_t* a = filtered + 4 * (gathered_start[x] - base);
+    const std::int16_t* b = filtered + 4 * (gathered_start[x + 1] - base);
     const WeightPair* wa = &taps.pairs[taps.offset[x]];
     const WeightPair* wb = &taps.pairs[taps.offset[x + 1]];
     const std::int32_t pairs = (taps.count[x] + 1) / 2;
@@ -177,23 +230,7 @@ void FilterRow(const std::int16_t* premultiplied, RowTaps taps,
       sum_a = Dot(a, wa, pairs);
       sum_b = Dot(b, wb, pairs_b);
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), RoundWeighted(sum_a, sum_b));
-  }
-}
-
-// Vertical pass over horizontally filtered rows, then source over n destination pixels.
-void FilterColumnsOver(const std::int16_t* const* rows, const WeightPair* pairs,
-                       std::int32_t pair_count, std::int32_t n, std::uint8_t* dest) {
-  for (std::int32_t x = 0; x < n; x += 2) {
-    __m128i lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
-    for (std::int32_t k = 0; k < pair_count; ++k) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * k] + 4 * x));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * k + 1] + 4 * x));
-      const __m128i w = _mm_load_si128(reinterpret_cast<const __m128i*>(pairs[k].w));
-      lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), w));
-      hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), w));
-    }
-    StoreOver(ClampPremultiplied(RoundWeighted(lo, hi)), dest + 4 * x, n - x >= 2);
+    StoreOver(ClampPremultiplied(RoundWeighted(sum_a, sum_b)), dest, x0 + n - x >= 2);
   }
 }
 
@@ -274,8 +311,9 @@ void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, st
 
 }  // namespace sse2
 
-const KernelSet kSse2{sse2::OverNearestRow,    sse2::PremultiplyColumns,
-                      sse2::FilterRow,         sse2::FilterColumnsOver,
-                      sse2::FilterRowTwoTaps,  sse2::FilterColumnsTwoTapsOver};
+const KernelSet kSse2{sse2::OverNearestRow,          sse2::PremultiplyColumns,
+                      sse2::FilterColumns,           sse2::FilterColumnsStraight,
+                      sse2::FilterRowOver,           sse2::FilterRowTwoTaps,
+                      sse2::FilterColumnsTwoTapsOver};
 
 }  // namespace morvane::platform::kernels

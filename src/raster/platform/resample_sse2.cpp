@@ -54,8 +54,8 @@ void SumWindow(const TapWeight* weights, std::int32_t count, Load load, __m128i*
         const __m128i a = load(k, v);
         const __m128i high = _mm_slli_epi16(_mm_mulhi_epi16(a, weight), 1);
         const __m128i top_bits = _mm_srli_epi16(_mm_mullo_epi16(a, weight), 14);
-        sums[v] = _mm_add_epi16(
-            sums[v], _mm_add_epi16(high, _mm_avg_epu16(top_bits, _mm_setzero_si128())));
+        sums[v] = _mm_add_epi16(sums[v],
+                                _mm_add_epi16(high, _mm_avg_epu16(top_bits, _mm_setzero_si128())));
       }
     }
   }

@@ -30,22 +30,36 @@ __m128i Premultiply(__m128i pixels) {
   return _mm_mulhi_epu16(products, _mm_set1_epi16(static_cast<std::int16_t>(32898)));
 }
 
-// A sum of (a * b + 2^14) >> 15 per signed lane, the rounding high-half multiply SSE2 lacks,
-// wrapping in 16 bits: that is twice the high half plus (the top two bits of the low half + 1)
-// / 2, so the high halves and the rounding bits are summed apart and put together at the end.
-class RoundedProducts {
- public:
-  void Add(__m128i a, __m128i b) {
-    high_ = _mm_add_epi16(high_, _mm_mulhi_epi16(a, b));
-    const __m128i top_bits = _mm_srli_epi16(_mm_mullo_epi16(a, b), 14);
-    rounding_ = _mm_add_epi16(rounding_, _mm_avg_epu16(top_bits, _mm_setzero_si128()));
+// Sums over the taps of a window of (a * w + 2^14) >> 15 per signed 16-bit lane, wrapping, as the
+// rounding high-half multiply gives them, for kVectors vectors of lanes side by side; load(k, v)
+// gives vector v of tap k. SSE2 lacks that multiply. For weights below 2^13 in magnitude, the
+// high half of a * 4w is x = floor(a * w / 2^14), and the rounded product is x - (x >> 1), one
+// multiply; larger weights take twice the high half of a * w plus (the top two bits of the low
+// half + 1) / 2.
+template <int kVectors, typename Load>
+void SumWindow(const TapWeight* weights, std::int32_t count, Load load, __m128i* sums) {
+  constexpr std::int32_t kSmallWeight = 1 << 13;
+  for (int v = 0; v < kVectors; ++v) sums[v] = _mm_setzero_si128();
+  for (std::int32_t k = 0; k < count; ++k) {
+    const __m128i weight = _mm_load_si128(reinterpret_cast<const __m128i*>(weights[k].w));
+    const std::int32_t w = weights[k].w[0];
+    if (w >= -kSmallWeight && w < kSmallWeight) {
+      const __m128i quadrupled = _mm_slli_epi16(weight, 2);
+      for (int v = 0; v < kVectors; ++v) {
+        const __m128i x = _mm_mulhi_epi16(load(k, v), quadrupled);
+        sums[v] = _mm_add_epi16(sums[v], _mm_sub_epi16(x, _mm_srai_epi16(x, 1)));
+      }
+    } else {
+      for (int v = 0; v < kVectors; ++v) {
+        const __m128i a = load(k, v);
+        const __m128i high = _mm_slli_epi16(_mm_mulhi_epi16(a, weight), 1);
+        const __m128i top_bits = _mm_srli_epi16(_mm_mullo_epi16(a, weight), 14);
+        sums[v] = _mm_add_epi16(sums[v],
+                                _mm_add_epi16(high, _mm_avg_epu16(top_bits, _mm_setzero_si128())));
+      }
+    }
   }
-  __m128i Sum() const { return _mm_add_epi16(_mm_slli_epi16(high_, 1), rounding_); }
-
- private:
-  __m128i high_ = _mm_setzero_si128();
-  __m128i rounding_ = _mm_setzero_si128();
-};
+}
 
 __m128i Gather4(const std::uint8_t* row, const std::int32_t* columns) {
   const __m128i p0 = _mm_cvtsi32_si128(static_cast<int>(Load32(row + 4 * columns[0])));
@@ -165,38 +179,71 @@ void StoreOver(__m128i s, std::uint8_t* d, bool two) {
 
 namespace sse2 {
 
-// Vertical pass over premultiplied rows, two pixels at a time.
+// Vertical pass over premultiplied rows, eight pixels at a time (the weights loaded once for
+// them), then two.
 void FilterColumns(const std::int16_t* const* rows, const TapWeight* weights, std::int32_t count,
                    std::int32_t n, std::int16_t* out) {
-  for (std::int32_t x = 0; x < n; x += 2) {
-    RoundedProducts sum;
-    for (std::int32_t k = 0; k < count; ++k) {
-      sum.Add(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + 4 * x)),
-              _mm_load_si128(reinterpret_cast<const __m128i*>(weights[k].w)));
+  std::int32_t x = 0;
+  for (; x + 8 <= n; x += 8) {
+    __m128i sums[4];
+    SumWindow<4>(
+        weights, count,
+        [&](std::int32_t k, int v) {
+          return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + 4 * x + 8 * v));
+        },
+        sums);
+    for (int v = 0; v < 4; ++v) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x + 8 * v), sums[v]);
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), sum.Sum());
+  }
+  for (; x < n; x += 2) {
+    __m128i sum;
+    SumWindow<1>(
+        weights, count,
+        [&](std::int32_t k, int) {
+          return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + 4 * x));
+        },
+        &sum);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), sum);
   }
 }
 
-// Vertical pass from straight rows, two pixels at a time, the last odd one on its own.
+// Vertical pass from straight rows, eight pixels at a time, then two, the last odd one on its own.
 void FilterColumnsStraight(const std::uint8_t* const* rows, const TapWeight* weights,
                            std::int32_t count, std::int32_t n, std::int32_t padded,
                            std::int16_t* out) {
   const __m128i zero = _mm_setzero_si128();
-  for (std::int32_t x = 0; x < n; x += 2) {
-    const bool two = n - x >= 2;
-    RoundedProducts sum;
-    for (std::int32_t k = 0; k < count; ++k) {
-      const std::uint8_t* p = rows[k] + 4 * x;
-      const __m128i raw = two ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))
-                              : _mm_cvtsi32_si128(static_cast<int>(Load32(p)));
-      sum.Add(Premultiply(_mm_unpacklo_epi8(raw, zero)),
-              _mm_load_si128(reinterpret_cast<const __m128i*>(weights[k].w)));
+  std::int32_t x = 0;
+  for (; x + 8 <= n; x += 8) {
+    __m128i sums[4];
+    SumWindow<4>(
+        weights, count,
+        [&](std::int32_t k, int v) {
+          const __m128i raw =
+              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[k] + 4 * x + 8 * v));
+          return Premultiply(_mm_unpacklo_epi8(raw, zero));
+        },
+        sums);
+    for (int v = 0; v < 4; ++v) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x + 8 * v), sums[v]);
     }
+  }
+  for (; x < n; x += 2) {
+    const bool two = n - x >= 2;
+    __m128i sum;
+    SumWindow<1>(
+        weights, count,
+        [&](std::int32_t k, int) {
+          const std::uint8_t* p = rows[k] + 4 * x;
+          const __m128i raw = two ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))
+                                  : _mm_cvtsi32_si128(static_cast<int>(Load32(p)));
+          return Premultiply(_mm_unpacklo_epi8(raw, zero));
+        },
+        &sum);
     if (two) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), sum.Sum());
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), sum);
     } else {
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * x), sum.Sum());
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * x), sum);
     }
   }
   std::fill(out + 4 * n, out + 4 * padded, 0);

@@ -13,6 +13,7 @@
 #include "raster/platform/gdi.h"
 #include "raster/platform/gdiplus.h"
 #include "raster/platform/resample_p.h"
+#include "support/dib_section.h"
 
 namespace {
 
@@ -23,28 +24,8 @@ constexpr std::int32_t kSource = 256;
 constexpr std::int32_t kBox = 58;
 
 // A bottom-up 32-bpp DIB section in a memory device context, like the control's surfaces.
-struct Surface {
-  Surface(std::int32_t width, std::int32_t height) {
-    dc = gdi::CreateCompatibleDC(0);
-    gdi::BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(gdi::BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* memory = nullptr;
-    bitmap = gdi::CreateDIBSection(dc, &info, gdi::DIB_RGB_COLORS, &memory, 0, 0);
-    bits = static_cast<std::uint8_t*>(memory);
-    gdi::SelectObject(dc, bitmap);
-  }
-  ~Surface() {
-    gdi::DeleteDC(dc);
-    gdi::DeleteObject(bitmap);
-  }
-
-  gdi::HDC dc;
-  gdi::HBITMAP bitmap;
-  std::uint8_t* bits;
+struct Surface : morvane::test_support::DibSection {
+  Surface(std::int32_t width, std::int32_t height) : DibSection(width, height, 32) {}
 };
 
 // Straight colour, alpha ramps with transparent and opaque runs, as icons have them.
@@ -60,7 +41,7 @@ void FillSource(std::uint8_t* bits) {
 
 struct Fixture {
   Fixture() : source(kSource, kSource), dest(kBox, kBox) {
-    FillSource(source.bits);
+    FillSource(source.bits());
     const GdiplusStartupInput input;
     GdiplusStartup(&token, &input, nullptr);
   }
@@ -102,7 +83,7 @@ void Draw(benchmark::State& state, std::int32_t mode, Variant variant) {
                     kSource,
                     -4 * kSource,
                     PixelFormat32bppARGB,
-                    f.source.bits + 4 * kSource * (kSource - 1),
+                    f.source.bits() + 4 * kSource * (kSource - 1),
                     0};
     GpBitmap* bitmap = nullptr;
     GdipCreateBitmapFromScan0(kSource, kSource, 0, PixelFormat32bppARGB, nullptr, &bitmap);
@@ -110,7 +91,7 @@ void Draw(benchmark::State& state, std::int32_t mode, Variant variant) {
                        PixelFormat32bppARGB, &data);
     GdipBitmapUnlockBits(bitmap, &data);
     GpGraphics* graphics = nullptr;
-    GdipCreateFromHDC(f.dest.dc, &graphics);
+    GdipCreateFromHDC(f.dest.dc(), &graphics);
     GdipSetInterpolationMode(graphics, mode);
     GdipSetPixelOffsetMode(graphics, PixelOffsetModeHighQuality);
     const Status status = GdipDrawImageRectRectI(graphics, bitmap, 0, 0, box, box, 0, 0, kSource,
@@ -118,7 +99,7 @@ void Draw(benchmark::State& state, std::int32_t mode, Variant variant) {
     GdipDeleteGraphics(graphics);
     GdipDisposeImage(bitmap);
     if (status != Ok) state.SkipWithError("the draw failed");
-    benchmark::DoNotOptimize(f.dest.bits);
+    benchmark::DoNotOptimize(f.dest.bits());
     benchmark::ClobberMemory();
   }
   morvane::platform::UseKernelsForTesting(KernelsForTesting::Fastest);
@@ -168,7 +149,7 @@ void Pixman(benchmark::State& state, PixmanFilter filter) {
   Fixture& f = TheFixture();
   std::vector<std::uint32_t> premultiplied(kSource * kSource);
   for (std::int32_t i = 0; i < kSource * kSource; ++i) {
-    const std::uint8_t* p = f.source.bits + 4 * i;
+    const std::uint8_t* p = f.source.bits() + 4 * i;
     const auto scale = [&](int c) { return static_cast<std::uint32_t>((p[c] * p[3] + 127) / 255); };
     premultiplied[i] = std::uint32_t{p[3]} << 24 | scale(2) << 16 | scale(1) << 8 | scale(0);
   }
@@ -235,7 +216,7 @@ void RenderMaskPathAt(benchmark::State& state, std::int32_t bpp) {
   }
   Surface destination(60, 60);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(image.Render(destination.dc, 1, 1, kBox, kBox));
+    benchmark::DoNotOptimize(image.Render(destination.dc(), 1, 1, kBox, kBox));
   }
 }
 void RenderMaskPath(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include "raster/platform/gdi.h"
 #include "raster/platform/pixel_view.h"
 #include "raster/platform/resample_p.h"
+#include "support/dib_section.h"
 
 namespace morvane {
 namespace {
@@ -23,47 +24,28 @@ using namespace platform::gdiplus;
 class Surface {
  public:
   Surface(std::int32_t width, std::int32_t height, std::int32_t bpp)
-      : width_(width), height_(height), bpp_(bpp), stride_((width * bpp / 8 + 3) / 4 * 4) {
-    dc_ = platform::CreateCompatibleDC(0);
-    platform::BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(platform::BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = static_cast<std::uint16_t>(bpp);
-    void* bits = nullptr;
-    bitmap_ = platform::CreateDIBSection(dc_, &info, platform::DIB_RGB_COLORS, &bits, 0, 0);
-    bits_ = static_cast<std::uint8_t*>(bits);
-    platform::SelectObject(dc_, bitmap_);
-  }
-  ~Surface() {
-    platform::DeleteDC(dc_);
-    platform::DeleteObject(bitmap_);
-  }
-  Surface(const Surface&) = delete;
-  Surface& operator=(const Surface&) = delete;
+      : width_(width), height_(height), bpp_(bpp), section_(width, height, bpp) {}
 
-  platform::HDC hdc() const { return dc_; }
+  platform::HDC hdc() const { return section_.dc(); }
   std::int32_t width() const { return width_; }
   std::int32_t height() const { return height_; }
   std::int32_t bytes_per_pixel() const { return bpp_ / 8; }
   std::uint8_t* Pixel(std::int32_t x, std::int32_t y) const {
-    return platform::PixelView::BottomUp(bits_, width_, height_, stride_, bpp_).Row(y) +
+    return platform::PixelView::BottomUp(section_.bits(), width_, height_, section_.stride(), bpp_)
+               .Row(y) +
            x * bpp_ / 8;
   }
   std::vector<std::uint8_t> Bytes() const {
-    return std::vector<std::uint8_t>(bits_, bits_ + static_cast<std::ptrdiff_t>(stride_) * height_);
+    return std::vector<std::uint8_t>(section_.bits(), section_.bits() + section_.size());
   }
   void Fill(std::mt19937& random) {
-    for (std::int32_t i = 0; i < stride_ * height_; ++i)
-      bits_[i] = static_cast<std::uint8_t>(random());
+    for (std::size_t i = 0; i < section_.size(); ++i)
+      section_.bits()[i] = static_cast<std::uint8_t>(random());
   }
 
  private:
-  std::int32_t width_, height_, bpp_, stride_;
-  platform::HDC dc_ = 0;
-  platform::HBITMAP bitmap_ = 0;
-  std::uint8_t* bits_ = nullptr;
+  std::int32_t width_, height_, bpp_;
+  test_support::DibSection section_;
 };
 
 // Straight blue, green, red, alpha pixels, top row first.

@@ -10,6 +10,7 @@
 #include "raster/platform/blit.h"
 #include "raster/platform/gdi.h"
 #include "raster/platform/resample_p.h"
+#include "support/dib_section.h"
 
 namespace {
 
@@ -68,40 +69,18 @@ void ResampledCases(std::mt19937& random) {
 }
 
 // A DIB section of the given depth in a device context of its own, random pixels and colours.
-struct Section {
-  Section(std::int32_t width, std::int32_t height, std::int32_t bpp, std::mt19937& random) {
-    dc = platform::CreateCompatibleDC(0);
-    platform::BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(platform::BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = static_cast<std::uint16_t>(bpp);
-    void* memory = nullptr;
-    bitmap = platform::CreateDIBSection(dc, &info, platform::DIB_RGB_COLORS, &memory, 0, 0);
-    platform::SelectObject(dc, bitmap);
-    size = static_cast<std::size_t>((width * bpp + 31) / 32 * 4) * height;
-    bits = static_cast<std::uint8_t*>(memory);
-    const auto pixels = RandomBytes(size, random);
-    std::copy(pixels.begin(), pixels.end(), bits);
+struct Section : morvane::test_support::DibSection {
+  Section(std::int32_t width, std::int32_t height, std::int32_t bpp, std::mt19937& random)
+      : DibSection(width, height, bpp) {
+    const auto pixels = RandomBytes(size(), random);
+    std::copy(pixels.begin(), pixels.end(), bits());
     if (bpp <= 8) {
       std::vector<platform::RGBQUAD> colours(1u << bpp);
       for (auto& q : colours) q = {static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
                                    static_cast<std::uint8_t>(random()), 0};
-      platform::SetDIBColorTable(dc, 0, static_cast<std::uint32_t>(colours.size()), colours.data());
+      platform::SetDIBColorTable(dc(), 0, static_cast<std::uint32_t>(colours.size()), colours.data());
     }
   }
-  ~Section() {
-    platform::DeleteDC(dc);
-    platform::DeleteObject(bitmap);
-  }
-  Section(const Section&) = delete;
-  Section& operator=(const Section&) = delete;
-
-  platform::HDC dc = 0;
-  platform::HBITMAP bitmap = 0;
-  std::uint8_t* bits = nullptr;
-  std::size_t size = 0;
 };
 
 void BlitCases(std::mt19937& random) {
@@ -114,10 +93,10 @@ void BlitCases(std::mt19937& random) {
       for (const std::int32_t dest_bpp : {24, 32}) {
         for (const std::uint32_t rop : kRops) {
           const Section dest(c.dest_width, c.dest_height, dest_bpp, random);
-          platform::StretchBlt(dest.dc, c.dest_x, c.dest_y, c.dest_w, c.dest_h, source.dc, c.src_x,
+          platform::StretchBlt(dest.dc(), c.dest_x, c.dest_y, c.dest_w, c.dest_h, source.dc(), c.src_x,
                                c.src_y, c.src_w, c.src_h, rop);
           std::printf("blit geometry %zu from %d bpp to %d bpp rop %08x: %016llx\n", g, src_bpp,
-                      dest_bpp, rop, static_cast<unsigned long long>(Digest(dest.bits, dest.size)));
+                      dest_bpp, rop, static_cast<unsigned long long>(Digest(dest.bits(), dest.size())));
         }
       }
     }

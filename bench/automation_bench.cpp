@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The automation interface: a property read by identifier and by name, through the in-process
 // binding and through the interface pointer the entry points hand out; scripts of 10000
 // statements, reads alone and a mix with the paints it causes, against those paints alone.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Drawing a 256-pixel image with varied alpha into the 58-pixel thumbnail box, source over a
 // 32-bpp surface: the whole sequence the control runs per draw, in each interpolation mode it
 // uses, against pixman compositing the same premultiplied image with the same scale.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Loading icon files: a large file of 256-pixel images against the memory-bandwidth floor (one
 // memcpy of the same bytes between buffers already touched), files of many small images, and a
 // file of PNG-stored 256-pixel images; and animated cursors of the same images, one a frame or

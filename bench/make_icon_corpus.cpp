@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Writes a folder of icon files like those found on desktops, for whole-process benchmarks:
 // each file holds 16, 24, 32 and 48 pixel images at 4, 8 and 32 bpp, drawn, and a PNG-stored
 // 256-pixel image, varied from file to file.

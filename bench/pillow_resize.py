@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2027 The Morvane developers
+# SPDX-License-Identifier: MIT
 """Times Pillow's BICUBIC resize of a 256 x 256 RGBA image with varied alpha to 58 x 58, the
 peer of draw_bench's Draw/high_quality_bicubic. Prints microseconds a resize (the median of
 several runs) in the form of a Google Benchmark line, so the two can be read side by side."""

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The view and its input: a paint of four rows of 256-pixel images at each quality, with 10 and
 // with 30000 images loaded; a pointer move over the rows; holding Down through 1000 images.
 #include <benchmark/benchmark.h>

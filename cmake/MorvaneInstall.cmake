@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The Morvane developers
+# SPDX-License-Identifier: MIT
 # What an installation holds, in the components the Debian packages are made of:
 #   Runtime        libmorvane
 #   Development    its public headers, the CMake package and morvane.pc

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The Morvane developers
+# SPDX-License-Identifier: MIT
 # Compiler settings shared by every target of the project, through one interface target.
 add_library(morvane_options INTERFACE)
 target_compile_options(morvane_options INTERFACE

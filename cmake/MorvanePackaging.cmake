@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The Morvane developers
+# SPDX-License-Identifier: MIT
 # Debian packages of an installation, one for each install component, made with
 # `cpack -G DEB` in the build folder. They install below /usr; the Designer plugin goes to Qt's
 # own plugin folder there, where Designer and QUiLoader look.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The Morvane developers
+# SPDX-License-Identifier: MIT
 # Writes morvane.pc and, with a Qt plugin folder, morvane-qt.pc into out_dir, for an installation
 # whose library folder (where pkgconfig/ goes) and include folder are libdir and includedir,
 # relative to the prefix or absolute. The prefix is found from the file's own place, so the files

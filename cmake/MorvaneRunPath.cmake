@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The Morvane developers
+# SPDX-License-Identifier: MIT
 # The run paths of the installed programs and libraries.
 #
 # CMake's own handling rewrites a run path at install time and keeps room for that in the build

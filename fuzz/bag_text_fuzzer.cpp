@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Reads arbitrary text as a property bag. A bag that reads writes a text that reads again, and
 // writing that bag gives the same text: what a host saves, it restores.
 #include <cstddef>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Drives a whole control in the headless container through a program of container calls,
 // property puts and pointer and key input (control_program.h), with event handlers that call
 // back into the control and input that arrives during its yields, and checks after every step

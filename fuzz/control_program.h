@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The program format of the control fuzzer, shared with the generator of its seeds.
 //
 // A program starts with kEvents handler bytes, one per Event in order: byte % kActions is the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Calls the members of the control's automation objects as a client would, with arguments of
 // every type: bytes pick the object, the member, the flags and the arguments, and each object a
 // call returns joins those the next calls pick from.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Loads arbitrary bytes as an icon file or animated cursor, sorts the IDs and reads back
 // everything the load made, pixel memory and the animation included, so that a surface whose
 // fields promise more than it holds, or a step past the frames, shows up. Then loads them again

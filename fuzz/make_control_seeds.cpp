@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Writes the seed corpus of the control fuzzer into the directory given: short programs that
 // browse a list with the pointer and the keys, scroll it, select in every way, re-enter from
 // handlers and from queued input, load every file and change the appearance.

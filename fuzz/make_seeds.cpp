@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Writes the seed corpus of the icon fuzzer: small icon and cursor files of every depth, with
 // PNG-stored images, shared and duplicate entries and truncations, and animated cursors with the
 // bends of files in the wild, into the directory given.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Writes the seed corpus of the script, bag text or dispatch fuzzer into the directory given:
 // make_text_seeds script|bag|dispatch DIR. The scripts and bags are those of the tests.
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Runs arbitrary text as a morvane script against a control in the headless container. Lines
 // that would write or read files the fuzzer does not own (the directives !png and !bag, also when
 // queued) are left out; every other statement and directive runs. {ten} names a file of ten

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Draws the bundled sample files: an icon with one picture at every depth the control reads
 // (1, 4, 8, 16, 24 and 32 bpp, and a PNG-stored 256-pixel image), a cursor with hot spots, and
 // an icon that holds one size and depth three times in different colours, as icons taken from

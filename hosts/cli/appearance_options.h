@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The appearance options that several commands take, applied through the control's setters as
 // a host would apply them.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The commands of the morvane tool. Each takes its own arguments (without the command's name)
 // and returns the exit status: 0 done, 1 the file or image could not be used, 2 bad usage.
 #pragma once

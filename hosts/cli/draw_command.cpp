@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // morvane draw: one image of a file drawn through its Render method onto a canvas, as a host
 // draws it on a device context of its own.
 #include <array>

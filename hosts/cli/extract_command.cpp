@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // morvane extract: the images of icon and cursor files as PNG files, with their transparency.
 #include <algorithm>
 #include <filesystem>

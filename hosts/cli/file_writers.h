@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Output files written on threads of their own while the caller goes on loading: encoding and
 // creating files are most of an extraction's time, and they touch no platform object, which
 // only the caller's thread may use.

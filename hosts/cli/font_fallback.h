@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Telling the user when the font they named is not on the system, so the picture shows
 // another.
 #pragma once

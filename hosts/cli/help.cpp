@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The tool's help: a summary of the commands and a page for each.
 #include <array>
 #include <iostream>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // morvane info: what icon and cursor files and animated cursors hold, in display order.
 #include <algorithm>
 #include <array>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // A file named on the command line, "-" for standard input, loaded into a document.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // morvane: looks at icon and cursor files through the list control.
 #include <iostream>
 #include <string>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // morvane pick: the image of a file to use at a given size.
 #include <charconv>
 #include <cmath>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // morvane props: the property bag a host saves for a control with those appearance settings.
 #include <iostream>
 

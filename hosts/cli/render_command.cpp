@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // morvane render: the control's view of a file, as a host shows it, written to PNG.
 #include <iostream>
 

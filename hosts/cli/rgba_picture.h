@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Pictures with transparency as the tool makes and writes them (RgbaPicture, from the library).
 #pragma once
 

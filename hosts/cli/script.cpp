@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The interpreter of morvane script: a line is lexed and run at once; the end of a member chain
 // is kept as a reference until the statement says whether it is read, put or called.
 #include "cli/script.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The language of `morvane script`: one statement a line, run against the control in a headless
 // container. Every name is looked up through the control's dispatch interface and every call is
 // made by identifier, as an automation client makes them.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // morvane script: statements run against the control through its dispatch interface.
 #include <fstream>
 #include <iostream>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The control's scroll bar drawn as a standard vertical scroll bar looks, for pictures of what
 // a user sees: raised arrow buttons at both ends, the track between them and a raised thumb
 // whose length is the page's share of the range (LargeChange of Max + LargeChange, at least 8

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // HostCore: what every window host of the control does, whatever its toolkit. A toolkit host
 // maps its own events onto these calls, paints the control's kept surface and shows a scroll
 // bar as ScrollBarView says; the headless container is such a host without a window.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // An event sink that records the control's events in order, each as one line of text, and lets
 // a test or a script run code of its own inside each event, as a host's handler would.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The headless container: the reference host of the control, with no window and no screen.
 // It keeps a client size, answers the ambient properties (user mode on, "DejaVu Sans" by
 // default), records message boxes (and writes them as "TITLE: TEXT"), property changes,

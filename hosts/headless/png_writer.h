@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Writing 32-bpp surfaces as PNG files.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The headless container's message boxes: each one is recorded and written as "TITLE: TEXT",
 // and is closed at once, as a user pressing OK would.
 #pragma once

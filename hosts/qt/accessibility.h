@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // What assistive technology sees of MorvaneWidget: a list whose items are the images, in display
 // order, each named by its caption, selectable, selected and focused as the control's selection
 // is. Qt asks the factory for the widget's interface; the bridge to the desktop (AT-SPI on Linux)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // An image of the file as other applications take it: at its own size, with its transparency,
 // as PNG on the clipboard and in a drag.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // MorvaneWidget: the list control in a Qt widget. The widget is the control's container: it
 // answers the ambient properties, shows the control's kept image with the border the control
 // asks for, mirrors its scroll bar in a QScrollBar, and passes the pointer, the keys and the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 #include "qt/surface_image.h"
 
 #include <morvane/raster/platform/pixel_view.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // How Qt's input values read as the control's: virtual-key codes, the Button and Shift masks.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // morvane-thumbnailer -s SIZE INPUT OUTPUT: the thumbnail of an icon or cursor file as a PNG
 // with alpha, as desktops' thumbnail services run thumbnailers (see morvane.thumbnailer.in).
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The thumbnail of an icon or cursor file: the image chosen for the size, at most size x size.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The control's nine events. A host derives from EventSink and overrides what it handles, or from
 // EventTableSink to take them all in one function; the control raises them synchronously. Img
 // refers to the raising handler's own variable: a handler that assigns to it changes what the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The interpolation of 32-bpp images for each Quality.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The control's life cycle and its host-facing members.
 #include "control/morvane.h"
 

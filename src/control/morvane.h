@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Morvane: the icon and cursor list control. A container creates it with its site, sends one
 // of the two property notifications, sizes it, and sets Filename; the control reads the file
 // and paints one column of thumbnails with captions onto its surface. A control is used on its

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The document commands: loading a file through Filename, Clear and the lookups.
 #include "control/morvane.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The interaction: the selection, the pointer and the keys.
 #include "control/morvane.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Saving the design-time properties to the container's property bag and restoring them.
 #include "control/morvane.h"
 

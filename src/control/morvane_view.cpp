@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The view: metrics, the scroll bar and the visible range, painting, and the resize handler.
 #include "control/morvane.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The chunks of an animated cursor, a RIFF file of form ACON: its header, rates, sequence and
 // texts, and the frames' data one by one. Each frame's data is a whole icon or cursor file, which
 // the icon reader then reads from its chunk as the frame is found, while its bytes are at hand.

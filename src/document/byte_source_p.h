@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Positioned reads from a file or from memory, the way the icon reader takes its bytes.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // cImage::DecodePixels, the first-use decoding of PNG data a load kept.
 #include "document/deferred_png_p.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // PNG data of an image, kept by a load that leaves it to be decoded on first use.
 #pragma once
 

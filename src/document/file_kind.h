@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // What a file that did not load as an icon or cursor file is instead, for the message a person
 // reads: another picture format, an animated cursor, text, an empty file, or an icon or cursor
 // file cut short.

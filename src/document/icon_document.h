@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The icon or cursor file on show: its resource type, its image count, the image IDs in display
 // order and the image records in file order. Documents on different threads load and draw at
 // once; a document and its records are used by one thread at a time.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // cImage: one image of the loaded file, with its ID, size, depth, hot spot, caption, selection
 // flag and its two surfaces. cImages: the records of a file, in file order, keyed by ID.
 #pragma once

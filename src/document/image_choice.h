@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Which image of a file to show at a given size, as desktops choose: scaling down looks better
 // than scaling up.
 #pragma once

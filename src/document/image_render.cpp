@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // cImage::Render, the drawing of an image record onto a host's device context.
 #include "document/image.h"
 #include "raster/platform/blit.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Decoding of PNG-compressed images inside icon and cursor files.
 #pragma once
 

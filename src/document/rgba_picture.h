@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Pictures of an image with its transparency, as hosts hand them on (PNG files, toolkit images,
 // thumbnails): rows from the top, red, green, blue and alpha bytes, not premultiplied.
 #pragma once

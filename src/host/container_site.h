@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // What the control's container provides: ambient properties, the property-change sink, the
 // presentation of the control's kept image, size requests, message boxes, the yield to the
 // container's message loop and the about box. Every call comes on the user-interface thread.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // An insertion-ordered collection of shared records, each under a unique string key, as the
 // control hands it to hosts (images, thumbnail rectangles). No member ever fails to its caller.
 #pragma once

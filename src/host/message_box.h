@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The container's message-box service. The control shows only modal boxes with the critical
 // icon and a single OK button; the call returns when the user has closed the box.
 #pragma once

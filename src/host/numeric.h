@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The runtime's integer conversions: rounding half to even into a range, and arithmetic that
 // fails instead of wrapping. A failed conversion is nullopt; callers decide what a failing
 // statement leaves behind.

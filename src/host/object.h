@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The base of every automation object the module hands out (images, collections, the control
 // object, class factories). It counts the live ones, so that the module knows when nothing of it
 // is in use any more.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The container's property bag: named values a control writes when its container saves a form
 // and reads when the form is loaded. A value equal to the default passed with it is not stored,
 // so a control left at its defaults saves nothing.

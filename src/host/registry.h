@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The registry of the host runtime: an in-process tree of keys in which modules record their
 // classes when they register and hosts look them up, for example to list the controls they can
 // place. Nothing of it is written to a file.

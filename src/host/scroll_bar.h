@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // VScroll: the control's vertical scroll bar. Minimum 0, arrow step 1; Value stays within 0 to
 // Max. Setting Value to a new number raises Change before the setter returns. A host reports a
 // drag of the scroll box through UserScroll and UserEndDrag, an arrow or a page click through

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // UserControl: the control's host surface. A device context over a 32-bpp buffer of the client
 // size, which keeps what was drawn on it between paints; its scale is pixels. It holds the
 // background and text colours, the caption font, the border style and the enabled state, and

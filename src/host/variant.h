@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The value that crosses the automation boundary: property values, method arguments and results,
 // and what the property bag reader and the script interpreter pass around.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The virtual-key codes in which a container reports keys to the control.
 #pragma once
 

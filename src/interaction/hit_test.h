@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Hit testing of the pointer against the rows of the last paint.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Keyboard navigation: the position a navigation key moves the selection to.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Selection decisions: what the next selection is and which events follow a press, a key or a
 // put of SelectedItem, from the facts the control holds. The control's handlers apply them.
 #pragma once

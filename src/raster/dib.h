@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // cDIB: a bottom-up bitmap surface of 1 to 32 bpp in a memory device context of its own, with
 // its pixel memory directly addressable. Surfaces on different threads work at once; one surface
 // is used by one thread at a time.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // mGDIplus: drawing of 32-bpp surfaces through the platform's alpha-compositing interface. Any
 // thread may draw, while a start-up token of the interface is live (gdiplus.h).
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // What EnsureVisible does to bring an image fully on screen: nothing, scroll to a new value, or
 // repaint where the list stands.
 #pragma once

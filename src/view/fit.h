@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The fit rule of a thumbnail: an image larger than its box in either direction is scaled down
 // to fit, keeping its proportions; a smaller one is drawn at its own size, never enlarged. The
 // result is centred in the box, an odd spare pixel going to the right or bottom.

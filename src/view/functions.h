@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Module functions of the view: colour translation, the two edge routines and the scroll bar's
 // width.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Row metrics, the scroll bar's configuration and the visible range of the list: one column of
 // equal rows, each a thumbnail box, a 1-pixel gap, a caption box and ThumbSpace pixels of gap,
 // below a ThumbSpace margin. Plain functions over plain values; a step whose arithmetic fails

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Painting of the visible rows: for each, the thumbnail box (fill, the image fitted and
 // centred, edge) and the caption box (fill, edge, caption), highlighted when the image is
 // selected; and the record of where each row was painted.

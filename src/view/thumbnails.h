@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // cThumbnail: where one painted row lies on screen, its thumbnail box and the caption box below
 // it (right and bottom edges excluded). cThumbnails: the rows of the last paint, in display
 // order, keyed by image ID.

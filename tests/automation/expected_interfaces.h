@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The interfaces as hosts know them: every member with its identifier, kinds, value type and
 // parameters, in interface order. The dispatch and type library tests hold the module to these.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Icon files the automation tests load, written into a folder of the test's own.
 #pragma once
 

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2027 The Morvane developers
+# SPDX-License-Identifier: MIT
 """Animated cursors read by the morvane tool and by an independent reader, gdk-pixbuf's animation
 loader: for every step of each file, the same frame (by its pixels) and the same delay, and the
 animation looping to its first step after its last.

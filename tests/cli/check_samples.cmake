@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The Morvane developers
+# SPDX-License-Identifier: MIT
 # The committed samples are what the generator draws: regenerate them and compare byte by byte.
 # Run with -DGENERATOR= -DSAMPLES= -DWORK_DIR=.
 file(REMOVE_RECURSE "${WORK_DIR}")

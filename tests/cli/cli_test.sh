@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Morvane developers
+# SPDX-License-Identifier: MIT
 # The morvane tool end to end: outputs, exit statuses and one-line errors.
 # Usage: cli_test.sh MORVANE SAMPLES_DIR SCRATCH_DIR MAKE_CLI_FIXTURES PNG_PROBE
 set -u

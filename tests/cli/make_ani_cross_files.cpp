@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Writes the animated cursors that tests/cli/ani_cross_check.py reads both with the morvane tool
 // and with an independent reader, into the directory given. Every frame is one bitmap image
 // (the other reader takes no PNG-stored frames and picks one image of a frame), and the chunks

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Writes the small files the tool's end-to-end test runs on, each built to show one behaviour.
 // Usage: make_cli_fixtures DIRECTORY
 #include <iostream>

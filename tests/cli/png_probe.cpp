@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Reads a PNG for the tool's end-to-end test. "png_probe FILE" prints WIDTHxHEIGHT and rgb,
 // rgba, gray or gray+alpha; "png_probe FILE X Y ..." prints R,G,B,A of each pixel, one a line.
 #include <png.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Reading animated cursors: the frames' images into the document in frame order, the steps, the
 // bends of files in the wild, and hostile files refused within the reader's limits.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Saying what a file that is no icon or cursor file is instead.
 #include "document/file_kind.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The choice of an image for a target size: the smallest that covers it, else the largest;
 // depth, then file order, between equal sizes.
 #include "document/image_choice.h"

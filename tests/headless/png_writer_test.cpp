@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 #include "headless/png_writer.h"
 
 #include <gtest/gtest.h>

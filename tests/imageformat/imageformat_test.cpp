@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The image-format plugins as a Qt program meets them: through QImageReader, with
 // QT_PLUGIN_PATH at the build's plugin folder. MORVANE_EXPECT_CLAIM=1 says the folder holds the
 // plugin that also claims ico and cur.

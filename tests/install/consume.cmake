@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The Morvane developers
+# SPDX-License-Identifier: MIT
 # What a user of an installation does with it, checked on a prefix: the installed programs and
 # libraries run from there, a CMake consumer links Morvane::morvane and Morvane::qt, compiles a
 # Designer form with uic and loads it through QUiLoader with the installed plugin, and pkg-config

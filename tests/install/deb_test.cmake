@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The Morvane developers
+# SPDX-License-Identifier: MIT
 # Makes the Debian packages of the build with cpack, unpacks them into a scratch root with
 # dpkg-deb, and uses the unpacked /usr as a consumer would (consume.cmake). Run with -DBUILD_DIR=
 # -DSOURCE_DIR= -DWORK_DIR= -DICON= -DPACKAGES= (the names of the packages the build makes, between commas).

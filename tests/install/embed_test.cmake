@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The Morvane developers
+# SPDX-License-Identifier: MIT
 # Configures a project that embeds Morvane with add_subdirectory, with Qt 6 and with Qt 6 hidden
 # from it (embed/CMakeLists.txt holds the checks). Run with -DMORVANE_SOURCE_DIR= -DWORK_DIR=.
 cmake_minimum_required(VERSION 3.25)

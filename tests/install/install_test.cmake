@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The Morvane developers
+# SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix and uses it as a consumer would (consume.cmake); checks
 # that the build tree's own programs and libraries have safe run paths, and that the pkg-config
 # files hold for a multiarch library folder. Run with -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR=

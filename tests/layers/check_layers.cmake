@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The Morvane developers
+# SPDX-License-Identifier: MIT
 # Fails when a source of src/ includes a header of a room above its own, when an include names a
 # header that does not exist, or when a host includes the library other than by the installed
 # name of a public header. Run with -DSOURCE_DIR= and -DPUBLIC_HEADERS= (comma-separated).

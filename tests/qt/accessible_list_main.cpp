@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // A window holding MorvaneWidget on a file, for the screen reader test: prints the captions of
 // the images in display order, then "ready", and selects the image whose index it reads on
 // standard input ("select N").

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The Morvane developers
+# SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix and checks what a desktop needs to offer the viewer:
 # the desktop entry, valid by desktop-file-validate, naming the icon and cursor MIME types and a
 # program that is installed, and the icon in the hicolor theme at each size, as PNGs of that

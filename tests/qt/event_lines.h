@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The widget's event signals as lines of text, as the headless container's recorder writes
 // the control's events: "MouseDown 02002004 1 0 15 20", an image by its ID or "Nothing".
 #pragma once

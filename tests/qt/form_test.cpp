@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Forms: one loaded at run time through QUiLoader and the Designer plugin restores the control
 // as a saved bag would and paints; in Designer's own form editor, a form keeps exactly the
 // properties that differ from their defaults. BackColor, as a colour, a system colour or a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // One recorded session of a user's input and of changes of the host's font, given to the
 // headless container and to the Qt widget (on the offscreen platform), must raise the same
 // events in the same order and leave the same pixels: both hosts deliver input and ambient

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2027 The Morvane developers
+# SPDX-License-Identifier: MIT
 """MorvaneWidget as a screen reader sees it: over the desktop accessibility bus (AT-SPI), in a
 real X server. Run inside dbus-run-session, as: screen_reader_test.py PROGRAM ICON_FILE.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The viewer on a real X server, as a user sees it. Run by CTest, the program starts Xvfb on a
 // free display and runs itself again on it; that second run shows the viewer (the program, and
 // the window in this process to drive it: a bad file, a menu, zooms, a background), takes the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The viewer's window on the offscreen platform: what a failed load shows and keeps, the actions
 // and their keys, export, the files of a folder, reloads, drops, the settings kept and animated
 // cursors played.

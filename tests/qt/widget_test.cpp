@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // MorvaneWidget on the offscreen platform: Qt's input, as QTest delivers it to the window,
 // reaching the control in the order and with the values it expects, and the control's pixels
 // reaching the screen.

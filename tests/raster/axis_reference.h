@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The stretched blit's row and column rule, stated step by step for the tests to compare with.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // A short process that draws no text must not pay for fonts, and one that draws with the stock
 // family must not pay for reading fontconfig's configuration. Each case runs in a fresh process
 // (a death test re-run from the start), where no font has been used yet. Kept apart from the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Prints one line per drawing case: what was drawn and a digest of the destination's bytes.
 // Built for two processors, the two outputs must be equal: scripts/cross-test-arm64 compares
 // the x86-64 run with the arm64 one. Pixels come from std::mt19937, which gives the same

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Documents read and drawn on several threads at once, each thread on its own objects: every
 // thread must get exactly the pixels one thread alone gets. Built with ThreadSanitizer (the tsan
 // preset) this also shows any unguarded state the platform shares between threads.

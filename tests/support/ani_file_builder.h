@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Builds the bytes of animated cursors (RIFF files of form ACON) in memory, beside
 // IconFileBuilder, whose files are the frames. Every field and bend a file in the wild or a
 // hostile one may hold can be set raw.

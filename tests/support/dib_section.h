@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // A DIB section selected into a memory device context of its own, as the control's surfaces
 // are, for tests and benchmarks that draw through the platform. Rows are bottom-up, each padded
 // to four bytes. Header only, so that builds of the graphics cores alone can use it.

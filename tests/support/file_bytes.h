@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Writing built files to disk, for the tests, benchmarks, fuzz seeds and the sample generator.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Builds the bytes of icon and cursor files in memory, so that tests, fuzz seeds and samples say
 // what a file holds instead of shipping it. Every field a hostile file may abuse can be set raw.
 //

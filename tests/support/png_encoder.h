@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Small PNG files for tests and fuzz seeds, written with libpng: any colour type, bit depths 1 to
 // 16, an optional transparency chunk, optionally interlaced.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // A folder of the running test's own, removed with it, for files the test writes.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Writes the files the thumbnailer's tests run on: images the thumbnail grows, shrinks and
 // keeps at their aspect ratio, and hostile files that must end cleanly and soon.
 // Usage: make_thumbnailer_fixtures DIRECTORY

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Morvane developers
+# SPDX-License-Identifier: MIT
 # morvane-thumbnailer as desktops run it: in a bubblewrap sandbox with no network, the input
 # read-only and only the output's folder writable; hostile files end soon, with one line and no
 # output, within a bound on memory.

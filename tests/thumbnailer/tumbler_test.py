@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2027 The Morvane developers
+# SPDX-License-Identifier: MIT
 """morvane-thumbnailer through the desktop's thumbnail service: tumblerd on the session bus this
 runs on (dbus-run-session), finding the thumbnailer in the build's share/ and with its own pixbuf
 plugin switched off as a user would, is sent icon and cursor files over D-Bus; the thumbnails it

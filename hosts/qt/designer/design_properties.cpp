@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 #include "designer/design_properties.h"
 
 #include <QDesignerFormEditorInterface>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Keeps Designer's record of which properties a form stores in step with the control.
 //
 // Designer stores a property with the form when it counts as changed, and any edit counts,

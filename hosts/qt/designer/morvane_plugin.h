@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The Designer plugin: puts MorvaneWidget in the widget box. On a form the widget is in design
 // mode (the control paints no list) and the form keeps only properties that differ from their
 // defaults. Loaded by QUiLoader at run time, the widget is in user mode.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The plugin that also reads ico and cur, in place of Qt's own reader, for users who opt in.
 #include "imageformat/icon_plugin.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The plugin with Morvane's own format names only, beside Qt's reader of ico and cur.
 #include "imageformat/icon_plugin.h"
 

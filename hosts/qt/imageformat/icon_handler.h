@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The reader Qt's image I/O uses for icon and cursor files: every image of a file in file order,
 // the image the pick rule chooses for a scaled size, and each image's facts as text keys. An
 // animated cursor reads as an animation: one image a step, each from the step's frame.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The image-format plugins: format names of their own, morvane-ico, morvane-cur and morvane-ani,
 // and ani and animated cursors recognised by their bytes (Qt reads none), always; ico and cur,
 // and such files recognised by their bytes, only in the plugin a user opts into, as the first

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The viewer's own icon, drawn here: a tile of a few large pixels, as an icon looks close up,
 // with a pointer over it. The window uses it, and the build writes it into the icon theme
 // folders at the theme's sizes.

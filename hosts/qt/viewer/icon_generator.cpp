@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // morvane-view-icons FOLDER: writes the viewer's icon into FOLDER/hicolor/NxN/apps/ at every
 // theme size, for the build to install.
 #include <QDir>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // What the viewer tells of how an image is stored, read from the file's own bytes: where its data
 // starts, whether it is a bitmap or a PNG stream (with the stream's colour type and depth, which
 // may differ from the directory's), and how many colours its palette holds.

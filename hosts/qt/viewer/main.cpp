@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // morvane-view [FILE]: shows the images of an icon or cursor file.
 #include <QApplication>
 #include <QCommandLineParser>

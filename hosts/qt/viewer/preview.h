@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The selected image drawn large through its own Render, on a background that shows its
 // transparency (a checkerboard at a fixed screen size, or a plain colour), zoomed to fit or by
 // steps, with a cursor's hot spot marked by a crosshair. A zoomed image larger than the view is

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The viewer's main window: a banner that says why a file did not load, the list control and the
 // selected image large in a splitter, the image's details above it, and the menus: File (open,
 // recent files, the next and previous file of the folder, reload, save and export, quit), Edit

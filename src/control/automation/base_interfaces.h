@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The runtime's base interfaces, through which the module's entry points hand objects out. The
 // receiver of an interface pointer holds one reference to the object and gives it back with
 // Release; QueryInterface answers the other interfaces of the same object, with a reference.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 #include "control/automation/control_object.h"
 
 #include "control/automation/dispatch.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The control as an automation object: what the class factory creates and what a host holds,
 // passes as an argument or puts in a Variant. It answers the control's dispatch interface.
 #pragma once

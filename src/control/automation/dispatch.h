@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Dispatch: an object of the module bound to its interface, so that a client reaches its members
 // by name and calls them by identifier, with arguments and results as Variants.
 //

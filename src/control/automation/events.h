@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The control's events as a dispatch client receives them: a sink that turns each event into a
 // call of the handler with the event's identifier (1 to 9, as __Morvane gives them) and its
 // arguments as Variants, in the order of the event's parameters. An image argument is passed by

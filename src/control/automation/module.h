@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The module's four entry points, exported with C linkage so that a host that loads the shared
 // library finds them by name: the class factory of the control, whether the module may be
 // unloaded, and its registration in the runtime's registry (host::ClassesRoot()).

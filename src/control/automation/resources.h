@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The module's resources: the bitmap a host's toolbox shows for the control, and the version.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The tables of the type library: every interface's members with the code that answers them.
 #include "control/automation/type_library.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The description of the module's type library: its classes, their interfaces with every member
 // (name, identifier, kinds, types, attributes, and the code that answers a call), the event
 // interface and the enumerations. Name lookup, the checks and conversions of a call, and the

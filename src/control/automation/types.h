@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The vocabulary of the automation interface: result codes, member identifiers, the kinds of a
 // call, and the 128-bit identifiers of the library, its classes and its interfaces.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Which source row or column each destination row or column of a stretched blit takes.
 #pragma once
 

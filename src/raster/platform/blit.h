@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Stretched blits between device contexts, with raster operations and stretch modes.
 #pragma once
 

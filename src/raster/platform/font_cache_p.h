@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Font faces found through fontconfig and opened with FreeType, and the caches of their
 // rasterised glyphs. Faces stay open for the life of the process and are shared by all threads;
 // each face locks around FreeType, which may not use one face from two threads at once. Every

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Device contexts, DIB sections and colour tables of the graphics platform. Every call returns
 // 0 or False on failure and never throws; unknown and stale handles make a call fail.
 //

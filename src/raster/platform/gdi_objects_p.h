@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The objects behind the platform's handles, for the drawing code of the library.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Types and constants of the graphics platform: handles, bitmap headers, colour-table entries.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The platform's alpha-compositing drawing interface: 32-bpp ARGB images drawn, scaled and
 // resampled, source over the bitmap of a device context. A flat interface of opaque objects and
 // status codes. docs/drawing.md describes what each interpolation mode computes.

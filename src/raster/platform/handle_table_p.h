@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The table that issues handles for the platform's objects and resolves them again.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Limits on surfaces. No real icon or cursor file comes near them; a hostile file that claims
 // more is refused before any memory is committed.
 #pragma once

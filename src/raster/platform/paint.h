@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Solid fills, rectangle arithmetic and three-dimensional edges.
 #pragma once
 

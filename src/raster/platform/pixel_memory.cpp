@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 #include "raster/platform/pixel_memory_p.h"
 
 #include <sys/mman.h>

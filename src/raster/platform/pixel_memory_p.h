@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Pixel memory of bitmaps, and the arena and budget that one file load draws it from.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // A view of a surface's pixels that owns nothing: where its top row starts, its size, the signed
 // distance in bytes from a row to the one below it, and its bits per pixel. The bitmaps here are
 // bottom-up, their top row last in memory, so their views have a negative stride.

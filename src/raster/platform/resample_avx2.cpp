@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The resampler's innermost loops for x86-64 processors with AVX2: the SSE2 loops' arithmetic
 // on twice as many pixels at a time. This file is compiled with -mavx2, so it uses no inline
 // function or template it could share with code built for the baseline.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The resampler's innermost loops, in three versions that give identical results: plain C++
 // for every processor, SSE2 for x86-64, and AVX2 for x86-64 processors that have it. The
 // resampler picks the fastest the processor runs.

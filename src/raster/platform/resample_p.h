@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Scaled source-over drawing of 32-bpp images: the resampling filters behind the drawing
 // interface (gdiplus.h). docs/drawing.md states what each filter computes.
 #pragma once

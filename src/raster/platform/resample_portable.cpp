@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The resampler's innermost loops in plain C++, for every processor: the arithmetic of the SSE2
 // loops lane by lane, 16-bit lanes wrapping as theirs do, so the pixels are identical. The
 // loops run over independent lanes, which compilers vectorise for the processor's own vectors.

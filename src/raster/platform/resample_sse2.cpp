@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The resampler's innermost loops for x86-64, on SSE2 (which every x86-64 processor has).
 #include <emmintrin.h>
 

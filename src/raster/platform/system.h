@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // System colours and metrics of the platform, and the translation of OLE colours.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Fonts, the text colour, text measurement and single-line text drawing. Text is UTF-8; a
 // malformed sequence reads as U+FFFD. Glyphs are placed at whole-pixel advances with neither
 // kerning nor shaping, so what GetTextExtentPoint32 measures is what DrawTextA draws.

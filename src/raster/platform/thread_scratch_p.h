@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // The calling thread's own scratch object of type T, for drawing code that reuses its working
 // memory from one call to the next.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Builds the form uic compiled, then loads the same form through QUiLoader, and checks that each
 // gives a MorvaneWidget with the form's settings that shows an icon file and reports the moves
 // of its selection. Prints one line for each form; exits non-zero at the first fault.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
 // Built with the flags pkg-config gives for morvane-qt alone: the library and the widget.
 #include <QApplication>
 #include <iostream>

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "document/image.h"
-#include "raster/platform/gdi.h"
-#include "raster/platform/gdiplus.h"
-#include "raster/platform/resample_p.h"
+#include "platform/gdi.h"
+#include "platform/gdiplus.h"
+#include "platform/resample_p.h"
 #include "support/dib_section.h"
 
 namespace {

@@ -10,4 +10,4 @@ set(MORVANE_LAYERS
   document
   raster
   host
-  raster/platform)
+  platform)

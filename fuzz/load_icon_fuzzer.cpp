@@ -20,7 +20,7 @@
 
 #include "document/icon_document.h"
 #include "host/message_box.h"
-#include "raster/platform/limits.h"
+#include "platform/limits.h"
 
 namespace {
 

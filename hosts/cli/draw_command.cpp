@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include <morvane/raster/dib.h>
-#include <morvane/raster/platform/gdi.h>
-#include <morvane/raster/platform/paint.h>
+#include <morvane/platform/gdi.h>
+#include <morvane/platform/paint.h>
 
 #include "cli/commands.h"
 #include "cli/options.h"

@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include <morvane/raster/platform/text.h>
+#include <morvane/platform/text.h>
 
 namespace morvane::cli {
 

@@ -9,7 +9,7 @@
 #include <iostream>
 
 #include <morvane/document/functions.h>
-#include <morvane/raster/platform/limits.h>
+#include <morvane/platform/limits.h>
 
 namespace morvane::cli {
 

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <climits>
 
-#include <morvane/raster/platform/limits.h>
+#include <morvane/platform/limits.h>
 
 namespace morvane::cli {
 

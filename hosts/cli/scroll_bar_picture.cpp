@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include <morvane/raster/dib.h>
-#include <morvane/raster/platform/gdi.h>
-#include <morvane/raster/platform/paint.h>
-#include <morvane/raster/platform/system.h>
+#include <morvane/platform/gdi.h>
+#include <morvane/platform/paint.h>
+#include <morvane/platform/system.h>
 
 namespace morvane::cli {
 namespace {

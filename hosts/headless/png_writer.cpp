@@ -9,7 +9,7 @@
 #include <csetjmp>
 #include <cstdio>
 
-#include <morvane/raster/platform/pixel_view.h>
+#include <morvane/platform/pixel_view.h>
 
 namespace morvane::headless {
 namespace {

@@ -6,7 +6,7 @@
 #include <QByteArray>
 
 #include <morvane/raster/dib.h>
-#include <morvane/raster/platform/pixel_view.h>
+#include <morvane/platform/pixel_view.h>
 
 namespace morvane::qt {
 

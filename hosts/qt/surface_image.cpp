@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "qt/surface_image.h"
 
-#include <morvane/raster/platform/pixel_view.h>
+#include <morvane/platform/pixel_view.h>
 
 namespace morvane::qt {
 

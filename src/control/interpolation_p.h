@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "control/morvane.h"
-#include "raster/platform/gdiplus.h"
+#include "platform/gdiplus.h"
 
 namespace morvane {
 

@@ -4,7 +4,7 @@
 #include "control/morvane.h"
 
 #include "control/interpolation_p.h"
-#include "raster/platform/gdiplus.h"
+#include "platform/gdiplus.h"
 
 namespace morvane {
 

@@ -11,9 +11,9 @@
 #include "document/deferred_png_p.h"
 #include "document/functions.h"
 #include "document/png_decoder_p.h"
-#include "raster/platform/gdi.h"
-#include "raster/platform/limits.h"
-#include "raster/platform/pixel_memory_p.h"
+#include "platform/gdi.h"
+#include "platform/limits.h"
+#include "platform/pixel_memory_p.h"
 
 namespace morvane {
 namespace {

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 // cImage::Render, the drawing of an image record onto a host's device context.
 #include "document/image.h"
-#include "raster/platform/blit.h"
+#include "platform/blit.h"
 
 namespace morvane {
 

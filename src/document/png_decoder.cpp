@@ -8,8 +8,8 @@
 #include <array>
 #include <csetjmp>
 
-#include "raster/platform/limits.h"
-#include "raster/platform/pixel_view.h"
+#include "platform/limits.h"
+#include "platform/pixel_view.h"
 
 namespace morvane {
 namespace {

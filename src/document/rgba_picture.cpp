@@ -3,8 +3,8 @@
 #include "document/rgba_picture.h"
 
 #include "raster/dib.h"
-#include "raster/platform/blit.h"
-#include "raster/platform/gdiplus.h"
+#include "platform/blit.h"
+#include "platform/gdiplus.h"
 
 namespace morvane {
 namespace {

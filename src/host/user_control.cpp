@@ -6,10 +6,10 @@
 #include <cassert>
 #include <cstring>
 
-#include "raster/platform/gdi.h"
-#include "raster/platform/paint.h"
-#include "raster/platform/system.h"
-#include "raster/platform/text.h"
+#include "platform/gdi.h"
+#include "platform/paint.h"
+#include "platform/system.h"
+#include "platform/text.h"
 
 namespace morvane::host {
 

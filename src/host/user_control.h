@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "morvane/host/container_site.h"
-#include "morvane/raster/platform/gdi_types.h"
-#include "morvane/raster/platform/pixel_view.h"
+#include "morvane/platform/gdi_types.h"
+#include "morvane/platform/pixel_view.h"
 
 namespace morvane::host {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "raster/gdiplus_draw.h"
-#include "raster/platform/blit.h"
-#include "raster/platform/gdi.h"
+#include "platform/blit.h"
+#include "platform/gdi.h"
 
 namespace morvane {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <span>
 
-#include "morvane/raster/platform/gdi_types.h"
-#include "morvane/raster/platform/pixel_view.h"
+#include "morvane/platform/gdi_types.h"
+#include "morvane/platform/pixel_view.h"
 
 namespace morvane {
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "raster/gdiplus_draw.h"
 
-#include "raster/platform/gdiplus.h"
+#include "platform/gdiplus.h"
 
 namespace morvane::mGDIplus {
 

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "host/user_control.h"
-#include "raster/platform/paint.h"
-#include "raster/platform/system.h"
+#include "platform/paint.h"
+#include "platform/system.h"
 
 namespace morvane::mFunctions {
 namespace {

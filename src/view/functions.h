@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "raster/platform/gdi_types.h"
+#include "platform/gdi_types.h"
 
 namespace morvane::mFunctions {
 

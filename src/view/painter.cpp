@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <climits>
 
-#include "raster/platform/blit.h"
-#include "raster/platform/gdi.h"
-#include "raster/platform/paint.h"
-#include "raster/platform/text.h"
+#include "platform/blit.h"
+#include "platform/gdi.h"
+#include "platform/paint.h"
+#include "platform/text.h"
 #include "view/fit.h"
 #include "view/functions.h"
 

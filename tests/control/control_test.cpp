@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "headless/headless_container.h"
-#include "raster/platform/gdiplus.h"
-#include "raster/platform/system.h"
+#include "platform/gdiplus.h"
+#include "platform/system.h"
 #include "support/icon_file_builder.h"
 #include "support/scratch_dir.h"
 

@@ -14,7 +14,7 @@
 #include "document/functions.h"
 #include "document/icon_document.h"
 #include "headless/recording_message_boxes.h"
-#include "raster/platform/limits.h"
+#include "platform/limits.h"
 #include "support/ani_file_builder.h"
 #include "support/icon_file_builder.h"
 #include "support/png_encoder.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "headless/recording_message_boxes.h"
-#include "raster/platform/gdi.h"
-#include "raster/platform/paint.h"
+#include "platform/gdi.h"
+#include "platform/paint.h"
 
 namespace morvane {
 namespace {

@@ -28,7 +28,7 @@
 #include "document/png_decoder_p.h"
 #include "document/rgba_picture.h"
 #include "headless/recording_message_boxes.h"
-#include "raster/platform/limits.h"
+#include "platform/limits.h"
 #include "support/icon_file_builder.h"
 #include "support/png_encoder.h"
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "document/image.h"
-#include "raster/platform/blit.h"
-#include "raster/platform/gdi.h"
-#include "raster/platform/gdiplus.h"
+#include "platform/blit.h"
+#include "platform/gdi.h"
+#include "platform/gdiplus.h"
 
 namespace morvane {
 namespace {

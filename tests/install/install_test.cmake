@@ -18,7 +18,7 @@ endif()
 if(NOT EXISTS "${prefix}/include/morvane/control/morvane.h"
    OR NOT EXISTS "${prefix}/include/morvane/qt/morvane_widget.h"
    OR EXISTS "${prefix}/include/morvane/view/painter.h"
-   OR EXISTS "${prefix}/include/morvane/raster/platform/resample_p.h")
+   OR EXISTS "${prefix}/include/morvane/platform/resample_p.h")
   message(FATAL_ERROR "the installed headers are not the public ones")
 endif()
 morvane_check_run_paths(${BUILD_ELF_FILES})

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "raster/platform/axis_map_p.h"
+#include "platform/axis_map_p.h"
 
 namespace morvane::platform {
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-#include "raster/platform/blit.h"
+#include "platform/blit.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "raster/axis_reference.h"
 #include "raster/dib.h"
-#include "raster/platform/gdi.h"
+#include "platform/gdi.h"
 
 namespace morvane::platform {
 namespace {

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "raster/platform/gdi.h"
-#include "raster/platform/handle_table_p.h"
+#include "platform/gdi.h"
+#include "platform/handle_table_p.h"
 
 namespace morvane {
 namespace {

@@ -12,8 +12,8 @@
 #include <cstdlib>
 
 #include "raster/dib.h"
-#include "raster/platform/font_cache_p.h"
-#include "raster/platform/text.h"
+#include "platform/font_cache_p.h"
+#include "platform/text.h"
 
 namespace morvane::platform {
 namespace {

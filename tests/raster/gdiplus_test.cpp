@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-#include "raster/platform/gdiplus.h"
+#include "platform/gdiplus.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <random>
 #include <vector>
 
-#include "raster/platform/gdi.h"
-#include "raster/platform/pixel_view.h"
-#include "raster/platform/resample_p.h"
+#include "platform/gdi.h"
+#include "platform/pixel_view.h"
+#include "platform/resample_p.h"
 #include "support/dib_section.h"
 
 namespace morvane {

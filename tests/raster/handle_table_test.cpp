@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "raster/platform/handle_table_p.h"
+#include "platform/handle_table_p.h"
 
 namespace morvane::platform {
 namespace {

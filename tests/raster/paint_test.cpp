@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-#include "raster/platform/paint.h"
+#include "platform/paint.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "raster/dib.h"
-#include "raster/platform/gdi.h"
-#include "raster/platform/system.h"
+#include "platform/gdi.h"
+#include "platform/system.h"
 
 namespace morvane::platform {
 namespace {

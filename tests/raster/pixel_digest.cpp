@@ -9,9 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "raster/platform/blit.h"
-#include "raster/platform/gdi.h"
-#include "raster/platform/resample_p.h"
+#include "platform/blit.h"
+#include "platform/gdi.h"
+#include "platform/resample_p.h"
 #include "support/dib_section.h"
 
 namespace {

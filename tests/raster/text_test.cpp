@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-#include "raster/platform/text.h"
+#include "platform/text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "raster/dib.h"
-#include "raster/platform/font_cache_p.h"
-#include "raster/platform/gdi.h"
+#include "platform/font_cache_p.h"
+#include "platform/gdi.h"
 
 namespace morvane::platform {
 namespace {

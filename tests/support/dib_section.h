@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "raster/platform/gdi.h"
+#include "platform/gdi.h"
 
 namespace morvane::test_support {
 

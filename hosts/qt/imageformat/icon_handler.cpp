@@ -12,7 +12,7 @@
 
 #include <morvane/document/image_choice.h>
 #include <morvane/document/rgba_picture.h>
-#include <morvane/raster/platform/limits.h>
+#include <morvane/platform/limits.h>
 
 namespace morvane::qt {
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "raster/platform/resample_kernels_p.h"
+#include "platform/resample_kernels_p.h"
 
 namespace morvane::platform::kernels {
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-#include "raster/platform/axis_map_p.h"
+#include "platform/axis_map_p.h"
 
 #include <algorithm>
 

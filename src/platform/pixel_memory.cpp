@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-#include "raster/platform/pixel_memory_p.h"
+#include "platform/pixel_memory_p.h"
 
 #include <sys/mman.h>
 
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <utility>
 
-#include "raster/platform/limits.h"
+#include "platform/limits.h"
 
 namespace morvane::platform {
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-#include "raster/platform/font_cache_p.h"
+#include "platform/font_cache_p.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

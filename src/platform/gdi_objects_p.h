@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "raster/platform/gdi_types.h"
-#include "raster/platform/handle_table_p.h"
-#include "raster/platform/pixel_memory_p.h"
-#include "raster/platform/pixel_view.h"
+#include "platform/gdi_types.h"
+#include "platform/handle_table_p.h"
+#include "platform/pixel_memory_p.h"
+#include "platform/pixel_view.h"
 
 namespace morvane::platform {
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-#include "raster/platform/blit.h"
+#include "platform/blit.h"
 
 #include <algorithm>
 #include <array>
@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "raster/platform/axis_map_p.h"
-#include "raster/platform/gdi.h"
-#include "raster/platform/gdi_objects_p.h"
-#include "raster/platform/thread_scratch_p.h"
+#include "platform/axis_map_p.h"
+#include "platform/gdi.h"
+#include "platform/gdi_objects_p.h"
+#include "platform/thread_scratch_p.h"
 
 namespace morvane::platform {
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "morvane/raster/platform/gdi_types.h"
+#include "morvane/platform/gdi_types.h"
 
 namespace morvane::platform {
 

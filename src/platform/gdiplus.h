@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "raster/platform/gdi_types.h"
+#include "platform/gdi_types.h"
 
 namespace morvane::platform::gdiplus {
 
@@ -150,7 +150,7 @@ class GpGraphics;
 // committed only once something needs it. scan0 not null: the bitmap's pixels are the caller's
 // memory, scan0 its top row and stride the signed distance between rows (|stride| >= 4 * width),
 // which the caller keeps alive until the bitmap is disposed. Sizes <= 0: InvalidParameter; beyond
-// the platform's surface limits (raster/platform/limits.h): OutOfMemory, nothing allocated.
+// the platform's surface limits (platform/limits.h): OutOfMemory, nothing allocated.
 Status GdipCreateBitmapFromScan0(std::int32_t width, std::int32_t height, std::int32_t stride,
                                  PixelFormat format, std::uint8_t* scan0, GpBitmap** bitmap);
 

@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-#include "raster/platform/paint.h"
+#include "platform/paint.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
-#include "raster/platform/gdi.h"
-#include "raster/platform/gdi_objects_p.h"
-#include "raster/platform/system.h"
+#include "platform/gdi.h"
+#include "platform/gdi_objects_p.h"
+#include "platform/system.h"
 
 namespace morvane::platform {
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-#include "raster/platform/gdiplus.h"
+#include "platform/gdiplus.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,10 +12,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "raster/platform/gdi_objects_p.h"
-#include "raster/platform/limits.h"
-#include "raster/platform/pixel_memory_p.h"
-#include "raster/platform/resample_p.h"
+#include "platform/gdi_objects_p.h"
+#include "platform/limits.h"
+#include "platform/pixel_memory_p.h"
+#include "platform/resample_p.h"
 
 namespace morvane::platform::gdiplus {
 

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "raster/platform/resample_kernels_p.h"
+#include "platform/resample_kernels_p.h"
 
 namespace morvane::platform::kernels {
 namespace avx2 {

@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-#include "raster/platform/resample_p.h"
+#include "platform/resample_p.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "raster/platform/resample_kernels_p.h"
-#include "raster/platform/thread_scratch_p.h"
+#include "platform/resample_kernels_p.h"
+#include "platform/thread_scratch_p.h"
 
 namespace morvane::platform {
 namespace {

@@ -1,15 +1,15 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-#include "raster/platform/text.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <limits>
 #include <memory>
 #include <utility>
 
-#include "raster/platform/font_cache_p.h"
-#include "raster/platform/gdi.h"
-#include "raster/platform/gdi_objects_p.h"
+#include "platform/font_cache_p.h"
+#include "platform/gdi.h"
+#include "platform/gdi_objects_p.h"
 
 namespace morvane::platform {
 namespace {

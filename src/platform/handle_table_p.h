@@ -10,7 +10,7 @@
 #include <memory>
 #include <mutex>
 
-#include "raster/platform/gdi_types.h"
+#include "platform/gdi_types.h"
 
 namespace morvane::platform {
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-#include "raster/platform/handle_table_p.h"
+#include "platform/handle_table_p.h"
 
 #include <new>
 

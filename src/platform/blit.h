@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "morvane/raster/platform/gdi_types.h"
+#include "morvane/platform/gdi_types.h"
 
 namespace morvane::platform {
 

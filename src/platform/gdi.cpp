@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-#include "raster/platform/gdi.h"
+#include "platform/gdi.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "raster/platform/gdi_objects_p.h"
-#include "raster/platform/limits.h"
+#include "platform/gdi_objects_p.h"
+#include "platform/limits.h"
 
 namespace morvane::platform {
 namespace {

@@ -8,6 +8,7 @@ set(MORVANE_LAYERS
   interaction
   view
   document
+  formats
   raster
   host
   platform)

@@ -3,11 +3,8 @@
 #include "cli/appearance_options.h"
 
 #include <array>
-#include <iostream>
-#include <map>
+#include <string>
 #include <string_view>
-
-#include "cli/options.h"
 
 namespace morvane::cli {
 namespace {
@@ -25,13 +22,27 @@ constexpr std::array<std::string_view, 8> kFrameStyles = {"thin-raised-light",
 constexpr std::array<std::string_view, 3> kQualities = {"low", "medium", "high"};
 constexpr std::array<std::string_view, 2> kBorders = {"none", "fixed-single"};
 
+// The ranges are the control's own: its setters would clamp a value outside them.
 struct IntegerOption {
+  std::string_view name;
   std::int64_t low, high;
   Setter setter;
 };
+constexpr IntegerOption kIntegers[] = {
+    {"--thumb-size", 22, 200, &Morvane::setThumbSize},
+    {"--thumb-space", 1, 20, &Morvane::setThumbSpace},
+};
+
 struct NamedOption {
+  std::string_view name;
   std::span<const std::string_view> names;
   Setter setter;
+};
+constexpr NamedOption kNamed[] = {
+    {"--thumb-border", kFrameStyles, &Morvane::setThumbBorderStyle},
+    {"--label-border", kFrameStyles, &Morvane::setLabelBorderStyle},
+    {"--border", kBorders, &Morvane::setBorderStyle},
+    {"--quality", kQualities, &Morvane::setQuality},
 };
 
 std::string Choices(std::span<const std::string_view> names) {
@@ -44,57 +55,43 @@ std::string Choices(std::span<const std::string_view> names) {
 
 }  // namespace
 
-AppearanceOptions::Parsed AppearanceOptions::Take(const std::string& command,
-                                                  const std::vector<std::string>& args,
-                                                  std::size_t& i) {
-  // The ranges are the control's own: its setters would clamp a value outside them.
-  static const std::map<std::string, IntegerOption> kIntegers = {
-      {"--thumb-size", {22, 200, &Morvane::setThumbSize}},
-      {"--thumb-space", {1, 20, &Morvane::setThumbSpace}},
-  };
-  static const std::map<std::string, NamedOption> kNamed = {
-      {"--thumb-border", {kFrameStyles, &Morvane::setThumbBorderStyle}},
-      {"--label-border", {kFrameStyles, &Morvane::setLabelBorderStyle}},
-      {"--border", {kBorders, &Morvane::setBorderStyle}},
-      {"--quality", {kQualities, &Morvane::setQuality}},
-  };
-  const std::string& arg = args[i];
-  const auto integer = kIntegers.find(arg);
-  const auto named = kNamed.find(arg);
-  if (integer == kIntegers.end() && named == kNamed.end() && arg != "--back-color") {
-    return Parsed::NotMine;
+void AppearanceOptions::AddTo(std::vector<Option>& options) {
+  for (const IntegerOption& option : kIntegers) {
+    options.push_back(Valued(option.name, [this, &option](const std::string& text) {
+      const auto value = ParseInteger(text, option.low, option.high);
+      if (!value) {
+        return std::string(option.name) + " wants a number from " + std::to_string(option.low) +
+               " to " + std::to_string(option.high) + ", not '" + text + "'";
+      }
+      settings_.push_back([setter = option.setter, n = static_cast<std::int32_t>(*value)](
+                              Morvane& m) { (m.*setter)(n); });
+      return std::string();
+    }));
   }
-  const auto bad = [&](const std::string& why) {
-    std::cerr << "morvane " << command << ": " << arg << " " << why << '\n';
-    return Parsed::Bad;
-  };
-  if (i + 1 >= args.size()) return bad("wants a value");
-  const std::string& text = args[++i];
-  if (arg == "--back-color") {
+  for (const NamedOption& option : kNamed) {
+    options.push_back(Valued(option.name, [this, &option](const std::string& text) {
+      const auto value = ParseNamed(text, option.names);
+      if (!value) {
+        return std::string(option.name) + " wants one of " + Choices(option.names) + ", not '" +
+               text + "'";
+      }
+      settings_.push_back([setter = option.setter, n = *value](Morvane& m) { (m.*setter)(n); });
+      return std::string();
+    }));
+  }
+  options.push_back(Valued("--back-color", [this](const std::string& text) {
+    if (IsNoColor(text)) {
+      return "--back-color " + text + ": the control paints its background, it has no transparent one";
+    }
     const auto color = ParseControlColor(text);
     if (!color) {
-      return bad("wants #RRGGBB, 0x00BBGGRR or a system colour 0x80000000 to 0x8000001E, not '" +
-                 text + "'");
+      return std::string("--back-color wants ") + kRgbForms +
+             ", the control's own 0x00BBGGRR or a system colour 0x80000000 to 0x8000001E, not '" +
+             text + "'";
     }
     settings_.push_back([c = *color](Morvane& m) { m.setBackColor(c); });
-    return Parsed::Taken;
-  }
-  if (named != kNamed.end()) {
-    const auto value = ParseNamed(text, named->second.names);
-    if (!value) return bad("wants one of " + Choices(named->second.names) + ", not '" + text + "'");
-    settings_.push_back(
-        [setter = named->second.setter, n = *value](Morvane& m) { (m.*setter)(n); });
-    return Parsed::Taken;
-  }
-  const auto& [low, high, setter] = integer->second;
-  const auto value = ParseInteger(text, low, high);
-  if (!value) {
-    return bad("wants a number from " + std::to_string(low) + " to " + std::to_string(high) +
-               ", not '" + text + "'");
-  }
-  settings_.push_back(
-      [setter = setter, n = static_cast<std::int32_t>(*value)](Morvane& m) { (m.*setter)(n); });
-  return Parsed::Taken;
+    return std::string();
+  }));
 }
 
 void AppearanceOptions::ApplyTo(Morvane& control) const {

@@ -5,19 +5,19 @@
 #pragma once
 
 #include <functional>
-#include <string>
 #include <vector>
 
 #include <morvane/control/morvane.h>
+
+#include "cli/options.h"
 
 namespace morvane::cli {
 
 class AppearanceOptions {
  public:
-  enum class Parsed { NotMine, Taken, Bad };
-  // Takes the option at args[i] (and its value, advancing i) when it is an appearance option;
-  // Bad writes one line saying why to standard error, naming the command.
-  Parsed Take(const std::string& command, const std::vector<std::string>& args, std::size_t& i);
+  // Adds the appearance options to a command's table; they record into this object, which
+  // must outlive the parse.
+  void AddTo(std::vector<Option>& options);
   // Applies the options taken, in their order.
   void ApplyTo(Morvane& control) const;
 

@@ -39,14 +39,6 @@ std::optional<std::vector<std::int32_t>> ParseList(const std::string& text, std:
   return values;
 }
 
-// RRGGBB or #RRGGBB as red, green and blue in one number.
-std::optional<std::uint32_t> ParseRgb(std::string text) {
-  if (!text.empty() && text[0] == '#') text.erase(0, 1);
-  const auto value = text.size() == 6 ? ParseInteger("0x" + text, 0, 0xFFFFFF) : std::nullopt;
-  if (!value) return std::nullopt;
-  return static_cast<std::uint32_t>(*value);
-}
-
 void Fill(const cDIB& surface, std::uint32_t rgb) {
   const platform::HBRUSH brush = platform::CreateSolidBrush(
       platform::RGB(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
@@ -59,63 +51,68 @@ void Fill(const cDIB& surface, std::uint32_t rgb) {
 }  // namespace
 
 int RunDraw(const std::vector<std::string>& args) {
-  std::string file, out, id;
+  std::string out, id;
   std::optional<std::int64_t> index;
   std::int32_t quality = 0;
   std::optional<std::pair<std::int32_t, std::int32_t>> size, canvas;
   std::vector<std::int32_t> at{0, 0}, src{0, 0, 0, 0};
   std::uint32_t background = 0xFFFFFF;
   bool transparent = false;
+  const auto size_option = [](std::string_view name, auto& target) {
+    return Valued(name, [name, &target](const std::string& text) {
+      const auto parsed = ParseSize(text);
+      if (!parsed) return std::string(name) + " wants WxH, each 1 to 32767";
+      target = parsed;
+      return SurfaceSizeProblem(std::string(name), parsed->first, parsed->second);
+    });
+  };
+  const Option options[] = {
+      Text("-o", out),
+      Text("--id", id),
+      Valued("--index",
+             [&](const std::string& text) {
+               index = ParseInteger(text, 1, 32767);
+               return index ? "" : "--index wants a display index from 1 to 32767";
+             }),
+      size_option("--size", size),
+      size_option("--canvas", canvas),
+      Valued("--at",
+             [&](const std::string& text) {
+               const auto v = ParseList(text, 2);
+               if (v) at = *v;
+               return v ? "" : "--at wants X,Y";
+             }),
+      Valued("--src",
+             [&](const std::string& text) {
+               const auto v = ParseList(text, 4);
+               if (v) src = *v;
+               return v ? "" : "--src wants X,Y,W,H";
+             }),
+      Valued("--quality",
+             [&](const std::string& text) {
+               const auto parsed = ParseNamed(text, kInterpolations);
+               if (parsed) quality = *parsed;
+               return parsed ? ""
+                             : "--quality wants 0 to 7 or default, low, high, bilinear, bicubic, "
+                               "nearest, hq-bilinear, hq-bicubic";
+             }),
+      Valued("--background",
+             [&](const std::string& text) {
+               transparent = IsNoColor(text);
+               const auto rgb = ParseRgb(text);
+               if (rgb) background = *rgb;
+               return transparent || rgb ? std::string()
+                                         : std::string("--background wants ") + kRgbForms +
+                                               ", or transparent (none), not '" + text + "'";
+             }),
+  };
+  std::vector<std::string> files;
+  if (!ParseArguments("draw", args, options, files)) return kExitUsage;
   const auto usage = [](const std::string& why) { return UsageError("draw", why); };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg.empty() || arg[0] != '-') {
-      if (!file.empty()) return usage("one file at a time");
-      file = arg;
-      continue;
-    }
-    if (i + 1 >= args.size()) return usage(arg + " wants a value");
-    const std::string& value = args[++i];
-    if (arg == "-o") {
-      out = value;
-    } else if (arg == "--id") {
-      id = value;
-    } else if (arg == "--index") {
-      if (!(index = ParseInteger(value, 1, 32767)))
-        return usage("--index wants a display index from 1 to 32767");
-    } else if (arg == "--size" || arg == "--canvas") {
-      const auto parsed = ParseSize(value);
-      if (!parsed) return usage(arg + " wants WxH, each 1 to 32767");
-      const std::string problem = SurfaceSizeProblem(arg, parsed->first, parsed->second);
-      if (!problem.empty()) return usage(problem);
-      (arg == "--size" ? size : canvas) = parsed;
-    } else if (arg == "--at") {
-      const auto v = ParseList(value, 2);
-      if (!v) return usage("--at wants X,Y");
-      at = *v;
-    } else if (arg == "--src") {
-      const auto v = ParseList(value, 4);
-      if (!v) return usage("--src wants X,Y,W,H");
-      src = *v;
-    } else if (arg == "--quality") {
-      const auto parsed = ParseNamed(value, kInterpolations);
-      if (!parsed) {
-        return usage(
-            "--quality wants 0 to 7 or default, low, high, bilinear, bicubic, nearest, "
-            "hq-bilinear, hq-bicubic");
-      }
-      quality = *parsed;
-    } else if (arg == "--background") {
-      const auto rgb = ParseRgb(value);
-      transparent = value == "none";
-      if (!transparent && !rgb) return usage("--background wants RRGGBB, #RRGGBB or none");
-      background = rgb.value_or(0);
-    } else {
-      return usage("unknown option '" + arg + "'");
-    }
-  }
-  if (file.empty() || out.empty()) return usage("a file and -o OUT.png are needed");
+  if (files.size() > 1) return usage("one file at a time");
+  if (files.empty() || out.empty()) return usage("a file and -o OUT.png are needed");
   if (id.empty() == !index) return usage("name the image with --id or --index, one of them");
+  const std::string& file = files.front();
 
   headless::HeadlessHost host(120, 300, &std::cerr);
   Morvane& control = *host.control;

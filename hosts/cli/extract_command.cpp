@@ -95,36 +95,26 @@ std::size_t WriterThreads() {
 }  // namespace
 
 int RunExtract(const std::vector<std::string>& args) {
-  std::vector<std::string> files;
-  std::filesystem::path out_dir = ".";
+  std::string out_dir = ".";
   std::string id;
   std::optional<std::int64_t> index;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg.empty() || arg[0] != '-' || arg == "-") {
-      files.push_back(arg);
-      continue;
-    }
-    if (i + 1 >= args.size()) return UsageError("extract", arg + " wants a value");
-    const std::string& value = args[++i];
-    if (arg == "-o") {
-      out_dir = value;
-    } else if (arg == "--id") {
-      id = value;
-    } else if (arg == "--index") {
-      if (!(index = ParseInteger(value, 1, 32767))) {
-        return UsageError("extract", "--index wants a display index from 1 to 32767");
-      }
-    } else {
-      return UsageError("extract", "unknown option '" + arg + "'");
-    }
-  }
+  const Option options[] = {
+      Text("-o", out_dir),
+      Text("--id", id),
+      Valued("--index",
+             [&](const std::string& text) {
+               index = ParseInteger(text, 1, 32767);
+               return index ? "" : "--index wants a display index from 1 to 32767";
+             }),
+  };
+  std::vector<std::string> files;
+  if (!ParseArguments("extract", args, options, files)) return kExitUsage;
   if (files.empty()) return UsageError("extract", "name at least one file");
   if (!id.empty() && index) return UsageError("extract", "--id and --index: one of them");
   std::error_code ignored;  // a folder that cannot be made is found just below
   std::filesystem::create_directories(out_dir, ignored);
   if (!std::filesystem::is_directory(out_dir)) {
-    std::cerr << "morvane extract: " << out_dir.string() << ": cannot make the folder\n";
+    std::cerr << "morvane extract: " << out_dir << ": cannot make the folder\n";
     return kExitFailed;
   }
 
@@ -175,7 +165,7 @@ int RunExtract(const std::vector<std::string>& args) {
              "image " + image->ID() + " would overwrite " + out_name + " from " + slot->second);
         continue;
       }
-      std::string out = (out_dir / out_name).string();
+      std::string out = (std::filesystem::path(out_dir) / out_name).string();
       const std::string cannot = "morvane extract: " + name + ": cannot write " + out;
       // A PNG stored as extraction would write it is copied, not decoded and encoded again.
       std::vector<std::uint8_t> stored = StoredRgbaPng(file, document, position, *image);

@@ -20,13 +20,18 @@ Appearance options (set as a host sets the control's properties):
                       bump|7
   --label-border S    the captions' frame, the same styles
   --border B          the control's border: none|0, fixed-single|1
-  --back-color COLOR  #RRGGBB (#FF0000 is red), the control's own 0x00BBGGRR (0x000000FF is
-                      red), or a system colour 0x800000NN (0x8000000F the button face, 0x80000005
-                      the window background)
+  --back-color COLOR  a colour (see below), the control's own 0x00BBGGRR (0x000000FF is red),
+                      or a system colour 0x800000NN (0x8000000F the button face, 0x80000005 the
+                      window background); not transparent, the control paints its background
   --quality Q         low|0, medium|1, high|2: how thumbnails of 32-bpp images are scaled
                       (low: nearest neighbour, medium: high-quality bilinear, high:
                       high-quality bicubic); images of 8 bpp and less are always scaled by
                       dropping and repeating pixels, whatever the quality
+)";
+
+constexpr const char* kColorHelp = R"(
+Colours: #RRGGBB or RRGGBB (six hexadecimal digits, red first: FF0000 and #ff0000 are red), or
+a CSS colour name in any case (red, SteelBlue, rebeccapurple).
 )";
 
 struct CommandHelp {
@@ -43,16 +48,23 @@ Lists the images of icon (.ico) and cursor (.cur) files and animated cursors (.a
 order: ID, width, height, bits per pixel, storage (bitmap, or PNG with the PNG's own colour
 type and bit depth), the hot spot for cursors, the size in bytes and the caption. For an
 animated cursor, whose frames' images are listed frame by frame, then the frame and step
-counts, the title and artist, and each step's frame (from 1), duration in jiffies (1/60 s) and
-milliseconds, and the frame's images. - reads standard input. A file that does not load is
-reported on standard error and the others are still listed.
+counts, the title and artist (control characters such as line breaks written as \r, \n,
+\xNN), and each step's frame (from 1), duration in jiffies (1/60 s) and in milliseconds rounded
+to the nearest, and the frame's images. # is the display index, which extract --index and draw
+--index take. - reads standard input. A file that does not load is reported on standard error
+and the others are still listed.
   --json        one JSON object a line per file: {"Filename", "ResourceType", "ItemsCount",
-                "IDs": [display order], "Images": [file order: {"ID", "Width", "Height",
-                "BPP", "Storage", "PngColorType", "PngBitDepth" (PNG images only),
-                "HotSpotX", "HotSpotY", "Size", "Text"}], and for an animated cursor
-                "Animation": {"Frames": [{"ResourceType", "IDs"}], "Steps": [{"Frame" (from
-                0), "Jiffies", "Milliseconds"}], "DroppedSteps", "Title", "Artist"}}
+                "IDs": [display order], "Images": [file order: {"ID", "Index" (the display
+                index), "Width", "Height", "BPP", "Storage", "PngColorType", "PngBitDepth"
+                (PNG images only), "HotSpotX", "HotSpotY", "Size", "Text"}], and for an
+                animated cursor "Animation": {"Frames": [{"ResourceType", "IDs"}], "Steps":
+                [{"Frame" (from 0), "Jiffies", "Milliseconds" (exact: 10 jiffies are
+                166.66666666666666)}], "DroppedSteps", "Title", "Artist"}}
   --json-array  the same objects in one JSON array
+Strings are UTF-8. In a file name that is not UTF-8, each byte that is not part of UTF-8 is
+written as \udcXX, XX the byte in hexadecimal (Python reads the name back with
+.encode("utf-8", "surrogateescape")). Titles and artists are UTF-8 already: their bytes that
+are not UTF-8 were read as Latin-1.
 Examples:
   morvane info app.ico
   morvane info --json icons/*.ico | jq .ItemsCount
@@ -80,9 +92,11 @@ Prints the ID of the image to use for N x N pixels at scale S (default 1), for a
 T = N x S pixels, rounded: the smallest image both at least T wide and T high, else the
 largest; among images of equal size the greater depth, then the first in the file. Scaling an
 image down looks better than scaling one up.
-  --why    print every image in the order of preference, the chosen first
-  --json   print {"Filename", "Target", "ID", "Index" (file order, from 1), "Width", "Height",
-           "BPP"}
+  --why    print every image in the order of preference, the chosen first, with its display
+           index (index, what extract --index and draw --index take) and its place in the
+           file (file, from 1)
+  --json   print {"Filename", "Target", "ID", "Index" (the display index), "FileIndex" (the
+           place in the file, from 1), "Width", "Height", "BPP"}, with --why "Ranking": [IDs]
 Examples:
   morvane pick app.ico --size 32            03203232
   morvane pick app.ico --size 24 --scale 1.5 --why
@@ -95,8 +109,9 @@ Shows the file in the list control as a host would, with a client area of WxH (d
 120x300, each 1 to 32767), and writes what a user sees as PNG: the control's surface with its
 vertical scroll bar (arrows, track and a thumb sized by the page and placed by the value;
 greyed when the control is disabled) unless --no-scrollbar.
-  --value N     scroll to row N as a user would; an error when nothing scrolls (the list
-                fits, the scroll bar is hidden) or N is past the scroll bar's range
+  --value N     scroll to row N as a user would; 0, where every list starts, is always
+                taken; another N is an error when nothing scrolls (the list fits, the scroll
+                bar is hidden) or N is past the scroll bar's range
   --select N    select display index N (1 to the image count), scrolling it into view
   --props FILE  restore the control from a saved property bag first (see props)
   --font NAME   the host's font; when the system has no such face, DejaVu Sans is used and
@@ -106,23 +121,25 @@ The appearance options are applied after --props.
 Examples:
   morvane render app.ico -o list.png
   morvane render app.ico -o list.png --size 200x150 --value 2 --back-color '#336699'
+  morvane render busy.ani -o busy.png --back-color lavender
 )"},
     {"draw", "one image drawn at any size, as a PNG",
      "morvane draw FILE (--id ID | --index N) [--size WxH] [--at X,Y] [--canvas WxH]\n"
-     "       [--src X,Y,W,H] [--quality Q] [--background RRGGBB|none] -o OUT.png",
+     "       [--src X,Y,W,H] [--quality Q] [--background COLOR|transparent] -o OUT.png",
      R"(
 Draws one image (by ID, or by display index N) through its Render method into the rectangle
 at X,Y (default 0,0) of size WxH (default the image's) on a canvas (default the draw size,
-each side 1 to 32767) filled with the background (default FFFFFF, or #RRGGBB), and writes the
-canvas as PNG. --background none leaves the canvas transparent and writes RGBA. --src picks
-the source rectangle (a width or height of 0: the whole image's).
+each side 1 to 32767) filled with the background (default white; a colour as below), and
+writes the canvas as PNG. --background transparent (or none) leaves the canvas transparent
+and writes RGBA. --src picks the source rectangle (a width or height of 0: the whole image's).
   --quality Q   the interpolation of 32-bpp images: default|0, low|1, high|2, bilinear|3,
                 bicubic|4, nearest|5, hq-bilinear|6, hq-bicubic|7. default, low and bilinear
                 draw alike, as do high and hq-bicubic. Images of 8 bpp and less are drawn
                 through their mask by dropping and repeating pixels at every quality.
 Examples:
   morvane draw app.ico --index 7 --size 64x64 --quality hq-bicubic -o big.png
-  morvane draw pointer.cur --id 03203232 --background none -o pointer.png
+  morvane draw pointer.cur --id 03203232 --background transparent -o pointer.png
+  morvane draw app.ico --index 1 --size 64x64 --background '#336699' -o small.png
 )"},
     {"props", "the property bag a host saves for these settings",
      "morvane props [APPEARANCE] [-o FILE]", R"(
@@ -150,6 +167,10 @@ bool TakesAppearance(std::string_view name) {
   return name == "render" || name == "props";
 }
 
+bool TakesColors(std::string_view name) {
+  return TakesAppearance(name) || name == "draw";
+}
+
 }  // namespace
 
 const char* Version() {
@@ -166,6 +187,7 @@ void PrintSummary(std::ostream& out) {
          "  --version\n\nUsage:\n";
   for (const CommandHelp& command : kCommands) out << "  " << command.usage << '\n';
   out << "\n"
+         "Options may come before or after the files; after --, every argument is a file.\n"
          "Exit status: 0 when the command did its job, 1 when a file did not load, an image\n"
          "does not exist or could not be drawn or written (the reason on standard error, one\n"
          "line), 2 for bad usage. Message boxes the control shows go to standard error as\n"
@@ -184,6 +206,7 @@ int PrintCommandHelp(const std::string& name) {
   }
   std::cout << "usage: " << command->usage << '\n' << command->text;
   if (TakesAppearance(command->name)) std::cout << kAppearanceHelp;
+  if (TakesColors(command->name)) std::cout << kColorHelp;
   return kExitOk;
 }
 

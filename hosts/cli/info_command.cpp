@@ -3,7 +3,6 @@
 // morvane info: what icon and cursor files and animated cursors hold, in display order.
 #include <algorithm>
 #include <array>
-#include <iomanip>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -16,6 +15,8 @@
 #include "cli/commands.h"
 #include "cli/input_file.h"
 #include "cli/json.h"
+#include "cli/options.h"
+#include "cli/text_table.h"
 #include "headless/recording_message_boxes.h"
 
 namespace morvane::cli {
@@ -72,11 +73,13 @@ std::string JsonObject(const InputFile& file, IconDocument& document) {
   }
   out << "], \"Images\": [";
   const cImages& images = *document.Images();
+  std::map<std::string, std::size_t> display_index;
+  for (std::size_t i = 0; i < document.IDs().size(); ++i) display_index[document.IDs()[i]] = i + 1;
   for (std::int32_t i = 1; i <= images.Count(); ++i) {
     const cImage& image = *images.ItemAt(i);
     const Storage storage = StorageOf(file, document, i - 1);
     out << (i > 1 ? ", " : "") << "{\"ID\": " << JsonString(image.ID())
-        << ", \"Width\": " << image.Width() << ", \"Height\": " << image.Height()
+        << ", \"Index\": " << display_index[image.ID()] << ", \"Width\": " << image.Width() << ", \"Height\": " << image.Height()
         << ", \"BPP\": " << image.BPP() << ", \"Storage\": \"" << (storage.png ? "png" : "bitmap")
         << '"';
     if (storage.png) {
@@ -101,7 +104,7 @@ std::string JsonObject(const InputFile& file, IconDocument& document) {
     for (std::size_t i = 0; i < animation->steps.size(); ++i) {
       const IconAnimation::Step& step = animation->steps[i];
       out << (i ? ", " : "") << "{\"Frame\": " << step.frame << ", \"Jiffies\": " << step.jiffies
-          << ", \"Milliseconds\": " << step.Milliseconds() << "}";
+          << ", \"Milliseconds\": " << JsonNumber(step.jiffies * 1000.0 / 60) << "}";
     }
     out << "], \"DroppedSteps\": " << animation->dropped_steps
         << ", \"Title\": " << JsonString(animation->title)
@@ -120,18 +123,24 @@ void PrintAnimation(const IconAnimation& animation) {
               << " naming no frame left out)";
   }
   std::cout << '\n';
-  if (!animation.title.empty()) std::cout << "  title: " << animation.title << '\n';
-  if (!animation.artist.empty()) std::cout << "  artist: " << animation.artist << '\n';
-  std::cout << "  step  frame  jiffies      ms  images\n";
+  if (!animation.title.empty()) std::cout << "  title: " << Printable(animation.title) << '\n';
+  if (!animation.artist.empty()) std::cout << "  artist: " << Printable(animation.artist) << '\n';
+  using Align = TextTable::Align;
+  TextTable table({{"step", Align::Right},
+                   {"frame", Align::Right},
+                   {"jiffies", Align::Right},
+                   {"ms", Align::Right},
+                   {"images", Align::Left}});
   for (std::size_t i = 0; i < animation.steps.size(); ++i) {
     const IconAnimation::Step& step = animation.steps[i];
-    std::cout << std::setw(6) << i + 1 << std::setw(7) << step.frame + 1 << std::setw(9)
-              << step.jiffies << std::setw(8) << step.Milliseconds() << " ";
+    std::string ids;
     for (const std::string& id : animation.frames[static_cast<std::size_t>(step.frame)].image_ids) {
-      std::cout << ' ' << id;
+      ids += (ids.empty() ? "" : " ") + id;
     }
-    std::cout << '\n';
+    table.AddRow({std::to_string(i + 1), std::to_string(step.frame + 1),
+                  std::to_string(step.jiffies), std::to_string(step.Milliseconds()), ids});
   }
+  table.Print(std::cout, "  ");
 }
 
 void PrintTable(const InputFile& file, IconDocument& document) {
@@ -140,8 +149,14 @@ void PrintTable(const InputFile& file, IconDocument& document) {
   std::cout << file.name() << ": " << (animation ? "animated " : "")
             << TypeName(document.ResourceType()) << " (resource type " << document.ResourceType()
             << "), " << CountOf(static_cast<std::size_t>(document.ItemsCount()), "image") << '\n';
-  std::cout << "  #  ID          width  height  bpp  storage          "
-            << (cursor ? "hot spot  " : "") << "     size  caption\n";
+  using Align = TextTable::Align;
+  std::vector<std::pair<std::string, Align>> columns = {
+      {"#", Align::Right},     {"ID", Align::Left},       {"width", Align::Right},
+      {"height", Align::Right}, {"bpp", Align::Right},    {"storage", Align::Left}};
+  if (cursor) columns.emplace_back("hot spot", Align::Left);
+  columns.emplace_back("size", Align::Right);
+  columns.emplace_back("caption", Align::Left);
+  TextTable table(std::move(columns));
   const cImages& images = *document.Images();
   std::map<std::string, std::int32_t> file_order;
   for (std::int32_t i = 1; i <= images.Count(); ++i) file_order[images.ItemAt(i)->ID()] = i - 1;
@@ -149,37 +164,36 @@ void PrintTable(const InputFile& file, IconDocument& document) {
     const std::shared_ptr<cImage> image = images.ItemByKey(document.IDs()[i]);
     if (image == nullptr) continue;
     const Storage storage = StorageOf(file, document, file_order[image->ID()]);
-    const std::string stored = storage.png ? "PNG " + std::string(storage.color_type) + " " +
-                                                 std::to_string(storage.bit_depth)
-                                           : "bitmap";
-    std::cout << std::setw(3) << i + 1 << "  " << std::left << std::setw(10) << image->ID()
-              << std::right << std::setw(7) << image->Width() << std::setw(8) << image->Height()
-              << std::setw(5) << image->BPP() << "  " << std::left << std::setw(17) << stored;
+    std::vector<std::string> row = {
+        std::to_string(i + 1),
+        image->ID(),
+        std::to_string(image->Width()),
+        std::to_string(image->Height()),
+        std::to_string(image->BPP()),
+        storage.png ? "PNG " + std::string(storage.color_type) + " " +
+                          std::to_string(storage.bit_depth)
+                    : "bitmap"};
     if (cursor) {
-      std::cout << std::setw(10)
-                << std::to_string(image->HotSpotX()) + "," + std::to_string(image->HotSpotY());
+      row.push_back(std::to_string(image->HotSpotX()) + "," + std::to_string(image->HotSpotY()));
     }
-    std::cout << std::right << std::setw(9) << image->Size() << "  " << image->Text() << '\n';
+    row.push_back(std::to_string(image->Size()));
+    row.push_back(Printable(image->Text()));
+    table.AddRow(std::move(row));
   }
+  table.Print(std::cout, "  ");
   if (animation) PrintAnimation(*animation);
 }
 
 }  // namespace
 
 int RunInfo(const std::vector<std::string>& args) {
-  std::vector<std::string> files;
   enum class Format { Table, JsonLines, JsonArray } format = Format::Table;
-  for (const std::string& arg : args) {
-    if (arg == "--json") {
-      format = Format::JsonLines;
-    } else if (arg == "--json-array") {
-      format = Format::JsonArray;
-    } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-      return UsageError("info", "unknown option '" + arg + "'");
-    } else {
-      files.push_back(arg);
-    }
-  }
+  const Option options[] = {
+      Flag("--json", [&] { format = Format::JsonLines; }),
+      Flag("--json-array", [&] { format = Format::JsonArray; }),
+  };
+  std::vector<std::string> files;
+  if (!ParseArguments("info", args, options, files)) return kExitUsage;
   if (files.empty()) return UsageError("info", "name at least one file");
 
   const auto messages = std::make_shared<headless::RecordingMessageBoxes>();

@@ -13,21 +13,11 @@ namespace morvane::cli {
 int RunProps(const std::vector<std::string>& args) {
   AppearanceOptions appearance;
   std::string out;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    switch (appearance.Take("props", args, i)) {
-      case AppearanceOptions::Parsed::Taken:
-        continue;
-      case AppearanceOptions::Parsed::Bad:
-        return kExitUsage;
-      case AppearanceOptions::Parsed::NotMine:
-        break;
-    }
-    if (args[i] == "-o" && i + 1 < args.size()) {
-      out = args[++i];
-    } else {
-      return UsageError("props", "unknown option '" + args[i] + "'");
-    }
-  }
+  std::vector<Option> options = {Text("-o", out)};
+  appearance.AddTo(options);
+  std::vector<std::string> operands;
+  if (!ParseArguments("props", args, options, operands)) return kExitUsage;
+  if (!operands.empty()) return UsageError("props", "takes no file, only options");
   headless::HeadlessHost host(120, 300, &std::cerr);
   appearance.ApplyTo(*host.control);
   host::MemoryPropertyBag bag;

@@ -54,58 +54,42 @@ void PrintJson(Morvane& control) {
 }  // namespace
 
 int RunRender(const std::vector<std::string>& args) {
-  std::string file, out, font = "DejaVu Sans";
+  std::string out, font = "DejaVu Sans";
   bool json = false, scroll_bar = true;
   std::pair<std::int32_t, std::int32_t> size{120, 300};
   std::optional<std::int64_t> value, select;
   std::string props;
   AppearanceOptions appearance;
-  const auto usage = [](const std::string& why) { return UsageError("render", why); };
-
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    switch (appearance.Take("render", args, i)) {
-      case AppearanceOptions::Parsed::Taken:
-        continue;
-      case AppearanceOptions::Parsed::Bad:
-        return kExitUsage;
-      case AppearanceOptions::Parsed::NotMine:
-        break;
-    }
-    const bool has_value = i + 1 < args.size();
-    const auto next = [&]() -> const std::string& { return args[++i]; };
-    if (arg == "--json") {
-      json = true;
-    } else if (arg == "--no-scrollbar") {
-      scroll_bar = false;
-    } else if (arg.empty() || arg[0] != '-' || arg == "-") {
-      if (!file.empty()) return usage("one file at a time");
-      file = arg;
-    } else if (!has_value) {
-      return usage(arg + " wants a value");
-    } else if (arg == "-o") {
-      out = next();
-    } else if (arg == "--font") {
-      font = next();
-    } else if (arg == "--size") {
-      const auto parsed = ParseSize(next());
-      if (!parsed) return usage("--size wants WxH, 1 to 32767 each");
-      const std::string problem = SurfaceSizeProblem("--size", parsed->first, parsed->second);
-      if (!problem.empty()) return usage(problem);
-      size = *parsed;
-    } else if (arg == "--select") {
-      select = ParseInteger(next(), 1, 32767);
-      if (!select) return usage("--select wants a display index from 1 to 32767");
-    } else if (arg == "--value") {
-      value = ParseInteger(next(), 0, 32767);
-      if (!value) return usage("--value wants a number from 0 to 32767");
-    } else if (arg == "--props") {
-      props = next();
-    } else {
-      return usage("unknown option '" + arg + "'");
-    }
-  }
-  if (file.empty() || out.empty()) return usage("a file and -o OUT.png are needed");
+  std::vector<Option> options = {
+      Flag("--json", json),
+      Flag("--no-scrollbar", [&] { scroll_bar = false; }),
+      Text("-o", out),
+      Text("--font", font),
+      Text("--props", props),
+      Valued("--size",
+             [&](const std::string& text) {
+               const auto parsed = ParseSize(text);
+               if (!parsed) return std::string("--size wants WxH, 1 to 32767 each");
+               size = *parsed;
+               return SurfaceSizeProblem("--size", parsed->first, parsed->second);
+             }),
+      Valued("--select",
+             [&](const std::string& text) {
+               select = ParseInteger(text, 1, 32767);
+               return select ? "" : "--select wants a display index from 1 to 32767";
+             }),
+      Valued("--value",
+             [&](const std::string& text) {
+               value = ParseInteger(text, 0, 32767);
+               return value ? "" : "--value wants a number from 0 to 32767";
+             }),
+  };
+  appearance.AddTo(options);
+  std::vector<std::string> files;
+  if (!ParseArguments("render", args, options, files)) return kExitUsage;
+  if (files.size() > 1) return UsageError("render", "one file at a time");
+  if (files.empty() || out.empty()) return UsageError("render", "a file and -o OUT.png are needed");
+  const std::string& file = files.front();
 
   std::optional<host::MemoryPropertyBag> bag;
   if (!props.empty()) {
@@ -129,7 +113,8 @@ int RunRender(const std::vector<std::string>& args) {
     return kExitFailed;
   };
   host::VScroll& bar = control.ScrollBar();
-  if (value) {
+  // Every list starts at 0, so 0 is where a list that fits already is.
+  if (value && *value > 0) {
     if (!bar.Visible() || bar.Max() == 0) {
       return fail("--value " + std::to_string(*value) +
                   ": nothing to scroll, the list fits and the scroll bar is hidden");

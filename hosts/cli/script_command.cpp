@@ -5,31 +5,25 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/options.h"
 #include "cli/script.h"
 
 namespace morvane::cli {
 
 int RunScript(const std::vector<std::string>& args) {
-  ScriptOptions options;
-  std::string file;
-  for (const std::string& arg : args) {
-    if (arg == "--strict") {
-      options.strict = true;
-    } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-      return UsageError("script", "unknown option '" + arg + "'");
-    } else if (!file.empty()) {
-      return UsageError("script", "one file at a time");
-    } else {
-      file = arg;
-    }
-  }
-  if (file.empty() || file == "-") return ExecuteScript(std::cin, std::cout, std::cerr, options);
+  ScriptOptions script;
+  const Option options[] = {Flag("--strict", script.strict)};
+  std::vector<std::string> files;
+  if (!ParseArguments("script", args, options, files)) return kExitUsage;
+  if (files.size() > 1) return UsageError("script", "one file at a time");
+  const std::string file = files.empty() ? std::string() : files.front();
+  if (file.empty() || file == "-") return ExecuteScript(std::cin, std::cout, std::cerr, script);
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     std::cerr << "morvane script: " << file << ": cannot be read\n";
     return kExitFailed;
   }
-  return ExecuteScript(in, std::cout, std::cerr, options);
+  return ExecuteScript(in, std::cout, std::cerr, script);
 }
 
 }  // namespace morvane::cli

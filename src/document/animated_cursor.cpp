@@ -40,37 +40,41 @@ AnimationFault ReadFault() {
   return Fault(AnimationResult::ReadFailed, "the file cannot be read");
 }
 
-bool IsUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<std::uint8_t>(text[i]);
-    const std::size_t length = lead < 0x80       ? 1
-                               : lead >> 5 == 6  ? 2
-                               : lead >> 4 == 14 ? 3
-                               : lead >> 3 == 30 ? 4
-                                                 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if (static_cast<std::uint8_t>(text[i + k]) >> 6 != 2) return false;
-    }
-    i += length;
+// The length of the well-formed UTF-8 sequence at text[at], 0 when there is none: no overlong
+// forms, no surrogates, nothing past U+10FFFF.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[at + k]); };
+  const std::uint8_t lead = byte(0);
+  if (lead < 0x80) return 1;
+  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  const std::uint8_t low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  const std::uint8_t high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  if (byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    if (byte(k) >> 6 != 2) return 0;
   }
-  return true;
+  return length;
 }
 
-// The text of an INFO chunk up to its first NUL, as UTF-8: bytes that are no UTF-8 are taken as
-// Latin-1, the usual encoding of such files.
+// The text of an INFO chunk up to its first NUL, as UTF-8: its UTF-8 sequences are kept, and
+// each other byte is taken as Latin-1, the usual encoding of such files, so a title that mixes
+// the two keeps both.
 std::string InfoText(std::string_view bytes) {
   bytes = bytes.substr(0, std::min(bytes.find('\0'), kMaxAnimationTextBytes));
-  if (IsUtf8(bytes)) return std::string(bytes);
   std::string text;
-  for (const char c : bytes) {
-    const auto b = static_cast<std::uint8_t>(c);
-    if (b < 0x80) {
-      text.push_back(c);
-    } else {
-      text.push_back(static_cast<char>(0xC0 | b >> 6));
-      text.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (const std::size_t length = Utf8SequenceAt(bytes, i); length > 0) {
+      text.append(bytes.substr(i, length));
+      i += length;
+      continue;
     }
+    const auto b = static_cast<std::uint8_t>(bytes[i++]);
+    text.push_back(static_cast<char>(0xC0 | b >> 6));
+    text.push_back(static_cast<char>(0x80 | (b & 0x3F)));
   }
   return text;
 }

@@ -64,8 +64,8 @@ struct IconAnimation {
   struct Step {
     std::int32_t frame;     // index into frames
     std::uint32_t jiffies;  // how long the step shows, in 1/60 s as the file gives it (may be 0)
-    // The same in milliseconds, rounded down.
-    std::int64_t Milliseconds() const { return std::int64_t{jiffies} * 50 / 3; }
+    // The same in milliseconds, rounded to the nearest (a jiffy is 16 2/3 ms; never a half).
+    std::int64_t Milliseconds() const { return (std::int64_t{jiffies} * 50 + 1) / 3; }
   };
   std::vector<Frame> frames;
   std::vector<Step> steps;  // never empty

@@ -109,6 +109,18 @@ check "draw index past the end" 1 "$morvane" draw "$samples/app.ico" --index 8 -
 expect_err_line "draw index past the end" "--index 8 is out of range: the file has 7 images, 1 to 7"
 check "draw needs one of id and index" 2 "$morvane" draw "$samples/app.ico" -o "$scratch/d.png"
 check "draw bad background" 2 "$morvane" draw "$samples/app.ico" --index 1 --background 12 -o "$scratch/d.png"
+# Every command reads its options from one table: the same answers for the same faults.
+for command in info extract pick render draw props script; do
+  check "$command unknown option" 2 "$morvane" "$command" --frobnicate
+  expect_err_line "$command unknown option" "^morvane $command: unknown option '--frobnicate' (see morvane $command --help)$"
+done
+for args in "extract -o" "pick x.ico --size" "render x.ico --size" "draw x.ico --at" "props -o"; do
+  # shellcheck disable=SC2086
+  check "$args without a value" 2 "$morvane" $args
+  expect_err_line "$args without a value" "${args##* } wants a value"
+done
+check "a file after --" 1 "$morvane" info -- "$scratch/-x.ico"
+expect_err_line "a file after --" '-x.ico: no such file'
 
 check "typelib" 0 "$morvane" typelib
 expect_out "typelib" 'coclass Morvane {'
@@ -206,7 +218,7 @@ expect_out "info hot spot of a cursor" '03203201 .* bitmap *3,4 '
 expect_same "info: the hot-spot column is for cursors only" 1 "$(grep -c 'hot spot' "$scratch/out")"
 check "info json lines" 0 "$morvane" info --json "$fx/masks.ico" "$fx/one.cur"
 expect_same "info json lines" 2 "$(grep -c '^{"Filename".*}$' "$scratch/out")"
-expect_out "info json storage" '"ID": "00300332", "Width": 3, "Height": 3, "BPP": 32, "Storage": "png", "PngColorType": "palette", "PngBitDepth": 4'
+expect_out "info json storage" '"ID": "00300332", "Index": 2, "Width": 3, "Height": 3, "BPP": 32, "Storage": "png", "PngColorType": "palette", "PngBitDepth": 4'
 check "info json array" 0 "$morvane" info --json-array "$fx/masks.ico" "$fx/one.cur"
 expect_same "info json array" "2 [{ }]" "$(grep -c '"Filename"' "$scratch/out") $(head -c 2 "$scratch/out") $(tail -c 3 "$scratch/out" | head -c 2)"
 
@@ -224,10 +236,28 @@ done <<'CASES'
 16 2 03203232
 CASES
 check "pick why" 0 "$morvane" pick "$fx/choice.ico" --size 40 --why
-expect_out "pick why" '^1\. 04804804 .*covers 40x40, chosen$'
-expect_out "pick why" '^2\. 06403232 .*does not cover 40x40$'
+# Columns as wide as their contents; index is the display index, file the place in the file.
+expect_same "pick why" "$(printf '%s\n' 'target 40x40 (40 at scale 1)' \
+  'rank  ID         size  bpp  index  file' \
+  '   1  04804804  48x48    4      4     4  covers 40x40, chosen' \
+  '   2  06403232  64x32   32      5     5  does not cover 40x40' \
+  '   3  03203232  32x32   32      3     3  does not cover 40x40' \
+  '   4  03203208  32x32    8      2     2  does not cover 40x40' \
+  '   5  01601632  16x16   32      1     1  does not cover 40x40')" "$(cat "$scratch/out")"
 check "pick json" 0 "$morvane" pick "$fx/choice.ico" --size 32 --json
-expect_out "pick json" '"Target": 32, "ID": "03203232", "Index": 3, "Width": 32, "Height": 32, "BPP": 32}'
+expect_out "pick json" '"Target": 32, "ID": "03203232", "Index": 3, "FileIndex": 3, "Width": 32, "Height": 32, "BPP": 32}'
+# pick's Index is what extract --index and draw --index take, where display and file order differ.
+for size in 8 20 32 40 100; do
+  "$morvane" pick "$samples/app.ico" --size "$size" --json >"$scratch/pick.json"
+  index=$(sed 's/.*"Index": \([0-9]*\).*/\1/' "$scratch/pick.json")
+  id=$(sed 's/.*"ID": "\([^"]*\)".*/\1/' "$scratch/pick.json")
+  rm -rf "$scratch/pickx"
+  "$morvane" extract "$samples/app.ico" --index "$index" -o "$scratch/pickx"
+  "$morvane" draw "$samples/app.ico" --index "$index" -o "$scratch/pick-by-index.png"
+  "$morvane" draw "$samples/app.ico" --id "$id" -o "$scratch/pick-by-id.png"
+  if [ "$(ls "$scratch/pickx")" = "app-$id.png" ] && cmp -s "$scratch/pick-by-index.png" "$scratch/pick-by-id.png"; then
+    passes=$((passes + 1)); else echo "FAIL pick --size $size: Index $index is not image $id for extract and draw"; failures=$((failures + 1)); fi
+done
 check "pick needs a size" 2 "$morvane" pick "$fx/choice.ico"
 
 # --- help for each command, the version ---
@@ -276,8 +306,11 @@ done <<'CASES'
 2|--thumb-size wants a number from 22 to 200, not '0'|--thumb-size 0
 2|--thumb-border wants one of thin-raised-light.0, .*bump.7, not '9'|--thumb-border 9
 2|--size 9000x9000 needs 309 MiB, beyond the 256 MiB one surface may take|--size 9000x9000
-2|--back-color wants #RRGGBB, 0x00BBGGRR or a system colour|--back-color 0x12345678
+2|--back-color wants #RRGGBB, RRGGBB or a CSS colour name, the control's own 0x00BBGGRR or a system colour|--back-color 0x12345678
+2|--back-color transparent: the control paints its background, it has no transparent one|--back-color transparent
+2|--back-color wants .*, not 'reddish'|--back-color reddish
 CASES
+check "value 0 when nothing scrolls" 0 "$morvane" render "$fx/one.cur" -o "$scratch/x.png" --value 0
 check "value when nothing scrolls" 1 "$morvane" render "$fx/one.cur" -o "$scratch/x.png" --value 1
 expect_err_line "value when nothing scrolls" '--value 1: nothing to scroll, the list fits and the scroll bar is hidden'
 printf 'Enabled=Boolean:False\n' >"$scratch/disabled.bag"
@@ -286,17 +319,38 @@ expect_err_line "value of a disabled control" 'the control is disabled'
 check "fallback font" 0 "$morvane" render "$samples/app.ico" -o "$scratch/x.png" --font "No Such Face 42"
 expect_err_line "fallback font" "no font 'No Such Face 42' on this system, drawing with DejaVu Sans"
 
-# --- colours and quality names ---
+# --- colours: one syntax for every colour option, besides the control's own forms ---
+while IFS='|' read -r color want; do
+  check "back colour $color" 0 "$morvane" render "$fx/one.cur" -o "$scratch/c.png" --back-color "$color" --quality high
+  expect_same "back colour $color" "$want" "$(pixels "$scratch/c.png" 5 295)"
+  check "draw background $color" 0 "$morvane" draw "$fx/one.cur" --index 1 --canvas 40x40 --at 8,8 --background "$color" -o "$scratch/c.png"
+  expect_same "draw background $color" "$want" "$(pixels "$scratch/c.png" 0 0)"
+done <<'CASES'
+#FF0000|255,0,0,255
+FF0000|255,0,0,255
+#336699|51,102,153,255
+336699|51,102,153,255
+red|255,0,0,255
+SteelBlue|70,130,180,255
+rebeccapurple|102,51,153,255
+CASES
 while IFS='|' read -r color want; do
   check "back colour $color" 0 "$morvane" render "$fx/one.cur" -o "$scratch/c.png" --back-color "$color" --quality high
   expect_same "back colour $color" "$want" "$(pixels "$scratch/c.png" 5 295)"
 done <<'CASES'
-#FF0000|255,0,0,255
 0x000000FF|255,0,0,255
 0xFF0000|0,0,255,255
 0x80000005|255,255,255,255
 -2147483633|240,240,240,255
 CASES
+for color in transparent none NONE; do
+  check "draw background $color" 0 "$morvane" draw "$fx/one.cur" --index 1 --canvas 40x40 --at 8,8 --background "$color" -o "$scratch/c.png"
+  expect_same "draw background $color" "0,0,0,0" "$(pixels "$scratch/c.png" 0 0)"
+done
+for color in '#12' 'FF00' 'FF00000' '#red' 'reddish' '0x0000FF'; do
+  check "draw background $color" 2 "$morvane" draw "$fx/one.cur" --index 1 --background "$color" -o "$scratch/c.png"
+  expect_err_line "draw background $color" "--background wants #RRGGBB, RRGGBB or a CSS colour name, or transparent (none), not '$color'"
+done
 
 # --- the scroll bar in render's picture: thumb placed by Value, greyed when disabled ---
 # app.ico at 120x300: the bar is x 103..119; arrows of 17; thumb 114 pixels over a 266-pixel track.
@@ -342,13 +396,18 @@ expect_out "info animated header" 'busy.ani: animated cursor (resource type 2), 
 expect_out "info animated frames" '^  animation: 3 frames, 4 steps$'
 expect_out "info animated title" '^  title: Busy$'
 expect_out "info animated artist" '^  artist: Morvane tests$'
-expect_out "info animated step" '^     4      2       40     666  03203232-2$'
+expect_same "info animated steps" "$(printf '%s\n' \
+  '  step  frame  jiffies   ms  images' \
+  '     1      1       10  167  03203232' \
+  '     2      2       20  333  03203232-2' \
+  '     3      3       30  500  03203232-3' \
+  '     4      2       40  667  03203232-2')" "$(sed -n '/^  step/,$p' "$scratch/out")"
 expect_out "info animated PNG frame" '03203232-2 .* PNG rgba 8 *5,6 '
 expect_out "info animated hot spot" '03203232-3 .* bitmap *7,8 '
 check "info json of an animated cursor" 0 sh -c "'$morvane' info --json - <'$fx/busy.ani'"
 expect_out "info json animated IDs" '"IDs": \["03203232", "03203232-2", "03203232-3"\]'
-expect_out "info json animated storage" '"ID": "03203232-2", "Width": 32, "Height": 32, "BPP": 32, "Storage": "png"'
-expect_out "info json animation" '"Animation": {"Frames": \[{"ResourceType": 2, "IDs": \["03203232"\]}, {"ResourceType": 2, "IDs": \["03203232-2"\]}, {"ResourceType": 2, "IDs": \["03203232-3"\]}\], "Steps": \[{"Frame": 0, "Jiffies": 10, "Milliseconds": 166}, {"Frame": 1, "Jiffies": 20, "Milliseconds": 333}, {"Frame": 2, "Jiffies": 30, "Milliseconds": 500}, {"Frame": 1, "Jiffies": 40, "Milliseconds": 666}\], "DroppedSteps": 0, "Title": "Busy", "Artist": "Morvane tests"}}$'
+expect_out "info json animated storage" '"ID": "03203232-2", "Index": 2, "Width": 32, "Height": 32, "BPP": 32, "Storage": "png"'
+expect_out "info json animation" '"Animation": {"Frames": \[{"ResourceType": 2, "IDs": \["03203232"\]}, {"ResourceType": 2, "IDs": \["03203232-2"\]}, {"ResourceType": 2, "IDs": \["03203232-3"\]}\], "Steps": \[{"Frame": 0, "Jiffies": 10, "Milliseconds": 166.66666666666666}, {"Frame": 1, "Jiffies": 20, "Milliseconds": 333.3333333333333}, {"Frame": 2, "Jiffies": 30, "Milliseconds": 500}, {"Frame": 1, "Jiffies": 40, "Milliseconds": 666.6666666666666}\], "DroppedSteps": 0, "Title": "Busy", "Artist": "Morvane tests"}}$'
 check "extract an animated cursor" 0 "$morvane" extract "$fx/busy.ani" -o "$scratch/exani"
 expect_same "extract every frame" "$(printf 'busy-03203232-2.png\nbusy-03203232-3.png\nbusy-03203232.png')" "$(LC_ALL=C ls "$scratch/exani")"
 expect_same "extract frame pixels" "$(printf '255,0,0,255\n0,255,0,128\n0,0,255,255')" \
@@ -358,6 +417,35 @@ if cmp -s "$scratch/exani/busy-03203232-2.png" "$fx/green.png"; then passes=$((p
 check "render an animated cursor" 0 "$morvane" render "$fx/busy.ani" -o "$scratch/busy.png" --size 120x400 --json
 expect_out "render every frame" '"ID": "03203232",.*"ID": "03203232-2",.*"ID": "03203232-3",'
 expect_same "render every frame's pixels" "$(printf '255,0,0,255\n0,0,255,255')" "$(pixels "$scratch/busy.png" 40 40 40 214)"
+
+# --- info's text: titles kept on their line, columns as wide as their contents ---
+check "info of a title with a line break" 0 "$morvane" info "$fx/titles.ani"
+expect_out "title with CR LF" '^  title: Line one\\r\\nLine two$'
+expect_out "artist of UTF-8 and Latin-1" '^  artist: Café été\\x01$'
+check "info json of a mixed title" 0 "$morvane" info --json "$fx/titles.ani"
+expect_out "info json of a mixed title" '"Title": "Line one\\r\\nLine two", "Artist": "Café été\\u0001"'
+check "info of many images" 0 "$morvane" info "$fx/many.ico"
+expect_same "info rows of many images" "$(printf '%s\n' \
+  '    #  ID            width  height  bpp  storage  size  caption' \
+  '    1  00800801          8       8    1  bitmap    112  8x8 Monochrome' \
+  '  100  00800801-80       8       8    1  bitmap    112  8x8 Monochrome' \
+  '  121  01601632         16      16   32  bitmap   1128  16x16 ARGB color')" \
+  "$(sed -n '2p;3p;102p;123p' "$scratch/out")"
+[ -z "$(grep ' $' "$scratch/out")" ] && passes=$((passes + 1)) || { echo "FAIL info: a line ends in a space"; failures=$((failures + 1)); }
+check "info of a 16-bpp image" 0 "$morvane" info --json "$samples/app.ico"
+expect_out "16-bpp caption is the size and a space" '"ID": "02002016", .*"Text": "20x20 "'
+
+# --- info --json of a file name that is not UTF-8: escaped, and read back byte for byte ---
+odd=$(printf 'n\377me-\303\251.cur')
+cp "$fx/one.cur" "$scratch/$odd"
+check "info json of a name that is not UTF-8" 0 "$morvane" info --json "$scratch/$odd"
+expect_out "name that is not UTF-8" 'n\\udcffme-é.cur"'
+if python3 -c '
+import json, sys
+name = json.loads(open(sys.argv[1]).read())["Filename"]
+sys.exit(0 if name.encode("utf-8", "surrogateescape") == sys.argv[2].encode("utf-8", "surrogateescape") else 1)
+' "$scratch/out" "$scratch/$odd"; then passes=$((passes + 1)); else
+  echo "FAIL info json: the name does not read back as the file's"; failures=$((failures + 1)); fi
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

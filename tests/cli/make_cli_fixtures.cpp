@@ -117,6 +117,26 @@ std::vector<std::uint8_t> Busy() {
       .Build();
 }
 
+// One frame whose title breaks its line (CR LF, as real files have) and whose artist mixes
+// UTF-8 with a Latin-1 byte and a control character.
+std::vector<std::uint8_t> Titles() {
+  return AniFileBuilder()
+      .Frame(IconFileBuilder().Cursor().Image(32, 32, 1).Build())
+      .Title("Line one\r\nLine two")
+      .Artist("Caf\xC3\xA9 \xE9t\xE9\x01")
+      .Build();
+}
+
+// 120 images of one size and depth, whose IDs take suffixes up to -120, and a larger one: the
+// table's row numbers reach three digits and its IDs twelve characters.
+std::vector<std::uint8_t> Many() {
+  IconFileBuilder builder;
+  builder.Icon();
+  for (int i = 0; i < 120; ++i) builder.Image(8, 8, 1);
+  builder.Image(16, 16, 32);
+  return builder.Build();
+}
+
 // A PNG of side x side pixels, RGB or RGBA, whose image data does not inflate; its CRCs are
 // right unless crc_wrong.
 std::vector<std::uint8_t> DamagedPng(std::uint32_t side, PngColorType type, bool crc_wrong) {
@@ -165,6 +185,8 @@ int main(int argc, char** argv) {
       morvane::test_support::WriteFileBytes(dir + "/damaged.png",
                                             DamagedPng(9, PngColorType::Rgba, false)) &&
       morvane::test_support::WriteFileBytes(dir + "/badcrc.ico", BadCrc()) &&
+      morvane::test_support::WriteFileBytes(dir + "/titles.ani", Titles()) &&
+      morvane::test_support::WriteFileBytes(dir + "/many.ico", Many()) &&
       morvane::test_support::WriteFileBytes(
           dir + "/one.cur", IconFileBuilder().Cursor().Image(32, 32, 1).HotSpot(3, 4).Build());
   if (!written) std::cerr << "make_cli_fixtures: cannot write into " << dir << '\n';

@@ -119,7 +119,10 @@ TEST_F(AnimatedCursorTest, FramesLoadInFrameOrderWithIdsOfTheirOwn) {
         {7, 8}, {8, 9}, {9, 10}, {10, 11}, {11, 12}, {11, 30}, {0, 4}};
     EXPECT_EQ(StepsOf(*animation), steps);
     EXPECT_EQ(animation->steps[12].Milliseconds(), 500);
-    EXPECT_EQ(animation->steps[0].Milliseconds(), 16);
+    // Rounded to the nearest: 1 jiffy is 16.7 ms, 4 are 66.7, 8 are 133.3.
+    EXPECT_EQ(animation->steps[0].Milliseconds(), 17);
+    EXPECT_EQ(animation->steps[3].Milliseconds(), 67);
+    EXPECT_EQ(animation->steps[7].Milliseconds(), 133);
     EXPECT_EQ(animation->title, "Wait");
     EXPECT_EQ(animation->artist, "J\xC3\xB6rg");
   }
@@ -296,6 +299,11 @@ TEST_F(AnimatedCursorTest, TitleAndArtistBecomeUtf8) {
       {std::string("Busy\0junk", 9), "Busy"},
       {"Caf\xE9", "Caf\xC3\xA9"},  // Latin-1
       {"Caf\xC3\xA9", "Caf\xC3\xA9"},
+      // UTF-8 with a stray Latin-1 byte keeps both; so do sequences cut short or overlong.
+      {"Caf\xC3\xA9 \xE9t\xE9", "Caf\xC3\xA9 \xC3\xA9t\xC3\xA9"},
+      {"\xE2\x82\xAC\xE2\x82", "\xE2\x82\xAC\xC3\xA2\xC2\x82"},
+      {"\xC0\xAF", "\xC3\x80\xC2\xAF"},
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},  // a surrogate is no UTF-8
       {std::string(5000, 'x'), std::string(1024, 'x')},
   };
   for (const Case& c : cases) {

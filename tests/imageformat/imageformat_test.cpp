@@ -272,7 +272,7 @@ class ImageFormatTest : public QObject {
     QVERIFY(reader.supportsAnimation());
     QCOMPARE(reader.imageCount(), 3);
     QCOMPARE(reader.loopCount(), -1);
-    const int delays[] = {166, 16, 50};  // 0 jiffies shows for one
+    const int delays[] = {167, 17, 50};  // rounded to the nearest ms; 0 jiffies shows for one
     const QPoint hot_spots[] = {{5, 6}, {3, 4}, {5, 6}};
     for (int step = 0; step < 3; ++step) {
       QVERIFY(reader.canRead());
@@ -307,7 +307,7 @@ class ImageFormatTest : public QObject {
     QVERIFY(movie.isValid());
     QCOMPARE(movie.loopCount(), -1);
     QCOMPARE(movie.frameCount(), 3);
-    const int sides[] = {24, 32, 24}, delays[] = {166, 16, 50};
+    const int sides[] = {24, 32, 24}, delays[] = {167, 17, 50};
     for (int i = 0; i < 7; ++i) {
       QVERIFY2(movie.jumpToNextFrame(), qPrintable(QString::number(i)));
       QCOMPARE(movie.currentFrameNumber(), i % 3);

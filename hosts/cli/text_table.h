@@ -1,0 +1,34 @@
+// SPDX-FileCopyrightText: 2027 The Morvane developers
+// SPDX-License-Identifier: MIT
+// Text output for a terminal: tables whose columns are as wide as their contents, and text from
+// a file made safe to print.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvane::cli {
+
+class TextTable {
+ public:
+  enum class Align { Left, Right };
+  // The columns' headings and alignments; the last column may hold text of any width.
+  explicit TextTable(std::vector<std::pair<std::string, Align>> columns);
+  void AddRow(std::vector<std::string> cells);
+  // The heading and the rows, each line indented, columns two spaces apart, each as wide as
+  // its widest cell, and no space at a line's end.
+  void Print(std::ostream& out, std::string_view indent) const;
+
+ private:
+  std::vector<std::pair<std::string, Align>> columns_;
+  std::vector<std::vector<std::string>> rows_;
+};
+
+// text with its control characters written as escapes (\r, \n, \t, \xNN, and \uNNNN for
+// U+0080 to U+009F), so that a title with a line break stays on its line; the rest of its UTF-8
+// is kept as it is.
+std::string Printable(std::string_view text);
+
+}  // namespace morvane::cli

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
 // Draws the bundled sample files: an icon with one picture at every depth the control reads
-// (1, 4, 8, 16, 24 and 32 bpp, and a PNG-stored 256-pixel image), a cursor with hot spots, and
-// an icon that holds one size and depth three times in different colours, as icons taken from
-// programs often do.
+// (1, 4, 8, 16, 24 and 32 bpp, and a PNG-stored 256-pixel image), a cursor with hot spots, an
+// icon that holds one size and depth three times in different colours, as icons taken from
+// programs often do, and an animated busy cursor of eight frames, each at two sizes.
 // Usage: make_samples DIRECTORY
 #include <algorithm>
 #include <cmath>
@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "support/ani_file_builder.h"
 #include "support/file_bytes.h"
 #include "support/icon_file_builder.h"
 #include "support/png_encoder.h"
 
 namespace {
 
+using morvane::test_support::AniFileBuilder;
 using morvane::test_support::IconFileBuilder;
 using morvane::test_support::PngColorType;
 using morvane::test_support::PngPicture;
@@ -59,6 +61,26 @@ Rgba GreySun(double x, double y) {
 Rgba Cross(double x, double y) {
   const bool on = std::abs(x - 0.5) < 0.04 || std::abs(y - 0.5) < 0.04;
   return on ? Rgba{0.8, 0.0, 0.0, 1} : Rgba{0, 0, 0, 0};
+}
+
+// A ring of eight dots, the one at position `lead` (clockwise from the top) dark blue and those
+// behind it fading out: one frame of a spinner.
+constexpr int kSpinnerDots = 8;
+Picture Spinner(int lead) {
+  return [lead](double x, double y) {
+    constexpr double kPi = 3.14159265358979323846;
+    for (int dot = 0; dot < kSpinnerDots; ++dot) {
+      const double angle = 2 * kPi * dot / kSpinnerDots;
+      const double cx = 0.5 + 0.34 * std::sin(angle), cy = 0.5 - 0.34 * std::cos(angle);
+      const double d = std::hypot(x - cx, y - cy) / 0.11;
+      if (d >= 1) continue;
+      const int behind = (lead - dot + kSpinnerDots) % kSpinnerDots;
+      const double fade = 1.0 - behind / static_cast<double>(kSpinnerDots);
+      const double edge = std::clamp((1.0 - d) * 6.0, 0.0, 1.0);
+      return Rgba{0.1, 0.3 + 0.5 * (1 - fade), 0.5 + 0.5 * fade, edge * (0.25 + 0.75 * fade)};
+    }
+    return Rgba{0, 0, 0, 0};
+  };
 }
 
 std::uint8_t Byte(double v) {
@@ -192,7 +214,21 @@ int main(int argc, char** argv) {
   AddBitmap(palettes, BlueSun, 16, 8);
   AddBitmap(palettes, GreySun, 16, 8);
 
+  // Each frame a 32 x 32 PNG-stored image and a 16 x 16 bitmap of 16 colours, the hot spot in
+  // the middle; a tenth of a second a step (6 jiffies).
+  AniFileBuilder busy;
+  for (int frame = 0; frame < kSpinnerDots; ++frame) {
+    IconFileBuilder cursor;
+    cursor.Cursor();
+    cursor.PngImage(PngOf(Spinner(frame), 32)).HotSpot(16, 16);
+    AddBitmap(cursor, Spinner(frame), 16, 4);
+    cursor.HotSpot(8, 8);
+    busy.Frame(cursor.Build());
+  }
+  busy.DefaultRate(6).Title("Busy").Artist("The Morvane developers");
+
   const bool ok = morvane::test_support::WriteFileBytes(dir + "/app.ico", app.Build()) &&
+                  morvane::test_support::WriteFileBytes(dir + "/busy.ani", busy.Build()) &&
                   morvane::test_support::WriteFileBytes(dir + "/pointer.cur", pointer.Build()) &&
                   morvane::test_support::WriteFileBytes(dir + "/palettes.ico", palettes.Build());
   if (!ok) std::cerr << "make_samples: cannot write into " << dir << '\n';

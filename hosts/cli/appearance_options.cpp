@@ -63,8 +63,8 @@ void AppearanceOptions::AddTo(std::vector<Option>& options) {
         return std::string(option.name) + " wants a number from " + std::to_string(option.low) +
                " to " + std::to_string(option.high) + ", not '" + text + "'";
       }
-      settings_.push_back([setter = option.setter, n = static_cast<std::int32_t>(*value)](
-                              Morvane& m) { (m.*setter)(n); });
+      settings_.push_back([setter = option.setter,
+                           n = static_cast<std::int32_t>(*value)](Morvane& m) { (m.*setter)(n); });
       return std::string();
     }));
   }
@@ -81,7 +81,8 @@ void AppearanceOptions::AddTo(std::vector<Option>& options) {
   }
   options.push_back(Valued("--back-color", [this](const std::string& text) {
     if (IsNoColor(text)) {
-      return "--back-color " + text + ": the control paints its background, it has no transparent one";
+      return "--back-color " + text +
+             ": the control paints its background, it has no transparent one";
     }
     const auto color = ParseControlColor(text);
     if (!color) {

@@ -6,9 +6,9 @@
 #include <iostream>
 #include <string_view>
 
-#include <morvane/raster/dib.h>
 #include <morvane/platform/gdi.h>
 #include <morvane/platform/paint.h>
+#include <morvane/raster/dib.h>
 
 #include "cli/commands.h"
 #include "cli/options.h"

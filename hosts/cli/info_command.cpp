@@ -79,9 +79,9 @@ std::string JsonObject(const InputFile& file, IconDocument& document) {
     const cImage& image = *images.ItemAt(i);
     const Storage storage = StorageOf(file, document, i - 1);
     out << (i > 1 ? ", " : "") << "{\"ID\": " << JsonString(image.ID())
-        << ", \"Index\": " << display_index[image.ID()] << ", \"Width\": " << image.Width() << ", \"Height\": " << image.Height()
-        << ", \"BPP\": " << image.BPP() << ", \"Storage\": \"" << (storage.png ? "png" : "bitmap")
-        << '"';
+        << ", \"Index\": " << display_index[image.ID()] << ", \"Width\": " << image.Width()
+        << ", \"Height\": " << image.Height() << ", \"BPP\": " << image.BPP() << ", \"Storage\": \""
+        << (storage.png ? "png" : "bitmap") << '"';
     if (storage.png) {
       out << ", \"PngColorType\": \"" << storage.color_type
           << "\", \"PngBitDepth\": " << storage.bit_depth;
@@ -151,8 +151,8 @@ void PrintTable(const InputFile& file, IconDocument& document) {
             << "), " << CountOf(static_cast<std::size_t>(document.ItemsCount()), "image") << '\n';
   using Align = TextTable::Align;
   std::vector<std::pair<std::string, Align>> columns = {
-      {"#", Align::Right},     {"ID", Align::Left},       {"width", Align::Right},
-      {"height", Align::Right}, {"bpp", Align::Right},    {"storage", Align::Left}};
+      {"#", Align::Right},      {"ID", Align::Left},   {"width", Align::Right},
+      {"height", Align::Right}, {"bpp", Align::Right}, {"storage", Align::Left}};
   if (cursor) columns.emplace_back("hot spot", Align::Left);
   columns.emplace_back("size", Align::Right);
   columns.emplace_back("caption", Align::Left);
@@ -164,15 +164,14 @@ void PrintTable(const InputFile& file, IconDocument& document) {
     const std::shared_ptr<cImage> image = images.ItemByKey(document.IDs()[i]);
     if (image == nullptr) continue;
     const Storage storage = StorageOf(file, document, file_order[image->ID()]);
-    std::vector<std::string> row = {
-        std::to_string(i + 1),
-        image->ID(),
-        std::to_string(image->Width()),
-        std::to_string(image->Height()),
-        std::to_string(image->BPP()),
-        storage.png ? "PNG " + std::string(storage.color_type) + " " +
-                          std::to_string(storage.bit_depth)
-                    : "bitmap"};
+    std::vector<std::string> row = {std::to_string(i + 1),
+                                    image->ID(),
+                                    std::to_string(image->Width()),
+                                    std::to_string(image->Height()),
+                                    std::to_string(image->BPP()),
+                                    storage.png ? "PNG " + std::string(storage.color_type) + " " +
+                                                      std::to_string(storage.bit_depth)
+                                                : "bitmap"};
     if (cursor) {
       row.push_back(std::to_string(image->HotSpotX()) + "," + std::to_string(image->HotSpotY()));
     }

@@ -125,8 +125,9 @@ std::string Lower(std::string text) {
 
 std::optional<std::uint32_t> ParseRgb(const std::string& text) {
   const std::string digits = !text.empty() && text[0] == '#' ? text.substr(1) : text;
-  if (digits.size() == 6 &&
-      std::ranges::all_of(digits, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+  if (digits.size() == 6 && std::ranges::all_of(digits, [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c));
+      })) {
     return static_cast<std::uint32_t>(*ParseInteger("0x" + digits, 0, 0xFFFFFF));
   }
   if (digits.size() != text.size()) return std::nullopt;  // # and not six digits

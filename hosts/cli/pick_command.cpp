@@ -7,12 +7,13 @@
 #include <map>
 #include <memory>
 
+#include <morvane/document/image_choice.h>
+
 #include "cli/commands.h"
 #include "cli/input_file.h"
 #include "cli/json.h"
 #include "cli/options.h"
 #include "cli/text_table.h"
-#include <morvane/document/image_choice.h>
 #include "headless/recording_message_boxes.h"
 
 namespace morvane::cli {
@@ -111,11 +112,12 @@ int RunPick(const std::vector<std::string>& args) {
     for (std::size_t r = 0; r < ranking.size(); ++r) {
       const cImage& image = *image_at(r);
       const bool covers = image.Width() >= target && image.Height() >= target;
-      table.AddRow({std::to_string(r + 1), image.ID(),
-                    std::to_string(image.Width()) + "x" + std::to_string(image.Height()),
-                    std::to_string(image.BPP()), std::to_string(display_index[image.ID()]),
-                    std::to_string(ranking[r] + 1),
-                    (covers ? "covers " : "does not cover ") + square + (r == 0 ? ", chosen" : "")});
+      table.AddRow(
+          {std::to_string(r + 1), image.ID(),
+           std::to_string(image.Width()) + "x" + std::to_string(image.Height()),
+           std::to_string(image.BPP()), std::to_string(display_index[image.ID()]),
+           std::to_string(ranking[r] + 1),
+           (covers ? "covers " : "does not cover ") + square + (r == 0 ? ", chosen" : "")});
     }
     table.Print(std::cout, "");
   } else {

@@ -4,6 +4,7 @@
 // free display and runs itself again on it; that second run shows the viewer (the program, and
 // the window in this process to drive it: a bad file, a menu, zooms, a background), takes the
 // server's own screenshots with xwd, checks them and keeps them in the build tree as PNGs.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 #include <QtTest>
 #include <cstdio>
@@ -78,7 +80,7 @@ QImage ReadXwd(const QString& path) {
 // What the screenshot shows of the viewer.
 struct Seen {
   QRect highlight;  // the selected row's thumbnail and caption boxes
-  int yellow = 0;   // pixels of the large picture right of the list
+  int sun = 0;      // pixels of the sun, yellow to orange, in the large picture right of the list
   int checker_light = 0, checker_dark = 0;
 };
 
@@ -93,7 +95,7 @@ Seen Look(const QImage& shot) {
   for (int y = 0; y < shot.height(); ++y) {
     for (int x = seen.highlight.right() + 20; x < shot.width(); ++x) {
       const QRgb pixel = shot.pixel(x, y);
-      seen.yellow += pixel == qRgb(255, 255, 0);
+      seen.sun += qRed(pixel) == 255 && qGreen(pixel) >= 90 && qBlue(pixel) < 100;
       seen.checker_light += pixel == qRgb(224, 224, 224);
       seen.checker_dark += pixel == qRgb(192, 192, 192);
     }
@@ -102,7 +104,7 @@ Seen Look(const QImage& shot) {
 }
 
 bool Ready(const Seen& seen) {
-  return seen.highlight.isValid() && seen.yellow > 0 && seen.checker_light > 0 &&
+  return seen.highlight.isValid() && seen.sun > 0 && seen.checker_light > 0 &&
          seen.checker_dark > 0;
 }
 
@@ -195,18 +197,20 @@ class ViewerTest : public QObject {
     QVERIFY2(Ready(seen),
              "the viewer did not show the list and the picture: see viewer_screenshot.png");
 
-    // The first image is selected: its thumbnail box less its 1-pixel frame, the caption below.
+    // The image for the picture's size is selected, the 256 x 256 (the last row, scrolled into
+    // view): its thumbnail box less its 1-pixel frame, the caption below.
     const int box = ViewerWindow::kDefaultThumbSize - 2;
     QCOMPARE(seen.highlight.width(), box);
     QVERIFY(seen.highlight.height() > box + 10 && seen.highlight.height() < box + 30);
+    QVERIFY2(seen.highlight.top() > 200, "the selected row is not the last one");
     // The box's frame starts ThumbSpace (10) into the client area, which the 2-pixel border
     // surrounds.
-    const QPoint client = seen.highlight.topLeft() - QPoint(11, 11);
+    const QPoint client(seen.highlight.left() - 11, seen.highlight.top());
     QCOMPARE(QColor(shot.pixel(client)), QColor(171, 171, 171));
-    QCOMPARE(QColor(shot.pixel(client + QPoint(5, 100))), QColor(171, 171, 171));
-    QVERIFY(QColor(shot.pixel(client - QPoint(1, 1))) != QColor(171, 171, 171));
-    // The 16 x 16 sun drawn large, its pixels whole squares of one colour, on the checkerboard.
-    QVERIFY2(seen.yellow > 16 * 16 * 8, qPrintable(QString::number(seen.yellow)));
+    QVERIFY(QColor(shot.pixel(client - QPoint(1, 0))) != QColor(171, 171, 171));
+    // The 256-pixel sun whole, not blown up from 16 pixels, on the checkerboard: its disc of
+    // 0.45 of its side is about 41 000 pixels at 1:1 (the picture fits the view at about that).
+    QVERIFY2(seen.sun > 30000 && seen.sun < 80000, qPrintable(QString::number(seen.sun)));
     QVERIFY(seen.checker_light > 1000 && seen.checker_dark > 1000);
   }
 
@@ -257,6 +261,7 @@ class ViewerTest : public QObject {
   // neighbour: no blended colours between them.
   void pictureAtActualSizeAndZoomed() {
     QVERIFY(window_->open(MORVANE_SAMPLES "/app.ico"));
+    window_->list()->control().letSelectedItem(morvane::host::Variant(std::int32_t{1}));  // 16 x 16
     Preview* preview = window_->preview();
     const morvane::RgbaPicture picture = morvane::PictureOf(*preview->image());
     int yellow = 0;
@@ -310,6 +315,54 @@ class ViewerTest : public QObject {
     }
     QVERIFY(window_->detailsText().contains(
         QString("hot\u00a0spot\u00a0%1,\u00a0%2").arg(image.HotSpotX()).arg(image.HotSpotY())));
+  }
+
+  // Without a window manager, the window takes the keyboard back when a dialog closes: a key
+  // typed on the server (with the pointer away from the window) reaches the viewer's actions.
+  void keysReachTheWindowAfterADialog() {
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    if (xdotool.isEmpty()) QSKIP("xdotool is not installed (Debian package xdotool)");
+    QVERIFY(window_->open(MORVANE_SAMPLES "/app.ico"));
+    Preview* preview = window_->preview();
+    preview->setZoom(3);
+    QCOMPARE(QProcess::execute(xdotool, {"mousemove", "790", "590"}), 0);
+    QAction* open = nullptr;
+    for (QAction* action : window_->findChildren<QAction*>()) {
+      if (action->shortcut() == QKeySequence::Open) open = action;
+    }
+    QVERIFY(open != nullptr);
+    // The dialog is modal: it is closed from within its own event loop, once it has the focus.
+    bool dialog_seen = false;
+    QTimer closer;
+    closer.setInterval(100);
+    connect(&closer, &QTimer::timeout, this, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (dialog == nullptr || QGuiApplication::focusWindow() != dialog->windowHandle()) return;
+      dialog_seen = true;
+      QTest::qWait(100);
+      dialog->close();
+    });
+    closer.start();
+    open->trigger();
+    closer.stop();
+    QVERIFY2(dialog_seen, "the dialog never had the focus");
+    QCOMPARE(QProcess::execute(xdotool, {"key", "1"}), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(preview->shownZoom(), 1.0, 3000);
+  }
+
+  // An animated cursor plays at the size of the picture, and the list marks the row shown.
+  void animationPlaysAndTheListFollows() {
+    QVERIFY(window_->open(MORVANE_SAMPLES "/busy.ani"));
+    QVERIFY(window_->playing());
+    QCOMPARE(window_->preview()->image()->Width(), 32);
+    const int steps_seen_from = window_->currentStep();
+    QTRY_VERIFY_WITH_TIMEOUT(window_->currentStep() != steps_seen_from, 3000);
+    window_->setPlaying(false);
+    QCOMPARE(window_->list()->currentId(),
+             QString::fromStdString(window_->preview()->image()->ID()));
+    QCOMPARE(window_->preview()->image()->Width(), 32);
+    const QImage shot = Settled("viewer_animation.png");
+    QVERIFY2(Look(shot).highlight.isValid(), "no row is marked: see viewer_animation.png");
   }
 
   // The Black background takes the checkerboard's place around and under the picture.

@@ -19,6 +19,7 @@
 #include "support/file_bytes.h"
 #include "support/icon_file_builder.h"
 #include "support/png_encoder.h"
+#include "viewer/details_line.h"
 #include "viewer/preview.h"
 #include "viewer/viewer_window.h"
 
@@ -181,13 +182,15 @@ class ViewerWindowTest : public QObject {
     QTest::keyClick(window_->list(), Qt::Key_F);
     QVERIFY(preview->fits());
 
-    // The arrows and End move the selection in the list, not the files.
-    const QString first = window_->list()->currentId();
-    QTest::keyClick(window_->list(), Qt::Key_End);
-    QVERIFY(window_->list()->currentId() != first);
+    // The arrows, Home and End move the selection in the list, not the files. The file opens
+    // on its largest image, the last.
+    const QString last = window_->list()->currentId();
+    QCOMPARE(last, QStringLiteral("03203208"));
     QTest::keyClick(window_->list(), Qt::Key_Home);
-    QCOMPARE(window_->list()->currentId(), first);
-    QCOMPARE(QString::fromStdString(window_->preview()->image()->ID()), first);
+    QCOMPARE(window_->list()->currentId(), QStringLiteral("01601604"));
+    QCOMPARE(QString::fromStdString(window_->preview()->image()->ID()), QStringLiteral("01601604"));
+    QTest::keyClick(window_->list(), Qt::Key_End);
+    QCOMPARE(window_->list()->currentId(), last);
 
     QTest::keyClick(window_->list(), Qt::Key_Space);
     QCOMPARE(window_->currentFile(), masked_);
@@ -196,7 +199,7 @@ class ViewerWindowTest : public QObject {
 
     QApplication::clipboard()->clear();
     QTest::keyClick(window_->list(), Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->image().size(), QSize(16, 16));
+    QCOMPARE(QApplication::clipboard()->image().size(), QSize(32, 32));
 
     QCOMPARE(Action(*window_, "saveImage")->shortcut(), QKeySequence(QKeySequence::Save));
     QVERIFY(Action(*window_, "reload")->shortcuts().contains(QKeySequence(Qt::Key_F5)));
@@ -235,8 +238,8 @@ class ViewerWindowTest : public QObject {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("facts");
     QTest::newRow("bitmap") << "a-good.ico"
-                            << QStringList{"ID 01601604", "16 × 16",           "4 bpp",
-                                           "bitmap",      "16-colour palette", "at offset 38"};
+                            << QStringList{"ID 03203208",        "32 × 32",      "8 bpp", "bitmap",
+                                           "256-colour palette", "at offset 334"};
     QTest::newRow("cursor") << "c-cursor.cur"
                             << QStringList{"32 × 32", "bitmap", "hot spot 5, 9", "at offset 22"};
     QTest::newRow("png") << "e-png.ico"
@@ -351,11 +354,10 @@ class ViewerWindowTest : public QObject {
           .arg(image.HotSpotX())
           .arg(image.HotSpotY());
     };
-    // The list shows frame by frame, each frame's IDs ascending: 01601632 first.
-    QCOMPARE(shown(), QStringLiteral("01601632-2 at 5,6"));
-    QTest::keyClick(window_->list(), Qt::Key_Down);  // as the user selects: 03203232
-    QCOMPARE(window_->currentStep(), 0);
+    // The list shows frame by frame, each frame's IDs ascending. It opens on the larger size
+    // and shows it in the first step's frame, the second, whose row the list marks.
     QCOMPARE(shown(), QStringLiteral("03203232-2 at 7,8"));
+    QCOMPARE(window_->list()->currentId(), QStringLiteral("03203232-2"));
     QVERIFY(window_->detailsText().contains(QStringLiteral("step\u00A01\u00A0of\u00A03")));
     QVERIFY(window_->detailsText().contains(QStringLiteral("hot\u00A0spot\u00A07,\u00A08")));
     const struct {
@@ -371,6 +373,7 @@ class ViewerWindowTest : public QObject {
       QTest::keyClick(window_, move.forward ? Qt::Key_Period : Qt::Key_Comma);
       QCOMPARE(window_->currentStep(), move.step);
       QCOMPARE(shown(), QString::fromLatin1(move.image));
+      QCOMPARE(window_->list()->currentId() + " at", shown().section(' ', 0, 1));
     }
     // The second frame's 16 x 16: that size in every frame, the step kept.
     QTest::keyClick(window_->list(), Qt::Key_Down);
@@ -390,6 +393,7 @@ class ViewerWindowTest : public QObject {
     QVERIFY(window_->playing());
     QTRY_COMPARE_WITH_TIMEOUT(window_->currentStep(), 1, 20000);
     QVERIFY2(clock.elapsed() >= 500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(window_->list()->currentId(), QStringLiteral("01601632"));  // marked as it plays
     QTRY_COMPARE_WITH_TIMEOUT(window_->currentStep(), 2, 20000);
     QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
     QTest::keyClick(window_, Qt::Key_P);
@@ -400,6 +404,60 @@ class ViewerWindowTest : public QObject {
     QVERIFY(window_->open(good_));
     QVERIFY(!window_->playing());
     QVERIFY(!Action(*window_, "stepForward")->isEnabled());
+  }
+
+  // A file opens on the image the pick gives for the picture's size: the smallest that covers
+  // the picture's shorter side, else the largest; of equal sizes the deepest.
+  void opensOnTheBestImageForThePicture_data() {
+    QTest::addColumn<QList<QList<int>>>("images");  // width, height, bpp in file order
+    QTest::addColumn<int>("side");                  // the picture's shorter side
+    QTest::addColumn<QString>("id");
+    const QList<QList<int>> cursor = {{32, 32, 1},   {16, 16, 1},    {192, 192, 4},
+                                      {256, 256, 4}, {256, 256, 32}, {32, 32, 32}};
+    QTest::newRow("larger than every image: the largest, the deeper")
+        << cursor << 400 << "25625632";
+    QTest::newRow("the smallest that covers it") << cursor << 180 << "19219204";
+    QTest::newRow("of the two that cover it, the deeper") << cursor << 220 << "25625632";
+  }
+  void opensOnTheBestImageForThePicture() {
+    QFETCH(QList<QList<int>>, images);
+    QFETCH(int, side);
+    QFETCH(QString, id);
+    IconFileBuilder builder;
+    builder.Cursor();
+    for (const QList<int>& image : images) builder.Image(image[0], image[1], image[2]);
+    const QString path = Write(dir_.filePath("best.cur"), builder.Build());
+    window_->resize(1000, window_->height() - window_->preview()->height() + side);
+    QTRY_COMPARE(std::min(window_->preview()->width(), window_->preview()->height()), side);
+    QVERIFY(window_->open(path));
+    QCOMPARE(window_->list()->currentId(), id);
+    QCOMPARE(QString::fromStdString(window_->preview()->image()->ID()), id);
+  }
+
+  // The details break between two facts, never inside one, and no line begins or ends with
+  // the separator, at every width.
+  void detailsBreakBetweenFacts() {
+    QVERIFY(window_->open(cursor_));
+    const QStringList facts = window_->findChild<morvane::viewer::DetailsLine*>()->items();
+    QVERIFY(facts.size() >= 6);
+    const QString separator = QStringLiteral("\u00A0\u00A0·\u00A0\u00A0");
+    int most_lines = 0;
+    for (const int width : {900, 500, 320, 260, 200}) {
+      window_->resize(width, window_->height());
+      QTRY_VERIFY(window_->width() == width || window_->width() == window_->minimumWidth());
+      QCoreApplication::processEvents();
+      const QStringList lines = window_->detailsText().split(QLatin1Char('\n'));
+      most_lines = std::max<int>(most_lines, lines.size());
+      QStringList rejoined;
+      for (const QString& line : lines) {
+        QVERIFY2(!line.startsWith(QChar(0x00B7)) && !line.trimmed().endsWith(QChar(0x00B7)) &&
+                     !line.startsWith(QChar(0x00A0)) && !line.endsWith(QChar(0x00A0)),
+                 qPrintable(line));
+        rejoined << line.split(separator);
+      }
+      QCOMPARE(rejoined, facts);
+    }
+    QVERIFY(most_lines > 1);  // the narrow widths did break the line
   }
 
   void settingsAndRecentFilesOutliveTheWindow() {

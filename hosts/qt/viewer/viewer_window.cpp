@@ -34,6 +34,7 @@
 
 #include "qt/morvane_widget.h"
 #include "viewer/app_icon.h"
+#include "viewer/details_line.h"
 #include "viewer/image_facts.h"
 #include "viewer/preview.h"
 
@@ -129,10 +130,8 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
   auto* right = new QWidget(splitter_);
   auto* right_column = new QVBoxLayout(right);
   right_column->setContentsMargins(6, 6, 6, 0);
-  details_ = new QLabel(right);
+  details_ = new DetailsLine(right);
   details_->setObjectName(QStringLiteral("details"));
-  details_->setWordWrap(true);
-  details_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   preview_ = new Preview(right);
   right_column->addWidget(details_);
   right_column->addWidget(preview_, 1);
@@ -185,6 +184,7 @@ void ViewerWindow::BuildMenus() {
         this, QStringLiteral("Open"),
         current_.isEmpty() ? last_folder_ : QFileInfo(current_).path(),
         QStringLiteral("Icons and cursors (*.ico *.cur *.ani);;All files (*)"));
+    TakeFocusBack();
     if (!path.isEmpty()) open(path);
   });
   open_action->setShortcut(QKeySequence::Open);
@@ -212,6 +212,7 @@ void ViewerWindow::BuildMenus() {
         QFileDialog::getSaveFileName(this, QStringLiteral("Save Image as PNG"),
                                      DefaultImageName(QString::fromStdString(image->ID())),
                                      QStringLiteral("PNG images (*.png)"));
+    TakeFocusBack();
     if (!path.isEmpty() && !saveSelectedImage(path)) {
       ShowBanner(QStringLiteral("Could not write %1.").arg(QDir::toNativeSeparators(path)));
     }
@@ -223,6 +224,7 @@ void ViewerWindow::BuildMenus() {
     if (current_.isEmpty()) return;
     const QString folder = QFileDialog::getExistingDirectory(
         this, QStringLiteral("Export All Images to"), QFileInfo(current_).path());
+    TakeFocusBack();
     if (folder.isEmpty()) return;
     const int written = exportAllImages(folder);
     if (written < 0) {
@@ -264,7 +266,17 @@ void ViewerWindow::BuildMenus() {
   for (QAction* action : animation_actions_) action->setEnabled(false);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-  help->addAction(QStringLiteral("&About Morvane"), list_, &MorvaneWidget::showAboutBox);
+  help->addAction(QStringLiteral("&About Morvane"), this, [this] {
+    list_->showAboutBox();
+    TakeFocusBack();
+  });
+}
+
+void ViewerWindow::TakeFocusBack() {
+  // A window manager gives the focus back to the window a dialog leaves; without one (a plain X
+  // server, a kiosk) the focus goes to the root and keys reach nothing until a click.
+  activateWindow();
+  if (focusWidget() == nullptr) list_->setFocus();
 }
 
 void ViewerWindow::BuildViewMenu(QMenu* view) {
@@ -303,6 +315,7 @@ void ViewerWindow::BuildViewMenu(QMenu* view) {
     const QColor chosen = QColorDialog::getColor(
         preview_->background().isValid() ? preview_->background() : QColor(0x40, 0x70, 0xa0), this,
         QStringLiteral("Background Colour"));
+    TakeFocusBack();
     if (chosen.isValid()) preview_->setBackground(chosen);
   });
   connect(backgrounds, &QMenu::aboutToShow, this, [this, background_group, custom] {
@@ -452,7 +465,7 @@ bool ViewerWindow::open(const QString& path) {
   RememberRecent(QFileInfo(path).absoluteFilePath());
   Watch(path);
   setWindowTitle(QStringLiteral("%1 - Morvane viewer").arg(QFileInfo(path).fileName()));
-  SelectImage({});
+  SelectImage(BestImageId());
   UpdateStatus();
   return true;
 }
@@ -468,12 +481,23 @@ void ViewerWindow::reload() {
 
 void ViewerWindow::SelectImage(const QString& id) {
   Morvane& control = list_->control();
+  std::shared_ptr<cImage> image = control.Images()->ItemByKey(id.toStdString());
+  if (image == nullptr) image = control.Images()->ItemByKey(BestImageId().toStdString());
   // By the record: a put of a number or of numeric text (as every ID is) is a display index.
-  if (const std::shared_ptr<cImage> image = control.Images()->ItemByKey(id.toStdString())) {
-    control.setSelectedItem(host::Variant(image));
-  } else {
-    control.letSelectedItem(host::Variant(std::int32_t{1}));
+  if (image != nullptr) control.setSelectedItem(host::Variant(image));
+}
+
+QString ViewerWindow::BestImageId() const {
+  const cImages& images = *list_->control().Images();
+  std::vector<ImageShape> shapes;
+  for (std::int32_t i = 1; i <= images.Count(); ++i) {
+    const cImage& image = *images.ItemAt(i);
+    shapes.push_back({image.Width(), image.Height(), image.BPP()});
   }
+  if (shapes.empty()) return {};
+  const int side = std::max(1, std::min(preview_->width(), preview_->height()));
+  const std::size_t best = RankImagesForSize(shapes, side).front();
+  return QString::fromStdString(images.ItemAt(static_cast<std::int32_t>(best) + 1)->ID());
 }
 
 void ViewerWindow::Watch(const QString& path) {
@@ -586,6 +610,13 @@ void ViewerWindow::stepBack() {
 
 void ViewerWindow::ShowStep(int step) {
   step_ = step;
+  // The list marks the row of the image shown: the step's frame's image of the selected size.
+  if (const std::shared_ptr<cImage> selected = SelectedImage()) {
+    std::size_t ignored = 0;
+    const std::shared_ptr<cImage> shown = StepImage(*selected, ignored);
+    if (shown != nullptr && shown != selected)
+      list_->control().setSelectedItem(host::Variant(shown));
+  }
   ShowPicture();
   if (!playing_) return;
   // A step of 0 jiffies shows for one, so that playing does not spin.
@@ -593,6 +624,23 @@ void ViewerWindow::ShowStep(int step) {
   const IconAnimation::Step least{shown.frame, std::max<std::uint32_t>(shown.jiffies, 1)};
   step_timer_.start(static_cast<int>(
       std::min<std::int64_t>(least.Milliseconds(), std::numeric_limits<int>::max())));
+}
+
+std::shared_ptr<cImage> ViewerWindow::StepImage(const cImage& selected,
+                                                std::size_t& index_in_frame) const {
+  const IconAnimation::Frame& frame =
+      animation_->frames[static_cast<std::size_t>(animation_->steps[step_].frame)];
+  std::vector<std::shared_ptr<cImage>> candidates;
+  std::vector<ImageShape> shapes;
+  // The frame's images are the document's records; a frame's file holds at least one.
+  for (const std::string& each : frame.image_ids) {
+    candidates.push_back(list_->control().Images()->ItemByKey(each));
+    shapes.push_back(
+        {candidates.back()->Width(), candidates.back()->Height(), candidates.back()->BPP()});
+  }
+  if (candidates.empty()) return nullptr;
+  index_in_frame = RankImagesForSize(shapes, std::max(selected.Width(), selected.Height())).front();
+  return candidates[index_in_frame];
 }
 
 void ViewerWindow::ShowSelected(const QString& /*id*/) {
@@ -610,20 +658,11 @@ void ViewerWindow::ShowPicture() {
   std::int64_t frame_offset = 0, frame_size = 0;
   int index = 0;
   if (animation_ != nullptr && image != nullptr) {
-    const IconAnimation::Frame& frame =
-        animation_->frames[static_cast<std::size_t>(animation_->steps[step_].frame)];
-    std::vector<std::shared_ptr<cImage>> candidates;
-    std::vector<ImageShape> shapes;
-    // The frame's images are the document's records; a frame's file holds at least one.
-    for (const std::string& each : frame.image_ids) {
-      candidates.push_back(control.Images()->ItemByKey(each));
-      shapes.push_back(
-          {candidates.back()->Width(), candidates.back()->Height(), candidates.back()->BPP()});
-    }
-    if (!candidates.empty()) {
-      const std::size_t pick =
-          RankImagesForSize(shapes, std::max(image->Width(), image->Height())).front();
-      image = candidates[pick];
+    std::size_t pick = 0;
+    if (std::shared_ptr<cImage> shown = StepImage(*image, pick)) {
+      const IconAnimation::Frame& frame =
+          animation_->frames[static_cast<std::size_t>(animation_->steps[step_].frame)];
+      image = std::move(shown);
       index = static_cast<int>(pick);
       frame_offset = frame.offset;
       frame_size = frame.size;
@@ -638,7 +677,7 @@ void ViewerWindow::ShowPicture() {
   for (QAction* action : image_actions_) action->setEnabled(image != nullptr);
   for (QAction* action : file_actions_) action->setEnabled(!current_.isEmpty());
   if (image == nullptr) {
-    details_->clear();
+    details_->setItems({});
     return;
   }
   const QString id = QString::fromStdString(image->ID());
@@ -679,9 +718,7 @@ void ViewerWindow::ShowPicture() {
                  .arg(step.frame + 1)
                  .arg(step.Milliseconds());
   }
-  // Lines break between the facts, not inside one.
-  for (QString& part : parts) part.replace(QLatin1Char(' '), QChar(0x00A0));
-  details_->setText(parts.join(QStringLiteral("  ·  ")));
+  details_->setItems(parts);
 }
 
 void ViewerWindow::UpdateStatus() {

@@ -31,6 +31,7 @@ class cImage;
 
 namespace morvane::viewer {
 
+class DetailsLine;
 class Preview;
 
 class ViewerWindow final : public QMainWindow {
@@ -45,7 +46,9 @@ class ViewerWindow final : public QMainWindow {
   explicit ViewerWindow(QWidget* parent = nullptr);
   ~ViewerWindow() override;
 
-  // Shows the file in the list and selects its first image. A file that does not load leaves
+  // Shows the file in the list and selects the image to show at the picture's size (the pick
+  // among its images for the picture's shorter side: the smallest that covers it, else the
+  // largest, the deepest of equal sizes). A file that does not load leaves
   // the file shown before in place and says why in the banner, with the file's name, until a
   // file loads. False when it did not load.
   bool open(const QString& path);
@@ -65,7 +68,8 @@ class ViewerWindow final : public QMainWindow {
 
   // Of an animated cursor: the step whose frame the picture shows (from 0) and whether the steps
   // move on by themselves, each after its own time. Stepping wraps round; the picture shows the
-  // step's frame's image of the selected image's size (the pick among the frame's images).
+  // step's frame's image of the selected image's size (the pick among the frame's images), and
+  // the list selects that image's row.
   int currentStep() const { return step_; }
   bool playing() const { return playing_; }
   void setPlaying(bool on);
@@ -87,6 +91,8 @@ class ViewerWindow final : public QMainWindow {
 
  private:
   void BuildMenus();
+  // After a dialog closes: the window takes the keyboard again.
+  void TakeFocusBack();
   void BuildViewMenu(QMenu* view);
   void RestoreSettings();
   // Gives the list the width its thumbnails take.
@@ -98,8 +104,13 @@ class ViewerWindow final : public QMainWindow {
   void ShowStep(int step);
   // Takes up the animation of the file loaded, when it is a new one.
   void FollowAnimation();
-  // Selects the image with the ID, or the first when the file has none such.
+  // Selects the image with the ID, or the best for the picture's size when the file has none
+  // such.
   void SelectImage(const QString& id);
+  QString BestImageId() const;
+  // Of an animated cursor: the image of the step's frame of the selected image's size, with its
+  // place among the frame's images; null when the frame holds none.
+  std::shared_ptr<cImage> StepImage(const cImage& selected, std::size_t& index_in_frame) const;
   void ShowBanner(const QString& text);
   void RememberRecent(const QString& path);
   void RebuildRecentMenu();
@@ -112,7 +123,7 @@ class ViewerWindow final : public QMainWindow {
 
   MorvaneWidget* list_ = nullptr;
   Preview* preview_ = nullptr;
-  QLabel* details_ = nullptr;
+  DetailsLine* details_ = nullptr;
   QWidget* banner_ = nullptr;
   QLabel* banner_text_ = nullptr;
   QSplitter* splitter_ = nullptr;

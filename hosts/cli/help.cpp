@@ -62,9 +62,9 @@ and the others are still listed.
                 166.66666666666666)}], "DroppedSteps", "Title", "Artist"}}
   --json-array  the same objects in one JSON array
 Strings are UTF-8. In a file name that is not UTF-8, each byte that is not part of UTF-8 is
-written as \udcXX, XX the byte in hexadecimal (Python reads the name back with
-.encode("utf-8", "surrogateescape")). Titles and artists are UTF-8 already: their bytes that
-are not UTF-8 were read as Latin-1.
+written as \udcXX, XX the byte in hexadecimal (in Python, .encode("utf-8", "surrogateescape")
+of the string gives the name's bytes back). Titles and artists are UTF-8 already: their bytes
+that are not UTF-8 were read as Latin-1.
 Examples:
   morvane info app.ico
   morvane info --json icons/*.ico | jq .ItemsCount
@@ -80,7 +80,7 @@ their mask: opaque where the mask bit is clear, transparent where it is set. A p
 bit is set but whose colour is not black, which the control ORs into what lies below (inverting
 cursors use them), is written transparent with its colour kept in the red, green and blue
 channels. A file that does not load is reported and the others are still extracted; the exit
-status is then 1.
+status is then 1. N is the display index: info's #, pick's index and the JSON's "Index".
 Examples:
   morvane extract app.ico -o out        out/app-01601604.png, out/app-03203232.png, ...
   morvane extract --id 04804832 *.ico
@@ -127,11 +127,12 @@ Examples:
      "morvane draw FILE (--id ID | --index N) [--size WxH] [--at X,Y] [--canvas WxH]\n"
      "       [--src X,Y,W,H] [--quality Q] [--background COLOR|transparent] -o OUT.png",
      R"(
-Draws one image (by ID, or by display index N) through its Render method into the rectangle
-at X,Y (default 0,0) of size WxH (default the image's) on a canvas (default the draw size,
-each side 1 to 32767) filled with the background (default white; a colour as below), and
-writes the canvas as PNG. --background transparent (or none) leaves the canvas transparent
-and writes RGBA. --src picks the source rectangle (a width or height of 0: the whole image's).
+Draws one image (by ID, or by display index N: info's #, pick's index and the JSON's "Index")
+through its Render method into the rectangle at X,Y (default 0,0) of size WxH (default the
+image's) on a canvas (default the draw size, each side 1 to 32767) filled with the background
+(default white; a colour as below), and writes the canvas as PNG. --background transparent
+(or none) leaves the canvas transparent and writes RGBA. --src picks the source rectangle (a
+width or height of 0: the whole image's).
   --quality Q   the interpolation of 32-bpp images: default|0, low|1, high|2, bilinear|3,
                 bicubic|4, nearest|5, hq-bilinear|6, hq-bicubic|7. default, low and bilinear
                 draw alike, as do high and hq-bicubic. Images of 8 bpp and less are drawn

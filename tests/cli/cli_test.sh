@@ -432,14 +432,17 @@ expect_same "info rows of many images" "$(printf '%s\n' \
   '  121  01601632         16      16   32  bitmap   1128  16x16 ARGB color')" \
   "$(sed -n '2p;3p;102p;123p' "$scratch/out")"
 [ -z "$(grep ' $' "$scratch/out")" ] && passes=$((passes + 1)) || { echo "FAIL info: a line ends in a space"; failures=$((failures + 1)); }
+check "info of a 16-bpp image" 0 "$morvane" info "$samples/app.ico"
+expect_out "16-bpp row" '^  2  02002016     20      20   16  bitmap        920  20x20$'
 check "info of a 16-bpp image" 0 "$morvane" info --json "$samples/app.ico"
 expect_out "16-bpp caption is the size and a space" '"ID": "02002016", .*"Text": "20x20 "'
 
 # --- info --json of a file name that is not UTF-8: escaped, and read back byte for byte ---
-odd=$(printf 'n\377me-\303\251.cur')
+# A stray byte, UTF-8 (kept) and an overlong form of / (not UTF-8).
+odd=$(printf 'n\377me-\303\251-\300\257.cur')
 cp "$fx/one.cur" "$scratch/$odd"
 check "info json of a name that is not UTF-8" 0 "$morvane" info --json "$scratch/$odd"
-expect_out "name that is not UTF-8" 'n\\udcffme-é.cur"'
+expect_out "name that is not UTF-8" 'n\\udcffme-é-\\udcc0\\udcaf.cur"'
 if python3 -c '
 import json, sys
 name = json.loads(open(sys.argv[1]).read())["Filename"]

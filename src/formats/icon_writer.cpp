@@ -307,8 +307,19 @@ WrittenFile WriteIconFile(IconFileType type, std::span<const IconImage> images) 
   Put16(file.bytes, 0);
   Put16(file.bytes, static_cast<std::uint32_t>(type));
   Put16(file.bytes, static_cast<std::uint32_t>(entries.size()));
+  // PNG entries come first, in the directory and in the data: a reader that goes through the
+  // file once (gdk-pixbuf's) misreads the bitmap it chooses when PNG data follows it, and others
+  // list the images in the order of their data.
+  std::stable_partition(entries.begin(), entries.end(),
+                        [](const Entry& entry) { return entry.written.storage == IconStorage::Png; });
+  std::vector<std::int64_t> offsets(entries.size());
   std::int64_t offset = kDirectoryHeaderBytes + kDirectoryEntryBytes * std::int64_t(entries.size());
-  for (const Entry& entry : entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    offsets[i] = offset;
+    offset += entries[i].written.bytes;
+  }
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& entry = entries[i];
     const WrittenEntry& written = entry.written;
     // A side of 256 or more is 0: readers take a PNG entry's size from its header.
     file.bytes.push_back(static_cast<std::uint8_t>(written.width >= 256 ? 0 : written.width));
@@ -323,13 +334,12 @@ WrittenFile WriteIconFile(IconFileType type, std::span<const IconImage> images) 
       Put16(file.bytes, static_cast<std::uint32_t>(written.depth));
     }
     Put32(file.bytes, static_cast<std::uint32_t>(written.bytes));
-    Put32(file.bytes, static_cast<std::uint32_t>(offset));
-    offset += written.bytes;
+    Put32(file.bytes, static_cast<std::uint32_t>(offsets[i]));
+    file.entries.push_back(written);
   }
-  for (Entry& entry : entries) {
+  for (const Entry& entry : entries) {
     const std::span<const std::uint8_t> bytes = entry.bytes();
     file.bytes.insert(file.bytes.end(), bytes.begin(), bytes.end());
-    file.entries.push_back(entry.written);
   }
   return file;
 }

@@ -61,7 +61,7 @@ struct WrittenFile {
   bool ok() const { return error.empty(); }
 };
 
-// The file of the images, in their order.
+// The file of the images: the PNG entries first, then the bitmaps, each in the order given.
 [[nodiscard]] WrittenFile WriteIconFile(IconFileType type, std::span<const IconImage> images);
 
 // How many of bytes, which start an entry's data as a file stores it, that entry holds: a PNG

@@ -125,17 +125,20 @@ TEST_F(WriterTest, DirectoryAndBitmapFieldsAreThePlainForm) {
   EXPECT_EQ(Le16(b, 0), 0u);
   EXPECT_EQ(Le16(b, 2), 1u);
   EXPECT_EQ(Le16(b, 4), 2u);
-  // Entry 1: 3 x 2, 2 colours, planes 1, 1 bpp; 40 + 8 + (4 + 4) x 2 bytes at 38.
-  EXPECT_EQ(Bytes(b.begin() + 6, b.begin() + 14), (Bytes{3, 2, 2, 0, 1, 0, 1, 0}));
-  EXPECT_EQ(Le32(b, 14), 64u);
+  // The PNG entry comes first, whatever the order given: 0 x 0 for 256, no colour count,
+  // planes 1, 32 bpp, right after the directory.
+  EXPECT_EQ(Bytes(b.begin() + 6, b.begin() + 14), (Bytes{0, 0, 0, 0, 1, 0, 32, 0}));
   EXPECT_EQ(Le32(b, 18), 38u);
-  // Entry 2: 0 x 0 for 256, no colour count, planes 1, 32 bpp, right after entry 1.
-  EXPECT_EQ(Bytes(b.begin() + 22, b.begin() + 30), (Bytes{0, 0, 0, 0, 1, 0, 32, 0}));
-  EXPECT_EQ(Le32(b, 34), 38u + 64u);
-  EXPECT_EQ(Le32(b, 34) + Le32(b, 30), b.size());
-  EXPECT_EQ(b[102], 0x89);
+  EXPECT_EQ(b[38], 0x89);
+  // Then the bitmap: 3 x 2, 2 colours, planes 1, 1 bpp; 40 + 8 + (4 + 4) x 2 bytes, after the
+  // PNG data, ending the file.
+  EXPECT_EQ(Bytes(b.begin() + 22, b.begin() + 30), (Bytes{3, 2, 2, 0, 1, 0, 1, 0}));
+  EXPECT_EQ(Le32(b, 30), 64u);
+  EXPECT_EQ(Le32(b, 34), 38u + Le32(b, 14));
+  EXPECT_EQ(Le32(b, 34) + 64u, b.size());
+  EXPECT_EQ(file.entries[0].storage, IconStorage::Png);
   // The bitmap header: 40 bytes, 3 wide, 4 high (colour and mask), 1 plane, 1 bpp, 16 bytes.
-  const std::size_t h = 38;
+  const std::size_t h = Le32(b, 34);
   EXPECT_EQ(Le32(b, h), 40u);
   EXPECT_EQ(Le32(b, h + 4), 3u);
   EXPECT_EQ(Le32(b, h + 8), 4u);
@@ -153,8 +156,8 @@ TEST_F(WriterTest, DirectoryAndBitmapFieldsAreThePlainForm) {
 TEST_F(WriterTest, CursorHotSpotsAreWrittenInsideTheImage) {
   const Picture picture = MakePicture(32, 24);
   const IconImage images[] = {
-      {.rgba = picture.view(), .storage = IconStorage::Bitmap, .hot_spot_x = 5, .hot_spot_y = 17},
-      {.rgba = picture.view(), .storage = IconStorage::Png, .hot_spot_x = 40, .hot_spot_y = -3},
+      {.rgba = picture.view(), .storage = IconStorage::Png, .hot_spot_x = 5, .hot_spot_y = 17},
+      {.rgba = picture.view(), .storage = IconStorage::Bitmap, .hot_spot_x = 40, .hot_spot_y = -3},
   };
   const WrittenFile file = WriteIconFile(IconFileType::Cursor, images);
   ASSERT_TRUE(file.ok()) << file.error;

@@ -7,6 +7,7 @@ set(MORVANE_LAYERS
   control
   interaction
   view
+  themes
   document
   formats
   raster

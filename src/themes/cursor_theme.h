@@ -53,8 +53,8 @@ struct ThemeImport {
 
 // The themes of a scheme source: an .inf file (each scheme it sets up, its files found in the
 // .inf's folder and below, their names in any case) or a folder of cursor and animated-cursor
-// files (its .inf when it holds one, else its files by their usual role names). A role whose
-// file the .inf names but the folder lacks is taken by its usual name when a file has it.
+// files (its .inf when it holds one, else its files by their usual role names). A role the .inf
+// names no file for, or one the folder lacks, is taken by its usual name when a file has it.
 [[nodiscard]] ThemeImport ImportCursorScheme(const std::string& source, const ImportOptions& options);
 
 struct ThemeExport {

@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <set>
 
@@ -300,6 +304,35 @@ TEST(ThemeImport, AFolderWithoutAnInstallerIsMappedByFileNames) {
   EXPECT_THAT(none.error, testing::HasSubstr("neither an .inf file nor a folder"));
 }
 
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Runs the shell command; its exit status, its standard output and error in output.
+int RunShell(const std::string& command, std::string& output) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return -1;
+  output.clear();
+  char buffer[65536];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// "width height xhot yhot pixels...", as xfixes_probe prints an image.
+std::string ServerLine(const XcursorImage& image) {
+  std::string line = std::to_string(image.width) + " " + std::to_string(image.height) + " " +
+                     std::to_string(image.hot_spot_x) + " " + std::to_string(image.hot_spot_y);
+  char hex[10];
+  for (const std::uint32_t pixel : image.pixels) {
+    std::snprintf(hex, sizeof hex, " %08x", pixel);
+    line += hex;
+  }
+  return line;
+}
+
 // The imported theme through the X cursor library, every name at every size; then exported and
 // read back as Windows cursors.
 TEST(ThemeImport, TheXLibraryFindsEveryNameAndAnExportGivesTheSourceBack) {
@@ -336,6 +369,28 @@ TEST(ThemeImport, TheXLibraryFindsEveryNameAndAnExportGivesTheSourceBack) {
           EXPECT_EQ(seen[i].pixels, expected[i].pixels) << name << " at " << size;
         }
       }
+    }
+  }
+
+  // The display server, given the theme's cursors by name at two sizes, shows our images.
+  if (std::string(MORVANE_XVFB_RUN).empty()) {
+    std::cout << "xvfb-run is not installed: the display server's view is not checked\n";
+  } else {
+    for (const std::int32_t size : {32, 48}) {
+      std::string output;
+      ASSERT_EQ(RunShell(Quoted(MORVANE_XVFB_RUN) + " -a env XCURSOR_PATH=" + Quoted(icons.string()) +
+                        " XCURSOR_THEME=Proof XCURSOR_SIZE=" + std::to_string(size) + " " +
+                        Quoted(MORVANE_XFIXES_PROBE) + " default left_ptr top_left_arrow",
+                    output),
+                0)
+          << output;
+      const formats::XcursorRead arrow =
+          formats::ReadXcursor(test_support::ReadBytes((icons / "Proof/cursors/default").string()));
+      const auto image = std::find_if(arrow.content.images.begin(), arrow.content.images.end(),
+                                      [&](const XcursorImage& i) { return i.width == size; });
+      ASSERT_NE(image, arrow.content.images.end());
+      const std::string line = ServerLine(*image);
+      EXPECT_EQ(output, line + "\n" + line + "\n" + line + "\n") << "at " << size;
     }
   }
 
@@ -387,6 +442,64 @@ TEST(ThemeImport, TheXLibraryFindsEveryNameAndAnExportGivesTheSourceBack) {
                 Premultiplied(Picture(32, kBusyFrames[kBusySequence[k]].seed)))
           << k;
     }
+  }
+}
+
+// The tool: a scheme of two into two themes, one of them back to a scheme, one cursor each way.
+TEST(ThemeTool, ImportExportAndConvert) {
+  const std::string cli = MORVANE_CLI;
+  if (cli.empty()) GTEST_SKIP() << "the tool is not built";
+  ScratchDir scratch;
+  const std::string inf = WriteScheme(scratch);
+  const std::string out = scratch.Path("themes");
+  std::string output;
+  ASSERT_EQ(RunShell(Quoted(cli) + " theme import " + Quoted(inf) + " -o " + Quoted(out) + " --sizes 24,32", output), 0)
+      << output;
+  EXPECT_THAT(output, testing::HasSubstr("Test \"Scheme\": Help Select: help.cur is not there"));
+  EXPECT_THAT(output, testing::HasSubstr(out + "/Test _Scheme_: Test \"Scheme\", 3 roles at sizes 24,32"));
+  EXPECT_THAT(output, testing::HasSubstr("not found (from Adwaita): Help Select, Working in Background, Precision Select"));
+  const fs::path theme = fs::path(out) / "Test _Scheme_";
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(theme / "cursors/default")));
+  EXPECT_TRUE(fs::is_symlink(theme / "cursors/left_ptr"));
+  EXPECT_TRUE(fs::is_regular_file(fs::path(out) / "Second; scheme/index.theme"));
+
+  const std::string windows = scratch.Path("windows");
+  ASSERT_EQ(RunShell(Quoted(cli) + " theme export " + Quoted(theme.string()) + " -o " + Quoted(windows), output), 0)
+      << output;
+  for (const char* file : {"install.inf", "pointer.cur", "busy.ani", "text.cur"}) {
+    EXPECT_TRUE(fs::is_regular_file(fs::path(windows) / file)) << file;
+  }
+
+  const std::string xcursor = scratch.Path("busy");
+  ASSERT_EQ(RunShell(Quoted(cli) + " convert " + Quoted(windows + "/busy.ani") + " " + Quoted(xcursor), output), 0)
+      << output;
+  const formats::XcursorRead busy = formats::ReadXcursor(test_support::ReadBytes(xcursor));
+  ASSERT_TRUE(busy.ok()) << busy.error;
+  EXPECT_EQ(busy.content.images.size(), 2 * std::size(kBusySequence));  // 24 and 32, a step each
+  const std::string back = scratch.Path("back.ani");
+  ASSERT_EQ(RunShell(Quoted(cli) + " convert " + Quoted(xcursor) + " " + Quoted(back), output), 0) << output;
+  IconDocument document({});
+  document.Clear();
+  ASSERT_TRUE(document.LoadIconFile(back));
+  ASSERT_NE(document.Animation(), nullptr);
+  EXPECT_EQ(document.Animation()->steps.size(), std::size(kBusySequence));
+
+  const struct {
+    std::string args;
+    int status;
+    const char* line;
+  } refusals[] = {
+      {"convert " + Quoted(xcursor) + " " + Quoted(scratch.Path("x.cur")), 1, "animates: OUT should be a .ani file"},
+      {"convert " + Quoted(xcursor) + " " + Quoted(xcursor), 1, "is the input itself"},
+      {"theme import " + Quoted(scratch.Path("none")) + " -o " + Quoted(out), 1, "neither an .inf file nor a folder"},
+      {"theme import " + Quoted(inf), 2, "import needs -o THEME_DIR"},
+      {"theme import " + Quoted(inf) + " -o x --sizes 24,0", 2, "--sizes wants different sides from 1 to 1024"},
+      {"theme export " + Quoted(windows) + " -o x", 1, "is not a cursor theme"},
+  };
+  for (const auto& r : refusals) {
+    EXPECT_EQ(RunShell(Quoted(cli) + " " + r.args, output), r.status) << r.args;
+    EXPECT_THAT(output, testing::HasSubstr(r.line)) << r.args;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
   }
 }
 

@@ -281,6 +281,7 @@ TEST_F(AnimatedCursorTest, PngFramesLeftForFirstUseDecodeTheirOwnData) {
     alone.Clear();
     ASSERT_TRUE(alone.LoadIconData(frames[f]));
     const auto index = static_cast<std::int32_t>(f + 1);
+    EXPECT_TRUE(document_.Images()->ItemAt(index)->DecodePixels());
     EXPECT_EQ(PixelBytes(*document_.Images()->ItemAt(index)->ColorDIB()),
               PixelBytes(*alone.Images()->ItemAt(1)->ColorDIB()))
         << "frame " << f + 1;

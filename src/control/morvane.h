@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -151,6 +152,14 @@ class Morvane {
   void CalcVisibleRange();
   void DrawList();
   void OnScrollChange();
+  // The put of SelectedItem for a record, or null for Nothing: what setSelectedItem does with an
+  // image, and how a display index or a key selects.
+  void Select(const std::shared_ptr<cImage>& image);
+  // The put of any value: its record (null when it is none), whether it is Nothing, and the ID
+  // it names (a record's or a row record's).
+  void PutSelection(const std::shared_ptr<cImage>& image, bool nothing,
+                    std::optional<std::string> value_id);
+  // Selects the image at display position pos (from 0) unless a selection by index is running.
   void SelectIndex(std::int32_t pos);
   void ApplyAmbientFont();
   // The image record of a painted row: the record under the row's ID, or null.

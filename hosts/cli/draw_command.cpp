@@ -161,9 +161,7 @@ int RunDraw(const std::vector<std::string>& args) {
   const bool written =
       !transparent ? headless::WriteSurfacePng(out, surfaces[0].lpBits(), canvas_width,
                                                canvas_height, surfaces[0].BytesPerScanline())
-                   : WriteRgbaPng(out, PictureFromBlackAndWhite(
-                                           surfaces[0].lpBits(), surfaces[1].lpBits(), canvas_width,
-                                           canvas_height, surfaces[0].BytesPerScanline()));
+                   : WriteRgbaPng(out, PictureFromBlackAndWhite(surfaces[0], surfaces[1]));
   if (!written) {
     std::cerr << "morvane draw: cannot write " << out << '\n';
     return kExitFailed;

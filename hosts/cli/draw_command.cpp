@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string_view>
 
+#include <morvane/control/interpolation_modes.h>
 #include <morvane/raster/dib.h>
 #include <morvane/platform/gdi.h>
 #include <morvane/platform/paint.h>
@@ -19,8 +20,12 @@
 namespace morvane::cli {
 namespace {
 
-constexpr std::array<std::string_view, 8> kInterpolations = {
-    "default", "low", "high", "bilinear", "bicubic", "nearest", "hq-bilinear", "hq-bicubic"};
+// The words --quality takes, in mode order.
+constexpr auto kInterpolationTokens = [] {
+  std::array<std::string_view, kInterpolationModes.size()> tokens{};
+  for (std::size_t m = 0; m < tokens.size(); ++m) tokens[m] = kInterpolationModes[m].token;
+  return tokens;
+}();
 
 // "X,Y" or "X,Y,W,H": whole numbers, each in the 32-bit range.
 std::optional<std::vector<std::int32_t>> ParseList(const std::string& text, std::size_t count) {
@@ -98,11 +103,14 @@ int RunDraw(const std::vector<std::string>& args) {
       if (!v) return usage("--src wants X,Y,W,H");
       src = *v;
     } else if (arg == "--quality") {
-      const auto parsed = ParseNamed(value, kInterpolations);
+      const auto parsed = ParseNamed(value, kInterpolationTokens);
       if (!parsed) {
-        return usage(
-            "--quality wants 0 to 7 or default, low, high, bilinear, bicubic, nearest, "
-            "hq-bilinear, hq-bicubic");
+        std::string problem =
+            "--quality wants 0 to " + std::to_string(kInterpolationTokens.size() - 1) + " or";
+        for (const std::string_view token : kInterpolationTokens) {
+          problem += (token == kInterpolationTokens.front() ? " " : ", ") + std::string(token);
+        }
+        return usage(problem);
       }
       quality = *parsed;
     } else if (arg == "--background") {

@@ -6,6 +6,7 @@
 // host's user-interface thread only; documents and their drawing may also run on other threads.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -51,8 +52,48 @@ inline constexpr emvBorder kThumbBorderStyle = mvoThinRaisedDark;
 inline constexpr emvBorder kLabelBorderStyle = mvoThinSunkenDark;
 }  // namespace design_defaults
 
+class Morvane;
+
+// One of the eight design-time properties, which a property bag saves and a form stores.
+// Persistence, the defaults of a new control and a toolkit's property editor (its writes and
+// resets) all go through Morvane::DesignProperties() rather than naming each property.
+class DesignProperty {
+ public:
+  using Get = host::Variant (*)(const Morvane& control);
+  using Put = void (*)(Morvane& control, const host::Variant& value);
+
+  // The name the bag, the automation interface and a form use.
+  std::string_view name;
+  // What a new control holds, in the type the bag is given it; a bag leaves it out.
+  host::Variant default_value;
+  // The value as the property's getter reads it.
+  Get get;
+  // A put through the property's setter, which clamps, notifies the container and brings the
+  // view up to date; a value that does not convert to the setter's type changes nothing.
+  Put put;
+  // The value as the bag saves it: the stored field, in the field's type.
+  Get saved;
+
+ private:
+  friend class Morvane;
+  DesignProperty(std::string_view its_name, host::Variant its_default, Get its_get, Put its_put,
+                 Get its_saved, Put its_restore)
+      : name(its_name),
+        default_value(std::move(its_default)),
+        get(its_get),
+        put(its_put),
+        saved(its_saved),
+        restore(its_restore) {}
+  // A saved value back into the field, taken when it converts to the field's width (otherwise
+  // the field keeps what it holds), and nothing else: ReadProperties applies them together.
+  Put restore;
+};
+
 class Morvane {
  public:
+  // The design-time properties, in the order a bag saves them.
+  static const std::array<DesignProperty, 8>& DesignProperties();
+
   // Creation: starts the alpha-drawing library for this instance and sets the defaults; when it
   // cannot be started, says so in a message box and keeps zero settings.
   explicit Morvane(std::shared_ptr<host::ContainerSite> site);

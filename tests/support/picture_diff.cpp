@@ -3,6 +3,7 @@
 #include "support/picture_diff.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -15,28 +16,36 @@ namespace {
 
 using platform::ConstPixelView;
 
-// The picture as an RGBA PNG; a view of another depth gives an empty picture.
+bool Comparable(ConstPixelView view) {
+  return view.bits_per_pixel == 24 || view.bits_per_pixel == 32;
+}
+
+// The picture as an RGBA PNG, opaque at 24 bpp.
 PngPicture PictureOf(ConstPixelView view) {
   PngPicture picture;
-  if (view.empty() || view.bits_per_pixel != 32) return picture;
   picture.width = static_cast<std::uint32_t>(view.width);
   picture.height = static_cast<std::uint32_t>(view.height);
   for (std::int32_t y = 0; y < view.height; ++y) {
     for (std::int32_t x = 0; x < view.width; ++x) {
       const std::uint8_t* p = view.At(x, y);
-      picture.samples.insert(picture.samples.end(), {p[2], p[1], p[0], p[3]});
+      const std::uint16_t alpha = view.bits_per_pixel == 32 ? p[3] : 255;
+      picture.samples.insert(picture.samples.end(), {p[2], p[1], p[0], alpha});
     }
   }
   return picture;
 }
 
-// Where a picture of this name goes.
+// Where a picture of this name goes: letters, digits, '-' and '_' kept, the rest made '_'.
 std::string PathOf(const std::string& name, const char* which) {
+  std::string file = name;
+  for (char& c : file) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
+  }
   const char* folder = std::getenv("MORVANE_TEST_PICTURES");
   const std::filesystem::path base = folder != nullptr && *folder != '\0'
                                          ? std::filesystem::path(folder)
                                          : std::filesystem::current_path();
-  return (base / (name + "-" + which + ".png")).string();
+  return (base / (file + "-" + which + ".png")).string();
 }
 
 }  // namespace
@@ -44,17 +53,19 @@ std::string PathOf(const std::string& name, const char* which) {
 std::string CompareDrawings(const std::string& name, ConstPixelView expected,
                             ConstPixelView actual, bool with_alpha) {
   std::ostringstream out;
-  if (expected.bits_per_pixel != 32 || actual.bits_per_pixel != 32) {
-    out << "only 32-bpp drawings compare: " << expected.bits_per_pixel << " and "
-        << actual.bits_per_pixel << " bpp";
+  if (!Comparable(expected) || expected.bits_per_pixel != actual.bits_per_pixel) {
+    out << "only drawings of 24 or 32 bpp, both the same, compare: " << expected.bits_per_pixel
+        << " and " << actual.bits_per_pixel << " bpp";
     return out.str();
   }
-  if (expected.width != actual.width || expected.height != actual.height) {
+  if (expected.width != actual.width || expected.height != actual.height ||
+      expected.empty() != actual.empty()) {
     out << "the drawings differ in size: " << expected.width << " x " << expected.height
         << " expected, " << actual.width << " x " << actual.height << " drawn";
     return out.str();
   }
-  const int channels = with_alpha ? 4 : 3;
+  if (expected.empty()) return {};
+  const int channels = with_alpha && expected.bits_per_pixel == 32 ? 4 : 3;
   PngPicture difference;
   difference.width = static_cast<std::uint32_t>(expected.width);
   difference.height = static_cast<std::uint32_t>(expected.height);

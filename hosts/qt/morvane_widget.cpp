@@ -40,7 +40,7 @@ QString IdOf(const std::shared_ptr<morvane::cImage>& img) {
 
 // A control pixel covers one device-independent pixel, so a position anywhere inside it, on a
 // screen of any pixel ratio, names that pixel.
-morvane::hosting::HostCore::Point At(const morvane::hosting::HostCore& core,
+morvane::core::HostCore::Point At(const morvane::core::HostCore& core,
                                      const QPointF& position) {
   return core.ClientPoint(position.x(), position.y());
 }
@@ -173,7 +173,7 @@ MorvaneWidget::MorvaneWidget(QWidget* parent)
       events_(std::make_shared<Events>(this)),
       control_(std::make_unique<morvane::Morvane>(site_)),
       core_(
-          std::make_unique<morvane::hosting::HostCore>(*control_, [this] { return user_mode_; })) {
+          std::make_unique<morvane::core::HostCore>(*control_, [this] { return user_mode_; })) {
   control_->setEventSink(events_);
 
   scroll_bar_ = new QScrollBar(Qt::Vertical, this);
@@ -531,7 +531,7 @@ void MorvaneWidget::DeliverSize() {
 }
 
 void MorvaneWidget::MirrorScrollBar() {
-  const morvane::hosting::ScrollBarView bar = core_->ScrollBar();
+  const morvane::core::ScrollBarView bar = core_->ScrollBar();
   // Programmatic changes must not come back to the control as a user's scroll.
   const QSignalBlocker blocker(scroll_bar_);
   scroll_bar_->setRange(0, bar.max);

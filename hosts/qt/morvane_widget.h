@@ -51,7 +51,7 @@
 #endif
 
 class QScrollBar;
-namespace morvane::hosting {
+namespace morvane::core {
 class HostCore;
 }
 
@@ -311,7 +311,7 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   std::shared_ptr<Events> events_;
   std::unique_ptr<morvane::Morvane> control_;
   // The rules every window host follows; this widget maps Qt's events onto it.
-  std::unique_ptr<morvane::hosting::HostCore> core_;
+  std::unique_ptr<morvane::core::HostCore> core_;
   QScrollBar* scroll_bar_ = nullptr;
   bool user_mode_ = true;
   bool shows_message_boxes_ = true;

@@ -667,10 +667,9 @@ void Interpreter::Directive(std::string_view text, int number) {
        }},
       {"queue", "!queue STATEMENT", kAnyText,
        [](Interpreter& self, const Given& g) {
-         self.host_.site->Queue(
-             [&self, statement = std::string(g.rest), number = g.number] {
-               self.Run(statement, number);
-             });
+         self.host_.site->Queue([&self, statement = std::string(g.rest), number = g.number] {
+           self.Run(statement, number);
+         });
        }},
   };
   // Each directive is in the syntax the tool prints, at the start of a line of its own.

@@ -40,8 +40,7 @@ QString IdOf(const std::shared_ptr<morvane::cImage>& img) {
 
 // A control pixel covers one device-independent pixel, so a position anywhere inside it, on a
 // screen of any pixel ratio, names that pixel.
-morvane::core::HostCore::Point At(const morvane::core::HostCore& core,
-                                     const QPointF& position) {
+morvane::core::HostCore::Point At(const morvane::core::HostCore& core, const QPointF& position) {
   return core.ClientPoint(position.x(), position.y());
 }
 
@@ -172,8 +171,7 @@ MorvaneWidget::MorvaneWidget(QWidget* parent)
       site_(std::make_shared<Site>(this)),
       events_(std::make_shared<Events>(this)),
       control_(std::make_unique<morvane::Morvane>(site_)),
-      core_(
-          std::make_unique<morvane::core::HostCore>(*control_, [this] { return user_mode_; })) {
+      core_(std::make_unique<morvane::core::HostCore>(*control_, [this] { return user_mode_; })) {
   control_->setEventSink(events_);
 
   scroll_bar_ = new QScrollBar(Qt::Vertical, this);

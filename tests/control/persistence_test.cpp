@@ -141,8 +141,8 @@ TEST(PersistenceTest, EachDesignPropertyKeepsToItsOwnName) {
     EXPECT_EQ(property.get(*host.control).ToLong(), put.ToLong());
     MemoryPropertyBag bag;
     host.control->WriteProperties(bag);
-    EXPECT_EQ(bag.values(), (std::map<std::string, Variant, std::less<>>{
-                                {std::string(property.name), saved}}));
+    EXPECT_EQ(bag.values(),
+              (std::map<std::string, Variant, std::less<>>{{std::string(property.name), saved}}));
 
     HeadlessHost restored(120, 300, nullptr);
     restored.control->ReadProperties(bag);

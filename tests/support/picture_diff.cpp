@@ -50,8 +50,8 @@ std::string PathOf(const std::string& name, const char* which) {
 
 }  // namespace
 
-std::string CompareDrawings(const std::string& name, ConstPixelView expected,
-                            ConstPixelView actual, bool with_alpha) {
+std::string CompareDrawings(const std::string& name, ConstPixelView expected, ConstPixelView actual,
+                            bool with_alpha) {
   std::ostringstream out;
   if (!Comparable(expected) || expected.bits_per_pixel != actual.bits_per_pixel) {
     out << "only drawings of 24 or 32 bpp, both the same, compare: " << expected.bits_per_pixel

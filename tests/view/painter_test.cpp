@@ -129,8 +129,8 @@ TEST_F(PainterTest, TheListDrawsAsTheImageRendersItself) {
     DrawImage(listed.hDC(), c.image.get(), kLeft, kTop, kBox, kBox, c.mode);
     const Placement p = FitImage(c.image->Width(), c.image->Height(), kLeft, kTop, kBox, kBox);
     ASSERT_TRUE(c.image->Render(rendered.hDC(), p.x, p.y, p.width, p.height, 0, 0, 0, 0, c.mode));
-    const std::string diff = test_support::CompareDrawings(
-        std::string("painter-") + c.name, rendered.View(), listed.View());
+    const std::string diff = test_support::CompareDrawings(std::string("painter-") + c.name,
+                                                           rendered.View(), listed.View());
     EXPECT_TRUE(diff.empty()) << diff;
   }
 }

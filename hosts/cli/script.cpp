@@ -674,8 +674,12 @@ void Interpreter::Directive(std::string_view text, int number) {
   };
   // Each directive is in the syntax the tool prints, at the start of a line of its own.
   static_assert(std::ranges::all_of(kDirectives, [](const Entry& d) {
-    return std::string_view(kScriptSyntaxText).find("\n  !" + std::string(d.name)) !=
-           std::string_view::npos;
+    constexpr std::string_view kSyntax = kScriptSyntaxText, kLineStart = "\n  !";
+    for (auto at = kSyntax.find(kLineStart); at != std::string_view::npos;
+         at = kSyntax.find(kLineStart, at + 1)) {
+      if (kSyntax.substr(at + kLineStart.size()).starts_with(d.name)) return true;
+    }
+    return false;
   }));
 
   const auto [name, rest] = SplitWord(text);

@@ -655,9 +655,14 @@ class WidgetTest : public QObject {
   // reset reach that property alone, before the start (kept for it) and after it (the control's).
   void everyDesignPropertyWritesAndResetsItsOwn() {
     const QHash<QByteArray, int> changed = {
-        {"BackColor", 0x00336699}, {"BorderStyle", 0},      {"Enabled", 0},
-        {"Quality", 2},            {"ThumbSize", 48},       {"ThumbSpace", 15},
-        {"ThumbBorderStyle", 4},   {"LabelBorderStyle", 6},
+        {"BackColor", 0x00336699},
+        {"BorderStyle", 0},
+        {"Enabled", 0},
+        {"Quality", 2},
+        {"ThumbSize", 48},
+        {"ThumbSpace", 15},
+        {"ThumbBorderStyle", 4},
+        {"LabelBorderStyle", 6},
     };
     const auto& properties = morvane::Morvane::DesignProperties();
     QCOMPARE(qsizetype(properties.size()), changed.size());

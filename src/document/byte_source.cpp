@@ -70,6 +70,7 @@ bool FileSource::ReadFully(std::int64_t offset, std::uint8_t* out, std::size_t b
 }
 
 bool FileSource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
+  if (out.empty()) return true;  // an empty span may have no memory, which memcpy must not get
   std::size_t copied = 0;
   if (offset >= 0 && offset < size_) {
     const std::size_t wanted = static_cast<std::size_t>(

@@ -105,6 +105,16 @@ TEST_F(ScriptTest, Transcripts) {
        "line 4: member not found\nline 5: object required\nline 6: argument not optional\n"
        "line 7: wrong number of arguments\nline 8: unknown directive '!wave'\n"
        "line 9: usage: !size W H\nline 10: syntax error: unexpected '&'\n"},
+      {"each directive given the wrong words answers with its usage",
+       "!size 0 5\n!mouse left 1 0 4 4\n!key sideways 40 0\n!wheel\n!scroll 1 2\n!drag x\n"
+       "!events maybe\n!usermode\n!font  ' a comment only\n!bag\n!png\n!dblclick now\n",
+       "",
+       "line 1: usage: !size W H\nline 2: usage: !mouse move|down|up BUTTON SHIFT X Y\n"
+       "line 3: usage: !key down|up KEYCODE SHIFT\nline 4: usage: !wheel DELTA\n"
+       "line 5: usage: !scroll VALUE\nline 6: usage: !drag VALUE\n"
+       "line 7: usage: !events on|off\nline 8: usage: !usermode on|off\n"
+       "line 9: usage: !font FAMILY\nline 10: usage: !bag read FILE, !bag write [FILE]\n"
+       "line 11: usage: !png FILE\nline 12: usage: !dblclick\n"},
       {"events by name with their arguments",
        "Filename = \"{ten}\"\n!events on\n!mouse move 0 0 40 127\n!mouse down 1 0 40 127\n"
        "!mouse up 1 0 40 127\n!key down 40 0\n!events off\n!key down 40 0\n? SelectedItem.ID\n",

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <limits>
 
+#include <morvane/control/interpolation_modes.h>
 #include <morvane/document/functions.h>
 #include <morvane/document/image_choice.h>
 #include <morvane/document/rgba_picture.h>
@@ -40,12 +41,6 @@
 
 namespace morvane::viewer {
 namespace {
-
-// Render's interpolation modes, by number.
-constexpr const char* kInterpolations[] = {
-    "Default", "Low quality",       "High quality",          "Bilinear",
-    "Bicubic", "Nearest neighbour", "High-quality bilinear", "High-quality bicubic",
-};
 
 // The backgrounds of the View menu: a name and a colour, invalid for the checkerboard.
 struct Background {
@@ -334,9 +329,10 @@ void ViewerWindow::BuildViewMenu(QMenu* view) {
   connect(crisp, &QAction::toggled, preview_, &Preview::setCrispSteps);
   interpolation->addSeparator();
   auto* modes = new QActionGroup(this);
-  for (int mode = 0; mode < static_cast<int>(std::size(kInterpolations)); ++mode) {
-    QAction* action =
-        interpolation->addAction(QStringLiteral("&%1 %2").arg(mode).arg(kInterpolations[mode]));
+  for (const InterpolationModeName& named : kInterpolationModes) {
+    const int mode = named.mode;
+    QAction* action = interpolation->addAction(
+        QStringLiteral("&%1 %2").arg(mode).arg(QLatin1StringView(named.name)));
     action->setCheckable(true);
     modes->addAction(action);
     connect(action, &QAction::triggered, preview_, [this, mode] { preview_->setQuality(mode); });

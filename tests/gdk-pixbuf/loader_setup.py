@@ -1,8 +1,8 @@
 # SPDX-FileCopyrightText: 2027 The Morvane developers
 # SPDX-License-Identifier: MIT
-"""What the gdk-pixbuf tests share: their fixtures, and a loader cache of their own that lists
-gdk-pixbuf's loaders and then the module, as Debian's sorted cache does (the loader listed last
-that takes a file's MIME type is the one gdk-pixbuf uses)."""
+"""What the gdk-pixbuf tests share: their fixtures, and a loader cache of their own, made as
+Debian's trigger makes the system's: gdk-pixbuf-query-loaders over a loader folder's files in
+sorted order, here gdk-pixbuf's own loaders and the module under its two names."""
 import glob
 import os
 import shutil
@@ -22,13 +22,21 @@ def prepare(module, make_fixtures, scratch):
     shutil.rmtree(scratch, ignore_errors=True)
     os.makedirs(scratch)
     subprocess.run([make_fixtures, scratch], check=True)
-    stock = sorted(glob.glob(os.path.join(STOCK_LOADERS, "*.so")))
+    folder = os.path.join(scratch, "loaders")
+    os.makedirs(folder)
+    for loader in glob.glob(os.path.join(STOCK_LOADERS, "*.so")):
+        os.symlink(loader, os.path.join(folder, os.path.basename(loader)))
+    # The module and the name beside it that sorts first (see hosts/gdk-pixbuf/CMakeLists.txt).
+    module_folder = os.path.dirname(module)
+    for name in os.listdir(module_folder):
+        os.symlink(os.path.join(module_folder, name), os.path.join(folder, name))
     cache = os.path.join(scratch, "loaders.cache")
     with open(cache, "w") as out:
-        subprocess.run([QUERY_LOADERS, *stock, module], stdout=out, check=True)
+        subprocess.run([QUERY_LOADERS, *sorted(glob.glob(os.path.join(folder, "*.so")))],
+                       stdout=out, check=True)
     with open(cache) as text:
-        if module not in text.read():
-            sys.exit(f"FAIL: gdk-pixbuf-query-loaders did not take {module}")
+        if text.read().count('"morvane"') != 2:
+            sys.exit("FAIL: gdk-pixbuf-query-loaders did not take the module under both names")
     os.environ["GDK_PIXBUF_MODULE_FILE"] = cache
     return cache
 

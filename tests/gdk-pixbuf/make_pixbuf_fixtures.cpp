@@ -29,6 +29,14 @@ Bytes Png(std::uint32_t side, std::uint16_t seed) {
   return morvane::test_support::EncodePng(picture);
 }
 
+// One colour all over, that a screenshot can find: a side x side RGBA PNG.
+Bytes SolidPng(std::uint32_t side) {
+  morvane::test_support::PngPicture picture;
+  picture.width = picture.height = side;
+  for (std::uint32_t k = 0; k < side * side; ++k) picture.samples.insert(picture.samples.end(), {201, 30, 180, 255});
+  return morvane::test_support::EncodePng(picture);
+}
+
 struct Fixture {
   const char* name;
   Bytes bytes;
@@ -70,6 +78,12 @@ int main(int argc, char** argv) {
            .Rates({10, 5, 20})
            .Build()},
   };
+  // For a viewer's screenshot: the colour in the images a reader of bitmaps alone cannot show.
+  const Fixture shown[] = {
+      {"solid-png.ico", IconFileBuilder().PngImage(SolidPng(16)).PngImage(SolidPng(160)).Build()},
+      {"solid.cur",
+       IconFileBuilder().Cursor().Image(16, 16, 32).PngImage(SolidPng(64)).HotSpot(1, 1).Build()},
+  };
   const Fixture hostile[] = {
       {"empty.ico", {}},
       {"count-zero.ico", IconFileBuilder().Image(16, 16, 4).Count(0).Build()},
@@ -95,6 +109,7 @@ int main(int argc, char** argv) {
   };
   for (const auto& [folder, fixtures] :
        {std::pair{"good", std::vector<Fixture>(std::begin(good), std::end(good))},
+        std::pair{"shown", std::vector<Fixture>(std::begin(shown), std::end(shown))},
         std::pair{"hostile", std::vector<Fixture>(std::begin(hostile), std::end(hostile))}}) {
     std::error_code error;
     std::filesystem::create_directories(dir / folder, error);

@@ -73,6 +73,15 @@ def pick(path, size):
 
 files = loader_setup.good_files(samples, scratch)
 
+# The module is the loader gdk-pixbuf picks for a MIME type a program names, as it is for a file's
+# content (below).
+for mime in ("image/vnd.microsoft.icon", "image/x-icon", "image/x-win-bitmap",
+             "application/x-navi-animation"):
+    loader = GdkPixbuf.PixbufLoader.new_with_mime_type(mime)
+    check(loader.get_format().get_name() == "morvane", f"{mime}: {loader.get_format().get_name()}")
+    loader.write(open(os.path.join(samples, "app.ico"), "rb").read())
+    loader.close()
+
 # Each file at its own size: the largest and deepest image, read whole and in pieces.
 for path in files:
     name = os.path.basename(path)

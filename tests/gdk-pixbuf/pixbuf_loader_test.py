@@ -12,6 +12,7 @@ import json
 import os
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -165,6 +166,32 @@ for how, animation in (("whole", GdkPixbuf.PixbufAnimation.new_from_file(ani)),
         check(it.get_delay_time() == milliseconds - milliseconds // 2, f"{where}: halfway")
         now.tv_sec, now.tv_usec = divmod(now.tv_sec * 1000000 + now.tv_usec + milliseconds * 1000, 1000000)
         it.advance(now)
+
+# On eight threads at once, as gdk-pixbuf runs a loader that says it is thread-safe: every load
+# gives what one load on its own gives.
+stills = [path for path in files if not path.endswith(".ani")]
+
+
+def pixels(path):
+    return bytes(GdkPixbuf.Pixbuf.new_from_file_at_size(path, 32, 32).read_pixel_bytes().get_data())
+
+
+alone = {path: pixels(path) for path in stills}
+together = []
+
+
+def load_all():
+    for _ in range(20):
+        together.extend((path, pixels(path)) for path in stills)
+
+
+workers = [threading.Thread(target=load_all) for _ in range(8)]
+for worker in workers:
+    worker.start()
+for worker in workers:
+    worker.join()
+check(len(together) == 8 * 20 * len(stills) and all(alone[path] == got for path, got in together),
+      "loads on eight threads differ from a load on its own")
 
 # Hostile files, a few bytes at a time: an error of gdk-pixbuf's domain with a reason, or a
 # picture; never a crash, and soon.

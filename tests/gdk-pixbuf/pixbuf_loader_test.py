@@ -86,11 +86,12 @@ for mime in ("image/vnd.microsoft.icon", "image/x-icon", "image/x-win-bitmap",
 # Each file at its own size: the largest and deepest image, read whole and in pieces.
 for path in files:
     name = os.path.basename(path)
-    info, _, _ = GdkPixbuf.Pixbuf.get_file_info(path)
+    info, width, height = GdkPixbuf.Pixbuf.get_file_info(path)
     check(info is not None and info.get_name() == "morvane", f"{name}: read by {info and info.get_name()}")
     if name.endswith(".ani"):
         continue
     chosen = pick(path, 32767)
+    check((width, height) == (chosen["Width"], chosen["Height"]), f"{name}: file info {width}x{height}")
     whole = GdkPixbuf.Pixbuf.new_from_file(path)
     loader = GdkPixbuf.PixbufLoader()
     data = open(path, "rb").read()

@@ -94,12 +94,12 @@ bool Read(std::span<const std::uint8_t> bytes, GdkPixbufModuleSizeFunc size_func
     return false;
   }
   std::vector<GdkPixbuf*> frames;
-  bool made = true;
   for (const FramePicture& frame : pictures.frames) {
-    GdkPixbuf* pixbuf = made ? NewPixbuf(frame, error) : nullptr;
-    made = pixbuf != nullptr;
-    if (made) frames.push_back(pixbuf);
+    GdkPixbuf* pixbuf = NewPixbuf(frame, error);
+    if (pixbuf == nullptr) break;
+    frames.push_back(pixbuf);
   }
+  const bool made = frames.size() == pictures.frames.size();
   if (made) {
     const std::size_t first = pictures.steps.empty() ? 0 : pictures.steps.front().frame;
     result.pixbuf = GDK_PIXBUF(g_object_ref(frames[first]));

@@ -84,6 +84,23 @@ int main(int argc, char** argv) {
       {"solid.cur",
        IconFileBuilder().Cursor().Image(16, 16, 32).PngImage(SolidPng(64)).HotSpot(1, 1).Build()},
   };
+  IconFileBuilder past_the_end;  // eight 8192 x 8192 x 32 images, their pixels past the end
+  past_the_end.Image(8192, 8192, 32).ColorBits({}).MaskBits({});
+  IconFileBuilder megabytes;  // 32767 entries at a PNG of 1 MiB: the PNG budget runs out
+  megabytes.PngImage(
+      morvane::test_support::WithChunkBeforeImageData(Png(16, 7), "teXt", (1 << 20) - 4096));
+  IconFileBuilder cut_bits;  // rows missing at the end of the colour bits
+  cut_bits.Image(32, 32, 8);
+  cut_bits.TruncateAt(static_cast<std::size_t>(cut_bits.DataOffsetOf(0)) + 40 + 1024 + 100);
+  for (int i = 1; i < 32767; ++i) {
+    if (i < 8) past_the_end.SharedEntry(0);
+    megabytes.SharedEntry(0);
+  }
+  const Bytes frame = IconFileBuilder().Cursor().Image(32, 32, 32).Build();
+  const auto three_frames = [&] { return AniFileBuilder().Frame(frame).Frame(frame).Frame(frame); };
+  AniFileBuilder many_frames;  // 40000 frames of one tiny cursor
+  const Bytes tiny = IconFileBuilder().Cursor().Image(1, 1, 1).Build();
+  for (int i = 0; i < 40000; ++i) many_frames.Frame(tiny);
   const Fixture hostile[] = {
       {"empty.ico", {}},
       {"count-zero.ico", IconFileBuilder().Image(16, 16, 4).Count(0).Build()},
@@ -102,7 +119,24 @@ int main(int argc, char** argv) {
       {"undecodable.ico",
        IconFileBuilder().PngImage(morvane::test_support::WithDamagedImageData(Png(16, 6), true))
            .Build()},
+      {"depth-33.ico", IconFileBuilder().Image(16, 16, 4).Image(16, 16, 33).Build()},
+      {"png-rows-missing.ico",
+       IconFileBuilder().PngImage(morvane::test_support::WithPngSize(Png(16, 8), 8192, 8192))
+           .Build()},
+      {"png-zero-size.ico",
+       IconFileBuilder().PngImage(morvane::test_support::WithPngSize(Png(16, 9), 0, 0)).Build()},
+      {"cut-in-color-bits.ico", cut_bits.Build()},
+      {"pixels-past-the-end.ico", past_the_end.Build()},
+      {"megabyte-png-budget.ico", megabytes.Build()},
+      {"truncated-directory.ico",
+       IconFileBuilder().Image(16, 16, 4).Image(32, 32, 4).TruncateAt(6 + 16 + 8).Build()},
       {"ani-no-frames.ani", AniFileBuilder().Build()},
+      {"ani-no-header.ani", three_frames().NoHeader().Build()},
+      {"ani-frame-list-past-end.ani", three_frames().FrameListSize(0x7FFFFFF0).Build()},
+      {"ani-sequence-names-no-frame.ani", three_frames().Sequence({3, 4, 0xFFFFFFFFu}).Build()},
+      {"ani-zero-rates.ani", three_frames().Sequence({0, 1, 2}).Rates({0, 0, 0}).Build()},
+      {"ani-65537-steps.ani", three_frames().Sequence(std::vector<std::uint32_t>(65537, 0)).Build()},
+      {"ani-40000-frames.ani", many_frames.Build()},
       {"ani-frame-truncated.ani",
        AniFileBuilder().Frame(IconFileBuilder().Cursor().Image(32, 32, 32).TruncateAt(60).Build())
            .Build()},

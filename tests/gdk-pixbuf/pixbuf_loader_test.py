@@ -168,6 +168,10 @@ for how, animation in (("whole", GdkPixbuf.PixbufAnimation.new_from_file(ani)),
         now.tv_sec, now.tv_usec = divmod(now.tv_sec * 1000000 + now.tv_usec + milliseconds * 1000, 1000000)
         it.advance(now)
 
+# A step of 0 jiffies shows for one, so that a player does not spin.
+zero = GdkPixbuf.PixbufAnimation.new_from_file(os.path.join(scratch, "hostile", "ani-zero-rates.ani"))
+check(zero.get_iter(None).get_delay_time() == 16, "a step of 0 jiffies: not 16 ms")
+
 # On eight threads at once, as gdk-pixbuf runs a loader that says it is thread-safe: every load
 # gives what one load on its own gives.
 stills = [path for path in files if not path.endswith(".ani")]

@@ -22,7 +22,7 @@ void Check(bool condition) {
 }
 
 struct Request {
-  int width = 0;   // 0: the file's own size
+  int width = 0;  // 0: the file's own size
   int height = 0;
   bool none = false;  // a size of 0, as gdk_pixbuf_get_file_info asks
   bool sized = false;

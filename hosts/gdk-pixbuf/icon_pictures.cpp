@@ -20,14 +20,13 @@ bool StoredAsPng(std::span<const std::uint8_t> file, std::int64_t directory_offs
   constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   constexpr std::int64_t kDirectoryHeader = 6, kEntrySize = 16, kOffsetInEntry = 12;
   const auto size = static_cast<std::int64_t>(file.size());
-  const std::int64_t field =
-      directory_offset + kDirectoryHeader + kEntrySize * static_cast<std::int64_t>(index) +
-      kOffsetInEntry;
+  const std::int64_t field = directory_offset + kDirectoryHeader +
+                             kEntrySize * static_cast<std::int64_t>(index) + kOffsetInEntry;
   if (field < 0 || field + 4 > size) return false;
   const std::uint8_t* p = file.data() + field;
-  const std::int64_t offset = directory_offset + (std::int64_t{p[0]} | std::int64_t{p[1]} << 8 |
-                                                  std::int64_t{p[2]} << 16 |
-                                                  std::int64_t{p[3]} << 24);
+  const std::int64_t offset =
+      directory_offset + (std::int64_t{p[0]} | std::int64_t{p[1]} << 8 | std::int64_t{p[2]} << 16 |
+                          std::int64_t{p[3]} << 24);
   return offset + 8 <= size && std::memcmp(file.data() + offset, kSignature, 8) == 0;
 }
 
@@ -101,8 +100,8 @@ bool IconFile::Draw(Extent extent, FilePictures& out, std::string& why) const {
     const cImage& image = *frame.images[index];
     const bool own_size = image.Width() == extent.width && image.Height() == extent.height;
     FramePicture picture{
-        .picture = own_size ? PictureOf(image)
-                            : ScaledPictureOf(image, extent.width, extent.height),
+        .picture =
+            own_size ? PictureOf(image) : ScaledPictureOf(image, extent.width, extent.height),
         .id = image.ID(),
         .depth = image.BPP(),
         .stored_as_png = frame.stored_as_png[index],

@@ -33,8 +33,7 @@ std::string TooLarge() {
 // A pixbuf of the picture with the options of the image it shows; null with error set.
 GdkPixbuf* NewPixbuf(const FramePicture& frame, GError** error) {
   const RgbaPicture& picture = frame.picture;
-  GdkPixbuf* pixbuf =
-      gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, picture.width, picture.height);
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, picture.width, picture.height);
   if (pixbuf == nullptr) {
     SetError(error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY,
              "not enough memory for a " + std::to_string(picture.width) + "x" +
@@ -59,9 +58,12 @@ GdkPixbuf* NewPixbuf(const FramePicture& frame, GError** error) {
 }
 
 // What both ways of reading end in: the pixbuf shown first, and for an animated cursor its
-// animation; or null with error set.
+// animation. It lets go of what it still holds.
 struct Result {
-  GdkPixbuf* pixbuf = nullptr;          // a reference
+  Result() = default;
+  Result(const Result&) = delete;
+  Result& operator=(const Result&) = delete;
+  GdkPixbuf* pixbuf = nullptr;              // a reference
   GdkPixbufAnimation* animation = nullptr;  // a reference, or null
   ~Result() {
     if (animation != nullptr) g_object_unref(animation);
@@ -246,9 +248,9 @@ G_MODULE_EXPORT void fill_info(GdkPixbufFormat* info) {
       {const_cast<gchar*>("RIFF    ACON"), const_cast<gchar*>("    xxxx    "), 100},
       {nullptr, nullptr, 0},
   };
-  static const gchar* mime_types[] = {"image/vnd.microsoft.icon", "image/x-icon", "image/x-ico",
-                                      "image/x-win-bitmap", "application/x-navi-animation",
-                                      nullptr};
+  static const gchar* mime_types[] = {
+      "image/vnd.microsoft.icon",     "image/x-icon", "image/x-ico", "image/x-win-bitmap",
+      "application/x-navi-animation", nullptr};
   static const gchar* extensions[] = {"ico", "cur", "ani", nullptr};
   info->name = const_cast<gchar*>("morvane");
   info->signature = signature;

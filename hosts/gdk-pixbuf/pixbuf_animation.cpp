@@ -36,10 +36,10 @@ struct AnimationClass {
 };
 struct AnimationIter {
   GdkPixbufAnimationIter parent_instance;
-  Animation* animation;        // a reference
-  std::int64_t start;          // microseconds
-  std::int64_t into_round;     // milliseconds into the round at the last advance
-  std::size_t step;            // shown at the last advance
+  Animation* animation;     // a reference
+  std::int64_t start;       // microseconds
+  std::int64_t into_round;  // milliseconds into the round at the last advance
+  std::size_t step;         // shown at the last advance
 };
 struct AnimationIterClass {
   GdkPixbufAnimationIterClass parent_class;

@@ -33,7 +33,8 @@ Bytes Png(std::uint32_t side, std::uint16_t seed) {
 Bytes SolidPng(std::uint32_t side) {
   morvane::test_support::PngPicture picture;
   picture.width = picture.height = side;
-  for (std::uint32_t k = 0; k < side * side; ++k) picture.samples.insert(picture.samples.end(), {201, 30, 180, 255});
+  for (std::uint32_t k = 0; k < side * side; ++k)
+    picture.samples.insert(picture.samples.end(), {201, 30, 180, 255});
   return morvane::test_support::EncodePng(picture);
 }
 
@@ -60,23 +61,32 @@ int main(int argc, char** argv) {
   }
   const Fixture good[] = {
       // Every image PNG data, as common writers make icons by default.
-      {"all-png.ico", IconFileBuilder().PngImage(Png(16, 1)).PngImage(Png(32, 2))
-                          .PngImage(Png(48, 3)).Build()},
+      {"all-png.ico",
+       IconFileBuilder().PngImage(Png(16, 1)).PngImage(Png(32, 2)).PngImage(Png(48, 3)).Build()},
       // Bitmaps of several depths beside a large PNG.
-      {"mixed.ico", IconFileBuilder().Image(16, 16, 4).Image(32, 32, 8).Image(32, 32, 32)
-                        .Image(48, 48, 1).PngImage(Png(64, 4)).Build()},
+      {"mixed.ico", IconFileBuilder()
+                        .Image(16, 16, 4)
+                        .Image(32, 32, 8)
+                        .Image(32, 32, 32)
+                        .Image(48, 48, 1)
+                        .PngImage(Png(64, 4))
+                        .Build()},
       // A 1-bpp cursor, whose white and black must not swap, and a 32-bpp one.
       {"mono.cur", IconFileBuilder().Cursor().Image(32, 32, 1).HotSpot(7, 9).Build()},
-      {"two.cur", IconFileBuilder().Cursor().Image(16, 16, 32).HotSpot(2, 3)
-                      .Image(48, 48, 32).HotSpot(6, 9).Build()},
+      {"two.cur", IconFileBuilder()
+                      .Cursor()
+                      .Image(16, 16, 32)
+                      .HotSpot(2, 3)
+                      .Image(48, 48, 32)
+                      .HotSpot(6, 9)
+                      .Build()},
       // Three steps over two frames, of 10, 5 and 20 jiffies.
-      {"steps.ani",
-       AniFileBuilder()
-           .Frame(IconFileBuilder().Cursor().Image(32, 32, 32).HotSpot(1, 2).Build())
-           .Frame(IconFileBuilder().Cursor().Image(32, 32, 8).HotSpot(3, 4).Build())
-           .Sequence({0, 1, 0})
-           .Rates({10, 5, 20})
-           .Build()},
+      {"steps.ani", AniFileBuilder()
+                        .Frame(IconFileBuilder().Cursor().Image(32, 32, 32).HotSpot(1, 2).Build())
+                        .Frame(IconFileBuilder().Cursor().Image(32, 32, 8).HotSpot(3, 4).Build())
+                        .Sequence({0, 1, 0})
+                        .Rates({10, 5, 20})
+                        .Build()},
   };
   // For a viewer's screenshot: the colour in the images a reader of bitmaps alone cannot show.
   const Fixture shown[] = {
@@ -114,14 +124,17 @@ int main(int argc, char** argv) {
       {"bomb.ico", bomb.Build()},
       {"budget.ico", budget.Build()},
       {"png-size-lies.ico",
-       IconFileBuilder().PngImage(morvane::test_support::WithPngSize(Png(16, 5), 30000, 30000))
+       IconFileBuilder()
+           .PngImage(morvane::test_support::WithPngSize(Png(16, 5), 30000, 30000))
            .Build()},
       {"undecodable.ico",
-       IconFileBuilder().PngImage(morvane::test_support::WithDamagedImageData(Png(16, 6), true))
+       IconFileBuilder()
+           .PngImage(morvane::test_support::WithDamagedImageData(Png(16, 6), true))
            .Build()},
       {"depth-33.ico", IconFileBuilder().Image(16, 16, 4).Image(16, 16, 33).Build()},
       {"png-rows-missing.ico",
-       IconFileBuilder().PngImage(morvane::test_support::WithPngSize(Png(16, 8), 8192, 8192))
+       IconFileBuilder()
+           .PngImage(morvane::test_support::WithPngSize(Png(16, 8), 8192, 8192))
            .Build()},
       {"png-zero-size.ico",
        IconFileBuilder().PngImage(morvane::test_support::WithPngSize(Png(16, 9), 0, 0)).Build()},
@@ -135,10 +148,12 @@ int main(int argc, char** argv) {
       {"ani-frame-list-past-end.ani", three_frames().FrameListSize(0x7FFFFFF0).Build()},
       {"ani-sequence-names-no-frame.ani", three_frames().Sequence({3, 4, 0xFFFFFFFFu}).Build()},
       {"ani-zero-rates.ani", three_frames().Sequence({0, 1, 2}).Rates({0, 0, 0}).Build()},
-      {"ani-65537-steps.ani", three_frames().Sequence(std::vector<std::uint32_t>(65537, 0)).Build()},
+      {"ani-65537-steps.ani",
+       three_frames().Sequence(std::vector<std::uint32_t>(65537, 0)).Build()},
       {"ani-40000-frames.ani", many_frames.Build()},
       {"ani-frame-truncated.ani",
-       AniFileBuilder().Frame(IconFileBuilder().Cursor().Image(32, 32, 32).TruncateAt(60).Build())
+       AniFileBuilder()
+           .Frame(IconFileBuilder().Cursor().Image(32, 32, 32).TruncateAt(60).Build())
            .Build()},
   };
   for (const auto& [folder, fixtures] :

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <utility>
 
@@ -17,13 +18,16 @@ namespace {
 
 // A name beside target that no one can predict, so a planted file or link cannot be in its way.
 std::string TemporaryBeside(const std::string& target) {
-  static thread_local std::mt19937_64 random{std::random_device{}()};
+  // On the heap: the library's thread-local block stays small enough for a program to load
+  // it late (dlopen), as plugin hosts do.
+  static thread_local const std::unique_ptr<std::mt19937_64> random =
+      std::make_unique<std::mt19937_64>(std::random_device{}());
   static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   const std::size_t slash = target.rfind('/');
   std::string name = target.substr(0, slash == std::string::npos ? 0 : slash + 1) + ".";
   name += target.substr(slash == std::string::npos ? 0 : slash + 1);
   name += ".tmp-";
-  for (int i = 0; i < 12; ++i) name += kDigits[random() % (sizeof kDigits - 1)];
+  for (int i = 0; i < 12; ++i) name += kDigits[(*random)() % (sizeof kDigits - 1)];
   return name;
 }
 

@@ -141,7 +141,7 @@ for name, size, expected in (
 # The animated cursor: its steps' frames for their durations, twice round; whole and in pieces.
 ani = os.path.join(good, "steps.ani")
 frames = {0: "03203232", 1: "03203208"}
-steps = [(0, 166), (1, 83), (0, 333)]  # frame and milliseconds of 10, 5 and 20 jiffies
+steps = [(0, 167), (1, 83), (0, 333)]  # frame and milliseconds of 10, 5 and 20 jiffies, rounded
 loader = GdkPixbuf.PixbufLoader()
 data = open(ani, "rb").read()
 for at in range(0, len(data), 37):
@@ -170,7 +170,7 @@ for how, animation in (("whole", GdkPixbuf.PixbufAnimation.new_from_file(ani)),
 
 # A step of 0 jiffies shows for one, so that a player does not spin.
 zero = GdkPixbuf.PixbufAnimation.new_from_file(os.path.join(scratch, "hostile", "ani-zero-rates.ani"))
-check(zero.get_iter(None).get_delay_time() == 16, "a step of 0 jiffies: not 16 ms")
+check(zero.get_iter(None).get_delay_time() == 17, "a step of 0 jiffies: not 17 ms")
 
 # On eight threads at once, as gdk-pixbuf runs a loader that says it is thread-safe: every load
 # gives what one load on its own gives.

@@ -158,14 +158,16 @@ int RunDraw(const std::vector<std::string>& args) {
       return kExitFailed;
     }
   }
-  const bool written =
-      !transparent ? headless::WriteSurfacePng(out, surfaces[0].lpBits(), canvas_width,
-                                               canvas_height, surfaces[0].BytesPerScanline())
-                   : WriteRgbaPng(out, PictureFromBlackAndWhite(
-                                           surfaces[0].lpBits(), surfaces[1].lpBits(), canvas_width,
-                                           canvas_height, surfaces[0].BytesPerScanline()));
-  if (!written) {
-    std::cerr << "morvane draw: cannot write " << out << '\n';
+  const std::string error =
+      !transparent
+          ? headless::WriteSurfacePng(out, surfaces[0].lpBits(), canvas_width, canvas_height,
+                                      surfaces[0].BytesPerScanline())
+          : headless::WriteRgbaPng(out, PictureFromBlackAndWhite(
+                                            surfaces[0].lpBits(), surfaces[1].lpBits(),
+                                            canvas_width, canvas_height,
+                                            surfaces[0].BytesPerScanline()));
+  if (!error.empty()) {
+    std::cerr << "morvane draw: " << error << '\n';
     return kExitFailed;
   }
   return kExitOk;

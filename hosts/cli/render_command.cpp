@@ -166,8 +166,10 @@ int RunRender(const std::vector<std::string>& args) {
   if (scroll_bar) {
     DrawScrollBar(bar, control.Enabled(), picture.data(), width, height, surface.Stride());
   }
-  if (!headless::WriteSurfacePng(out, picture.data(), width, height, surface.Stride())) {
-    std::cerr << "morvane render: cannot write " << out << '\n';
+  if (const std::string error =
+          headless::WriteSurfacePng(out, picture.data(), width, height, surface.Stride());
+      !error.empty()) {
+    std::cerr << "morvane render: " << error << '\n';
     return kExitFailed;
   }
   if (json) PrintJson(control);

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-// Pictures with transparency as the tool makes and writes them (RgbaPicture, from the library).
+// Pictures with transparency as the tool makes them (RgbaPicture, from the library).
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,5 @@ namespace morvane::cli {
 // (bottom-up rows, stride bytes apart): what the drawing covers and with what colour.
 RgbaPicture PictureFromBlackAndWhite(const std::uint8_t* on_black, const std::uint8_t* on_white,
                                      std::int32_t width, std::int32_t height, std::int32_t stride);
-
-// Writes the picture as an 8-bit RGBA PNG, favouring speed over size. False when it cannot.
-bool WriteRgbaPng(const std::string& path, const RgbaPicture& picture);
 
 }  // namespace morvane::cli

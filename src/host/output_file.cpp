@@ -30,6 +30,22 @@ std::string TemporaryBeside(const std::string& target) {
   return name;
 }
 
+// The program's standard output or error when path leads to it (as /dev/stdout does): the
+// descriptor, else -1. Writing there goes where the program's output goes already, so a link
+// that leads there is written through; any other link is replaced.
+int StandardStreamAt(const std::string& path) {
+  struct stat target {};
+  if (::stat(path.c_str(), &target) != 0) return -1;
+  for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat open {};
+    if (::fstat(stream, &open) == 0 && open.st_dev == target.st_dev &&
+        open.st_ino == target.st_ino) {
+      return stream;
+    }
+  }
+  return -1;
+}
+
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
 
 }  // namespace
@@ -77,6 +93,12 @@ bool OutputFile::Open() {
   struct stat existing {};
   const bool exists = ::lstat(path_.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) return Fail(EISDIR);
+  if (exists && S_ISLNK(existing.st_mode)) {
+    if (const int stream = StandardStreamAt(path_); stream >= 0) {
+      fd_ = ::fcntl(stream, F_DUPFD_CLOEXEC, 0);
+      return fd_ >= 0 || Fail(errno);
+    }
+  }
   if (exists && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
     return OpenInPlace(false);
   }

@@ -6,10 +6,11 @@
 // link at the target is replaced, never followed; a failed write leaves what was there and no
 // temporary behind, and says why.
 //
-// Two kinds of target are written in place instead, as nothing can be renamed over them: an
-// existing device or pipe (itself, not a link to one), and, when asked for, an empty regular
-// file that the program's caller made and reads back through a descriptor of its own. A failed
-// write empties such a file again.
+// Some targets are written in place instead: an existing device or pipe (itself, not a link
+// to one), as nothing can be renamed over it; a link that leads to the program's own standard
+// output or error (/dev/stdout), as that is where its output goes already; and, when asked for,
+// an empty regular file that the program's caller made and reads back through a descriptor of
+// its own, which a failed write empties again.
 #pragma once
 
 #include <cstddef>

@@ -227,6 +227,22 @@ TEST(OutputFileTest, ADeviceOrAPipeIsWrittenToNotReplaced) {
     EXPECT_EQ(WriteOutputFile("/dev/full", Bytes("x")),
               "cannot write /dev/full: No space left on device");
   }
+  // A link that leads to the program's own standard output (as /dev/stdout does) writes there.
+  const std::string to_stdout = files.Path("stdout.png");
+  std::filesystem::create_symlink("/proc/self/fd/1", to_stdout);
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  InChild([&] {
+    ::dup2(ends[1], STDOUT_FILENO);
+    return WriteOutputFile(to_stdout, Bytes("to the pipe"));
+  });
+  ::close(ends[1]);
+  char got[32] = {};
+  EXPECT_EQ(::read(ends[0], got, sizeof got), 11);
+  EXPECT_STREQ(got, "to the pipe");
+  ::close(ends[0]);
+  EXPECT_TRUE(std::filesystem::is_symlink(to_stdout));
+  std::filesystem::remove(to_stdout);
   // A pipe no one reads fails at once rather than hanging.
   const std::string pipe = files.Path("pipe.png");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);

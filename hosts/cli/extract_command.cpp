@@ -145,6 +145,7 @@ int RunExtract(const std::vector<std::string>& args) {
     }
     const cImages& images = *document.Images();
     std::int64_t copy_allowance = kCopiedBytesPerInputByte * file.Size();
+    std::vector<std::string> over_allowance;  // the IDs of images whose copy would pass it
     // With file order, for the stored PNG of each.
     std::vector<std::pair<std::int32_t, std::shared_ptr<cImage>>> chosen;
     if (index) {
@@ -182,9 +183,7 @@ int RunExtract(const std::vector<std::string>& args) {
       if (!stored.empty()) {
         const auto bytes = static_cast<std::int64_t>(stored.size());
         if (bytes > copy_allowance) {
-          fail(name, "image " + image->ID() + " is not written: the copies of its stored PNG " +
-                         "would make more than " + std::to_string(kCopiedBytesPerInputByte) +
-                         " times the file's size");
+          over_allowance.push_back(image->ID());
           continue;
         }
         copy_allowance -= bytes;
@@ -212,6 +211,14 @@ int RunExtract(const std::vector<std::string>& args) {
             return error.empty() ? error : prefix + error;
           },
           bytes);
+    }
+    if (!over_allowance.empty()) {
+      fail(name, "image " + over_allowance.front() +
+                     (over_allowance.size() > 1
+                          ? " and " + CountOf(over_allowance.size() - 1, "other") + " are"
+                          : std::string(" is")) +
+                     " not written: copying their stored PNG would write more than " +
+                     std::to_string(kCopiedBytesPerInputByte) + " times the file's size");
     }
     document.DropImages();
   }

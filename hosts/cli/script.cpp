@@ -78,6 +78,8 @@ Host directives:
   !queue STATEMENT              run the statement or directive during the control's next yield
                                 to its container, as input arriving while it paints
 
+The files of !bag write and !png are replaced atomically (a link there is replaced, not written
+through). A line holds at most 1 MiB.
 Message boxes print as "msgbox TITLE: TEXT". An error prints one line on standard error,
 "line N: WHAT" (unknown name 'Foo', type mismatch, overflow, member not found, wrong number of
 arguments, argument not optional, object required, a syntax error, or a directive's usage), and

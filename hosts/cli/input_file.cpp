@@ -79,8 +79,15 @@ bool InputFile::ReadStandardInput(std::string& why) {
   const std::optional<std::uint64_t> claimed = ClaimedSize(stdin_bytes_);
   if (!claimed) return true;  // the load fails on these bytes and says what they are
   stdin_bytes_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(*claimed, kMaxBytes + 1)));
-  while (stdin_bytes_.size() <= kMaxBytes &&
-         ReadMore(stdin_bytes_, std::min<std::size_t>(1 << 16, kMaxBytes + 1 - stdin_bytes_.size()))) {
+  constexpr std::size_t kPiece = 1 << 16;
+  while (stdin_bytes_.size() <= kMaxBytes) {
+    // Reads fill the room made before any grows it; the end of a file that fills it exactly
+    // is seen without growing it.
+    const std::size_t room = stdin_bytes_.capacity() - stdin_bytes_.size();
+    if (room == 0 && std::cin.peek() == std::char_traits<char>::eof()) break;
+    const std::size_t piece = std::min(room == 0 ? kPiece : std::min(room, kPiece),
+                                       kMaxBytes + 1 - stdin_bytes_.size());
+    if (!ReadMore(stdin_bytes_, piece)) break;
   }
   if (stdin_bytes_.size() > kMaxBytes) {
     why = "standard input holds more than the " + std::to_string(kMaxBytes >> 20) +

@@ -213,11 +213,12 @@ int RunExtract(const std::vector<std::string>& args) {
           bytes);
     }
     if (!over_allowance.empty()) {
+      const bool one = over_allowance.size() == 1;
       fail(name, "image " + over_allowance.front() +
-                     (over_allowance.size() > 1
-                          ? " and " + CountOf(over_allowance.size() - 1, "other") + " are"
-                          : std::string(" is")) +
-                     " not written: copying their stored PNG would write more than " +
+                     (one ? std::string(" is not written: copying its")
+                          : " and " + CountOf(over_allowance.size() - 1, "other") +
+                                " are not written: copying their") +
+                     " stored PNG would write more than " +
                      std::to_string(kCopiedBytesPerInputByte) + " times the file's size");
     }
     document.DropImages();

@@ -102,7 +102,8 @@ bool OutputFile::Open() {
   if (exists && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
     return OpenInPlace(false);
   }
-  if (exists && S_ISREG(existing.st_mode) && existing.st_size == 0 &&
+  // Only a file of one name: an empty file linked in from elsewhere is replaced, not filled.
+  if (exists && S_ISREG(existing.st_mode) && existing.st_size == 0 && existing.st_nlink == 1 &&
       existing_ == Existing::kFillIfEmpty) {
     return OpenInPlace(true);
   }

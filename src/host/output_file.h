@@ -24,7 +24,7 @@ class OutputFile {
  public:
   enum class Existing {
     kReplace,      // any file at the path is replaced (a device or a pipe is written to)
-    kFillIfEmpty,  // as kReplace, but an empty regular file is written in place
+    kFillIfEmpty,  // as kReplace, but an empty regular file (of one name) is written in place
   };
 
   // Nothing touches the disk before Open.

@@ -193,15 +193,21 @@ TEST(OutputFileTest, AnEmptyFileIsFilledInPlaceOnlyWhenAskedAndOnlyWhenEmpty) {
     std::string name;
     std::string before;
     OutputFile::Existing existing;
+    bool linked_from_elsewhere;
     bool in_place;
   } cases[] = {
-      {"empty-fill.png", "", OutputFile::Existing::kFillIfEmpty, true},
-      {"empty-replace.png", "", OutputFile::Existing::kReplace, false},
-      {"good-fill.png", "a good thumbnail", OutputFile::Existing::kFillIfEmpty, false},
+      {"empty-fill.png", "", OutputFile::Existing::kFillIfEmpty, false, true},
+      {"empty-replace.png", "", OutputFile::Existing::kReplace, false, false},
+      {"good-fill.png", "a good thumbnail", OutputFile::Existing::kFillIfEmpty, false, false},
+      {"linked-fill.png", "", OutputFile::Existing::kFillIfEmpty, true, false},
   };
+  // An empty file of another name, linked in under this one, is not filled.
+  const std::string elsewhere = files.Write("elsewhere", {});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = files.Write(c.name, Bytes(c.before));
+    const std::string path = c.linked_from_elsewhere ? files.Path(c.name)
+                                                     : files.Write(c.name, Bytes(c.before));
+    if (c.linked_from_elsewhere) std::filesystem::create_hard_link(elsewhere, path);
     // The service's own descriptor, which reads back what was written in place.
     const int reader = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(reader, 0);
@@ -214,7 +220,8 @@ TEST(OutputFileTest, AnEmptyFileIsFilledInPlaceOnlyWhenAskedAndOnlyWhenEmpty) {
     EXPECT_EQ(::read(reader, seen, sizeof seen), c.in_place ? 7 : ssize_t(c.before.size()));
     ::close(reader);
   }
-  EXPECT_EQ(Names(files.Path("")).size(), std::size(cases));
+  EXPECT_EQ(Names(files.Path("")).size(), std::size(cases) + 1);
+  EXPECT_EQ(std::filesystem::file_size(elsewhere), 0u);
 }
 
 TEST(OutputFileTest, ADeviceOrAPipeIsWrittenToNotReplaced) {

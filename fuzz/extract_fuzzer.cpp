@@ -25,8 +25,8 @@ void Check(bool condition) {
 
 const std::filesystem::path& Scratch() {
   static const std::filesystem::path folder = [] {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("morvane-extract-fuzz-" + std::to_string(getpid()));
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("morvane-extract-fuzz-" + std::to_string(getpid()));
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path / "out");
     // The tool's one-line reasons are not what is looked at here.

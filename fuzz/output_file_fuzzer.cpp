@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                  : OutputFile::Existing::kReplace);
         const bool opened = file.Open();
         const bool written =
-            opened && file.Write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+            opened &&
+            file.Write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
         const bool commit = (op & 0x20) == 0;
         const bool committed = written && commit && file.Commit();
         if (committed) {

@@ -85,8 +85,8 @@ bool InputFile::ReadStandardInput(std::string& why) {
     // is seen without growing it.
     const std::size_t room = stdin_bytes_.capacity() - stdin_bytes_.size();
     if (room == 0 && std::cin.peek() == std::char_traits<char>::eof()) break;
-    const std::size_t piece = std::min(room == 0 ? kPiece : std::min(room, kPiece),
-                                       kMaxBytes + 1 - stdin_bytes_.size());
+    const std::size_t piece =
+        std::min(room == 0 ? kPiece : std::min(room, kPiece), kMaxBytes + 1 - stdin_bytes_.size());
     if (!ReadMore(stdin_bytes_, piece)) break;
   }
   if (stdin_bytes_.size() > kMaxBytes) {

@@ -15,7 +15,9 @@ namespace {
 
 // libpng calls these from C; each leaves by longjmp, and no object with a destructor is live
 // between the setjmp and them.
-void OnError(png_structp png, png_const_charp /*message*/) { png_longjmp(png, 1); }
+void OnError(png_structp png, png_const_charp /*message*/) {
+  png_longjmp(png, 1);
+}
 void OnWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 void OnWrite(png_structp png, png_bytep data, png_size_t length) {
   auto* file = static_cast<host::OutputFile*>(png_get_io_ptr(png));
@@ -76,8 +78,8 @@ std::string WritePng(const std::string& path, std::int32_t width, std::int32_t h
 
 }  // namespace
 
-std::string WriteSurfacePng(const std::string& path, const std::uint8_t* pixels,
-                            std::int32_t width, std::int32_t height, std::int32_t stride) {
+std::string WriteSurfacePng(const std::string& path, const std::uint8_t* pixels, std::int32_t width,
+                            std::int32_t height, std::int32_t stride) {
   if (pixels == nullptr) return "cannot write " + path + ": there is no picture";
   const auto surface = platform::ConstPixelView::BottomUp(pixels, width, height, stride, 32);
   return WritePng(path, width, height, {PNG_COLOR_TYPE_RGB, true, Z_BEST_SPEED},

@@ -14,8 +14,8 @@ namespace morvane::headless {
 
 // Writes width x height pixels of blue, green, red and an unused fourth byte, stored bottom-up
 // stride bytes apart, as an 8-bit RGB PNG.
-std::string WriteSurfacePng(const std::string& path, const std::uint8_t* pixels,
-                            std::int32_t width, std::int32_t height, std::int32_t stride);
+std::string WriteSurfacePng(const std::string& path, const std::uint8_t* pixels, std::int32_t width,
+                            std::int32_t height, std::int32_t stride);
 
 // Writes the picture as an 8-bit RGBA PNG, favouring speed over size.
 std::string WriteRgbaPng(const std::string& path, const RgbaPicture& picture);

@@ -53,7 +53,9 @@ constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY
 OutputFile::OutputFile(std::string path, Existing existing)
     : path_(std::move(path)), existing_(existing) {}
 
-OutputFile::~OutputFile() { Discard(); }
+OutputFile::~OutputFile() {
+  Discard();
+}
 
 bool OutputFile::Fail(int code) {
   error_ = "cannot write " + path_ + ": " + std::strerror(code);
@@ -154,6 +156,8 @@ std::string WriteOutputFile(const std::string& path, std::span<const std::uint8_
   return file.Error();
 }
 
-void IgnoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+void IgnoreFileSizeLimitSignal() {
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 }  // namespace morvane::host

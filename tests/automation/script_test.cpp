@@ -210,7 +210,8 @@ TEST_F(ScriptTest, OutputsAreWrittenWholeNeverThroughALink) {
                      "\n!png /nonexistent/dir/x.png\n!bag write " + files_.Path("") + "\n");
   EXPECT_EQ(t.err,
             "line 5: cannot write /nonexistent/dir/x.png: No such file or directory\n"
-            "line 6: cannot write " + files_.Path("") + ": Is a directory\n");
+            "line 6: cannot write " +
+                files_.Path("") + ": Is a directory\n");
   std::string error;
   EXPECT_EQ(ReadBagFile(bag, &error)->values().size(), 1u) << error;  // ThumbSize
   std::ifstream file(png, std::ios::binary);

@@ -159,15 +159,16 @@ std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size) {
 // The green RGBA PNG padded before its IEND with a private ancillary chunk of 64 KiB, at which
 // 24 directory entries point: copied as stored, each copy would write the whole padding.
 std::vector<std::uint8_t> Copies() {
+  const auto append_big_endian = [](std::vector<std::uint8_t>& bytes, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(std::uint8_t(value >> shift));
+  };
   std::vector<std::uint8_t> png = GreenPng();
-  const std::size_t padding = 64 << 10;
-  std::vector<std::uint8_t> chunk = {std::uint8_t(padding >> 24), std::uint8_t(padding >> 16),
-                                     std::uint8_t(padding >> 8), std::uint8_t(padding),
-                                     'p', 'r', 'V', 't'};
+  const std::uint32_t padding = 64 << 10;
+  std::vector<std::uint8_t> chunk;
+  append_big_endian(chunk, padding);
+  chunk.insert(chunk.end(), {'p', 'r', 'V', 't'});
   chunk.resize(chunk.size() + padding, 0x55);
-  const std::uint32_t crc = Crc32(chunk.data() + 4, chunk.size() - 4);
-  chunk.insert(chunk.end(), {std::uint8_t(crc >> 24), std::uint8_t(crc >> 16),
-                             std::uint8_t(crc >> 8), std::uint8_t(crc)});
+  append_big_endian(chunk, Crc32(chunk.data() + 4, chunk.size() - 4));
   png.insert(png.end() - 12, chunk.begin(), chunk.end());  // IEND is the last 12 bytes
   IconFileBuilder file;
   file.Icon().PngImage(png);

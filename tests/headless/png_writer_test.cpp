@@ -66,7 +66,8 @@ TEST(PngWriterTest, AFailedWriteSaysWhyAndLeavesNoFile) {
   const std::string missing = files.Path("no/such/folder.png");
   EXPECT_EQ(WriteSurfacePng(missing, surface.data(), 64, 64, 256),
             "cannot write " + missing + ": No such file or directory");
-  EXPECT_EQ(WriteRgbaPng(missing, RgbaPicture{}), "cannot write " + missing + ": there is no picture");
+  EXPECT_EQ(WriteRgbaPng(missing, RgbaPicture{}),
+            "cannot write " + missing + ": there is no picture");
   if (access("/dev/full", W_OK) == 0) {
     EXPECT_EQ(WriteSurfacePng("/dev/full", surface.data(), 64, 64, 256),
               "cannot write /dev/full: No space left on device");

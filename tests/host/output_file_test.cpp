@@ -31,7 +31,9 @@ std::string Contents(const std::string& path) {
   return {std::istreambuf_iterator<char>(file), {}};
 }
 
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}
 
 std::set<std::string> Names(const std::string& folder) {
   std::set<std::string> names;
@@ -182,8 +184,7 @@ TEST(OutputFileTest, AFullDiskLeavesTheOldFileAndNoTemporary) {
     }
     const std::string target = folder + "/x.png";
     std::ofstream(target) << "good old picture";
-    return CheckFailedWrite(folder, target, "good old picture", 1 << 20,
-                            "No space left on device");
+    return CheckFailedWrite(folder, target, "good old picture", 1 << 20, "No space left on device");
   });
 }
 
@@ -205,8 +206,8 @@ TEST(OutputFileTest, AnEmptyFileIsFilledInPlaceOnlyWhenAskedAndOnlyWhenEmpty) {
   const std::string elsewhere = files.Write("elsewhere", {});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = c.linked_from_elsewhere ? files.Path(c.name)
-                                                     : files.Write(c.name, Bytes(c.before));
+    const std::string path =
+        c.linked_from_elsewhere ? files.Path(c.name) : files.Write(c.name, Bytes(c.before));
     if (c.linked_from_elsewhere) std::filesystem::create_hard_link(elsewhere, path);
     // The service's own descriptor, which reads back what was written in place.
     const int reader = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -64,10 +64,9 @@ int main(int argc, char** argv) {
       {"huge.ico", IconFileBuilder().Image(32767, 32767, 32).Build()},
       // A PNG that says it is 8192 x 8192, past what a thumbnail is made from, alone and beside
       // a 16 x 16 bitmap.
-      {"large.ico",
-       IconFileBuilder()
-           .PngImage(morvane::test_support::WithPngSize(TinyPng(), 8192, 8192))
-           .Build()},
+      {"large.ico", IconFileBuilder()
+                        .PngImage(morvane::test_support::WithPngSize(TinyPng(), 8192, 8192))
+                        .Build()},
       {"large-and-small.ico",
        IconFileBuilder()
            .PngImage(morvane::test_support::WithPngSize(TinyPng(), 8192, 8192))

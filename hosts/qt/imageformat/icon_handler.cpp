@@ -168,7 +168,8 @@ int IconHandler::ShownIndex(int number) const {
     }
   }
   const auto frame = static_cast<std::size_t>(animation->steps[number].frame);
-  return PickAmong(frame_firsts_[frame], static_cast<int>(animation->frames[frame].image_ids.size()));
+  return PickAmong(frame_firsts_[frame],
+                   static_cast<int>(animation->frames[frame].image_ids.size()));
 }
 
 bool IconHandler::StoredAsPng(int index) const {

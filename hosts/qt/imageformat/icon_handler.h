@@ -69,7 +69,7 @@ class IconHandler : public QImageIOHandler {
   int current_ = 0;
   int last_read_ = -1;  // the image number read last
   QSize scaled_size_;
-  mutable std::map<int, int> picks_;        // first image of a range: its pick for scaled_size_
+  mutable std::map<int, int> picks_;       // first image of a range: its pick for scaled_size_
   mutable std::vector<int> frame_firsts_;  // of an animation: the index of each frame's first image
 };
 

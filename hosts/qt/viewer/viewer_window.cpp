@@ -87,9 +87,10 @@ QString WritePng(const QImage& picture, const QString& path) {
   if (picture.isNull() || !picture.save(&buffer, "PNG")) {
     return QStringLiteral("cannot write %1: the picture cannot be made").arg(path);
   }
-  return QString::fromStdString(morvane::host::WriteOutputFile(
-      QFile::encodeName(path).toStdString(),
-      {reinterpret_cast<const std::uint8_t*>(png.constData()), static_cast<std::size_t>(png.size())}));
+  return QString::fromStdString(
+      morvane::host::WriteOutputFile(QFile::encodeName(path).toStdString(),
+                                     {reinterpret_cast<const std::uint8_t*>(png.constData()),
+                                      static_cast<std::size_t>(png.size())}));
 }
 
 }  // namespace

@@ -166,12 +166,13 @@ int RunDraw(const std::vector<std::string>& args) {
       return kExitFailed;
     }
   }
-  const bool written =
-      !transparent ? headless::WriteSurfacePng(out, surfaces[0].lpBits(), canvas_width,
-                                               canvas_height, surfaces[0].BytesPerScanline())
-                   : WriteRgbaPng(out, PictureFromBlackAndWhite(surfaces[0], surfaces[1]));
-  if (!written) {
-    std::cerr << "morvane draw: cannot write " << out << '\n';
+  const std::string error =
+      !transparent
+          ? headless::WriteSurfacePng(out, surfaces[0].lpBits(), canvas_width, canvas_height,
+                                      surfaces[0].BytesPerScanline())
+          : headless::WriteRgbaPng(out, PictureFromBlackAndWhite(surfaces[0], surfaces[1]));
+  if (!error.empty()) {
+    std::cerr << "morvane draw: " << error << '\n';
     return kExitFailed;
   }
   return kExitOk;

@@ -153,8 +153,10 @@ int RunRender(const std::vector<std::string>& args) {
         bar, control.Enabled(),
         platform::PixelView::BottomUp(picture.data(), width, height, surface.Stride(), 32));
   }
-  if (!headless::WriteSurfacePng(out, picture.data(), width, height, surface.Stride())) {
-    std::cerr << "morvane render: cannot write " << out << '\n';
+  if (const std::string error =
+          headless::WriteSurfacePng(out, picture.data(), width, height, surface.Stride());
+      !error.empty()) {
+    std::cerr << "morvane render: " << error << '\n';
     return kExitFailed;
   }
   if (json) PrintJson(control);

@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "cli/rgba_picture.h"
 
-#include <png.h>
-
 #include <algorithm>
 
 namespace morvane::cli {
@@ -35,18 +33,6 @@ RgbaPicture PictureFromBlackAndWhite(const cDIB& on_black, const cDIB& on_white)
     }
   }
   return picture;
-}
-
-bool WriteRgbaPng(const std::string& path, const RgbaPicture& picture) {
-  if (picture.width <= 0 || picture.height <= 0) return false;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(picture.width);
-  image.height = static_cast<png_uint_32>(picture.height);
-  image.format = PNG_FORMAT_RGBA;
-  image.flags = PNG_IMAGE_FLAG_FAST;
-  return png_image_write_to_file(&image, path.c_str(), 0, picture.pixels.data(), picture.width * 4,
-                                 nullptr) != 0;
 }
 
 }  // namespace morvane::cli

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-// Pictures with transparency as the tool makes and writes them (RgbaPicture, from the library).
+// Pictures with transparency as the tool makes them (RgbaPicture, from the library).
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,5 @@ namespace morvane::cli {
 // A picture from the same drawing made twice, onto black and onto white 32-bpp surfaces of one
 // size: what the drawing covers and with what colour. Empty when the surfaces do not match.
 RgbaPicture PictureFromBlackAndWhite(const cDIB& on_black, const cDIB& on_white);
-
-// Writes the picture as an 8-bit RGBA PNG, favouring speed over size. False when it cannot.
-bool WriteRgbaPng(const std::string& path, const RgbaPicture& picture);
 
 }  // namespace morvane::cli

@@ -20,6 +20,8 @@
 #include <morvane/control/automation/events.h>
 #include <morvane/document/functions.h>
 #include <morvane/host/numeric.h>
+#include <morvane/host/output_file.h>
+#include <morvane/platform/limits.h>
 
 #include "cli/bag_file.h"
 #include "cli/commands.h"
@@ -76,6 +78,8 @@ Host directives:
   !queue STATEMENT              run the statement or directive during the control's next yield
                                 to its container, as input arriving while it paints
 
+The files of !bag write and !png are replaced atomically (a link there is replaced, not written
+through). A line holds at most 1 MiB.
 Message boxes print as "msgbox TITLE: TEXT". An error prints one line on standard error,
 "line N: WHAT" (unknown name 'Foo', type mismatch, overflow, member not found, wrong number of
 arguments, argument not optional, object required, a syntax error, or a directive's usage), and
@@ -579,6 +583,11 @@ void Interpreter::Directive(std::string_view text, int number) {
          const auto width = Number<std::int16_t>(g.words[0], g.usage);
          const auto height = Number<std::int16_t>(g.words[1], g.usage);
          if (width < 1 || height < 1) g.Usage();
+         if (std::int64_t{width} * height * 4 > platform::kMaxSurfaceBytes) {
+           Fail("!size " + std::to_string(width) + " " + std::to_string(height) +
+                ": the surface would be over the " +
+                std::to_string(platform::kMaxSurfaceBytes >> 20) + " MiB a surface may take");
+         }
          self.host_.site->SetClientSize(width, height);
        }},
       {"mouse", "!mouse move|down|up BUTTON SHIFT X Y", 5,
@@ -652,8 +661,11 @@ void Interpreter::Directive(std::string_view text, int number) {
              self.out_ << bag.ToText();
              return;
            }
-           std::string error;
-           if (!WriteBagFile(std::string(file), bag.ToText(), &error)) Fail(error);
+           const std::string bag_text = bag.ToText();
+           const std::string error = host::WriteOutputFile(
+               std::string(file),
+               {reinterpret_cast<const std::uint8_t*>(bag_text.data()), bag_text.size()});
+           if (!error.empty()) Fail(error);
          } else {
            g.Usage();
          }
@@ -661,8 +673,9 @@ void Interpreter::Directive(std::string_view text, int number) {
       {"png", "!png FILE", kAnyText,
        [](Interpreter& self, const Given& g) {
          if (g.arguments.empty()) g.Usage();
-         if (!self.host_.site->SavePng(std::string(g.arguments))) {
-           Fail("cannot write " + std::string(g.arguments));
+         if (const std::string error = self.host_.site->SavePng(std::string(g.arguments));
+             !error.empty()) {
+           Fail(error);
          }
        }},
       {"queue", "!queue STATEMENT", kAnyText,
@@ -725,18 +738,41 @@ void Interpreter::OnEvent(DISPID id, std::span<host::Variant> args) {
   }
 }
 
+enum class LineRead { kLine, kEnd, kTooLong };
+
+// The next line of in, without its newline; no line holds more than kMaxScriptLineBytes, so a
+// file without newlines is refused once that much is read.
+LineRead ReadLine(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf& bytes = *in.rdbuf();
+  for (bool read = false;; read = true) {
+    const int c = bytes.sbumpc();
+    if (c == std::char_traits<char>::eof()) return read ? LineRead::kLine : LineRead::kEnd;
+    if (c == '\n') return LineRead::kLine;
+    if (line.size() == kMaxScriptLineBytes) return LineRead::kTooLong;
+    line.push_back(static_cast<char>(c));
+  }
+}
+
 }  // namespace
 
 int ExecuteScript(std::istream& in, std::ostream& out, std::ostream& err,
                   const ScriptOptions& options) {
   Interpreter interpreter(out, err, options);
   std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
+  for (int number = 1;; ++number) {
+    const LineRead read = ReadLine(in, line);
+    if (read == LineRead::kEnd) return kExitOk;
+    if (read == LineRead::kTooLong) {
+      out.flush();
+      err << "line " << number << ": longer than the " << (kMaxScriptLineBytes >> 20)
+          << " MiB a line may hold\n";
+      return kExitFailed;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     interpreter.Run(line, number);
     if (interpreter.stopped()) return kExitFailed;
   }
-  return kExitOk;
 }
 
 }  // namespace morvane::cli

@@ -102,8 +102,8 @@ void HeadlessContainer::Yield() {
   }
 }
 
-bool HeadlessContainer::SavePng(const std::string& path) const {
-  if (control_ == nullptr) return false;
+std::string HeadlessContainer::SavePng(const std::string& path) const {
+  if (control_ == nullptr) return "cannot write " + path + ": no control is attached";
   const host::UserControl& surface = control_->Surface();
   return WriteSurfacePng(path, surface.Pixels(), static_cast<std::int32_t>(surface.ScaleWidth()),
                          static_cast<std::int32_t>(surface.ScaleHeight()), surface.Stride());

@@ -82,9 +82,9 @@ class HeadlessContainer final : public host::ContainerSite {
   int yields() const { return yields_; }
   int about_boxes() const { return about_boxes_; }
 
-  // Writes the attached control's client area as an 8-bit RGB PNG. False when there is none or
-  // the file cannot be written.
-  bool SavePng(const std::string& path) const;
+  // Writes the attached control's client area as an 8-bit RGB PNG. Nothing when it did, else
+  // why not, in one line.
+  std::string SavePng(const std::string& path) const;
 
   // host::ContainerSite
   bool AmbientUserMode() override { return user_mode; }

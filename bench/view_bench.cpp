@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
 // The view and its input: a paint of four rows of 256-pixel images at each quality, with 10 and
-// with 30000 images loaded; a pointer move over the rows; holding Down through 1000 images.
+// with 30000 images loaded; a paint of four rows drawn through their masks; a pointer move over
+// the rows; holding Down through 1000 images.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -60,6 +61,22 @@ void BM_Paint(benchmark::State& state) {
                  std::to_string(state.range(0)));
 }
 
+// A paint of four rows of images below 32 bpp, drawn through their masks: 48 pixels (at their
+// own size) and 256 pixels (shrunk into the box), at 4 and 8 bpp.
+void BM_PaintMasked(benchmark::State& state) {
+  static const std::string file = [] {
+    IconFileBuilder builder;
+    for (const int side : {48, 256}) {
+      for (const int bpp : {4, 8}) builder.Image(side, side, bpp);
+    }
+    return WriteFile("morvane_bench_masked.ico", builder);
+  }();
+  const auto host = ViewAtEnd(file);
+  Morvane& control = *host->control;
+  if (control.VisibleItems() != 4) state.SkipWithError("the view does not show four rows");
+  for (auto _ : state) control.Redraw();
+}
+
 void BM_PointerMove(benchmark::State& state) {
   const auto host = ViewAtEnd(Rows(static_cast<int>(state.range(0))));
   Morvane& control = *host->control;
@@ -99,6 +116,7 @@ BENCHMARK(BM_Paint)
     ->ArgsProduct({{0, 1, 2}, {10, 30000}})
     ->ArgNames({"quality", "images"})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintMasked)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PointerMove)->Arg(10)->Arg(30000)->ArgName("images");
 BENCHMARK(BM_HoldDown)->Unit(benchmark::kMillisecond);
 

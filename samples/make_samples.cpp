@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <morvane/platform/pixel_view.h>
+
 #include "support/ani_file_builder.h"
 #include "support/file_bytes.h"
 #include "support/icon_file_builder.h"
@@ -20,6 +22,7 @@
 
 namespace {
 
+using morvane::platform::PixelView;
 using morvane::test_support::AniFileBuilder;
 using morvane::test_support::IconFileBuilder;
 using morvane::test_support::PngColorType;
@@ -133,9 +136,11 @@ void AddBitmap(IconFileBuilder& file, const Picture& picture, int size, int bpp)
   std::vector<std::uint8_t> bits(static_cast<std::size_t>(stride) * size);
   std::vector<std::uint8_t> mask(static_cast<std::size_t>(mask_stride) * size);
   const auto table = bpp <= 8 ? Palette(bpp) : std::vector<std::array<std::uint8_t, 3>>{};
+  const auto colors = PixelView::BottomUp(bits.data(), size, size, stride, bpp);
+  const auto transparency = PixelView::BottomUp(mask.data(), size, size, mask_stride, 1);
   for (int y = 0; y < size; ++y) {
-    std::uint8_t* row = bits.data() + static_cast<std::size_t>(size - 1 - y) * stride;
-    std::uint8_t* mask_row = mask.data() + static_cast<std::size_t>(size - 1 - y) * mask_stride;
+    std::uint8_t* row = colors.Row(y);
+    std::uint8_t* mask_row = transparency.Row(y);
     for (int x = 0; x < size; ++x) {
       Rgba c = picture((x + 0.5) / size, (y + 0.5) / size);
       const bool transparent = c.a < 0.5;

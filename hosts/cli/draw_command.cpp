@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string_view>
 
+#include <morvane/control/interpolation_modes.h>
 #include <morvane/platform/gdi.h>
 #include <morvane/platform/paint.h>
 #include <morvane/raster/dib.h>
@@ -19,8 +20,12 @@
 namespace morvane::cli {
 namespace {
 
-constexpr std::array<std::string_view, 8> kInterpolations = {
-    "default", "low", "high", "bilinear", "bicubic", "nearest", "hq-bilinear", "hq-bicubic"};
+// The words --quality takes, in mode order.
+constexpr auto kInterpolationTokens = [] {
+  std::array<std::string_view, kInterpolationModes.size()> tokens{};
+  for (std::size_t m = 0; m < tokens.size(); ++m) tokens[m] = kInterpolationModes[m].token;
+  return tokens;
+}();
 
 // "X,Y" or "X,Y,W,H": whole numbers, each in the 32-bit range.
 std::optional<std::vector<std::int32_t>> ParseList(const std::string& text, std::size_t count) {
@@ -90,11 +95,17 @@ int RunDraw(const std::vector<std::string>& args) {
              }),
       Valued("--quality",
              [&](const std::string& text) {
-               const auto parsed = ParseNamed(text, kInterpolations);
-               if (parsed) quality = *parsed;
-               return parsed ? ""
-                             : "--quality wants 0 to 7 or default, low, high, bilinear, bicubic, "
-                               "nearest, hq-bilinear, hq-bicubic";
+               const auto parsed = ParseNamed(text, kInterpolationTokens);
+               if (parsed) {
+                 quality = *parsed;
+                 return std::string();
+               }
+               std::string problem = "--quality wants 0 to " +
+                                     std::to_string(kInterpolationTokens.size() - 1) + " or";
+               for (const std::string_view token : kInterpolationTokens) {
+                 problem += (token == kInterpolationTokens.front() ? " " : ", ") + std::string(token);
+               }
+               return problem;
              }),
       Valued("--background",
              [&](const std::string& text) {
@@ -155,14 +166,13 @@ int RunDraw(const std::vector<std::string>& args) {
       return kExitFailed;
     }
   }
-  const bool written =
-      !transparent ? headless::WriteSurfacePng(out, surfaces[0].lpBits(), canvas_width,
-                                               canvas_height, surfaces[0].BytesPerScanline())
-                   : WriteRgbaPng(out, PictureFromBlackAndWhite(
-                                           surfaces[0].lpBits(), surfaces[1].lpBits(), canvas_width,
-                                           canvas_height, surfaces[0].BytesPerScanline()));
-  if (!written) {
-    std::cerr << "morvane draw: cannot write " << out << '\n';
+  const std::string error =
+      !transparent
+          ? headless::WriteSurfacePng(out, surfaces[0].lpBits(), canvas_width, canvas_height,
+                                      surfaces[0].BytesPerScanline())
+          : headless::WriteRgbaPng(out, PictureFromBlackAndWhite(surfaces[0], surfaces[1]));
+  if (!error.empty()) {
+    std::cerr << "morvane draw: " << error << '\n';
     return kExitFailed;
   }
   return kExitOk;

@@ -3,18 +3,20 @@
 // morvane extract: the images of icon and cursor files as PNG files, with their transparency.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 
 #include <zlib.h>
 
+#include <morvane/host/output_file.h>
+
 #include "cli/commands.h"
 #include "cli/file_writers.h"
 #include "cli/input_file.h"
 #include "cli/options.h"
 #include "cli/rgba_picture.h"
+#include "headless/png_writer.h"
 #include "headless/recording_message_boxes.h"
 
 namespace morvane::cli {
@@ -79,12 +81,9 @@ std::int32_t FileOrder(const cImages& images, const std::string& id) {
   return -1;
 }
 
-bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out.flush());
-}
+// A stream several entries share is copied once per output name; what all copies from one
+// input add up to is bound to this many times its size, so a small file cannot fill a disk.
+constexpr std::int64_t kCopiedBytesPerInputByte = 4;
 
 // Threads beside the loading one, leaving a processor to it.
 std::size_t WriterThreads() {
@@ -135,6 +134,8 @@ int RunExtract(const std::vector<std::string>& args) {
       continue;
     }
     const cImages& images = *document.Images();
+    std::int64_t copy_allowance = kCopiedBytesPerInputByte * file.Size();
+    std::vector<std::string> over_allowance;  // the IDs of images whose copy would pass it
     // With file order, for the stored PNG of each.
     std::vector<std::pair<std::int32_t, std::shared_ptr<cImage>>> chosen;
     if (index) {
@@ -166,13 +167,22 @@ int RunExtract(const std::vector<std::string>& args) {
         continue;
       }
       std::string out = (std::filesystem::path(out_dir) / out_name).string();
-      const std::string cannot = "morvane extract: " + name + ": cannot write " + out;
+      const std::string prefix = "morvane extract: " + name + ": ";
       // A PNG stored as extraction would write it is copied, not decoded and encoded again.
       std::vector<std::uint8_t> stored = StoredRgbaPng(file, document, position, *image);
       if (!stored.empty()) {
-        writers.Submit([out = std::move(out), stored = std::move(stored), cannot] {
-          return WriteBytes(out, stored) ? std::string() : cannot;
-        });
+        const auto bytes = static_cast<std::int64_t>(stored.size());
+        if (bytes > copy_allowance) {
+          over_allowance.push_back(image->ID());
+          continue;
+        }
+        copy_allowance -= bytes;
+        writers.Submit(
+            [out = std::move(out), stored = std::move(stored), prefix] {
+              const std::string error = host::WriteOutputFile(out, stored);
+              return error.empty() ? error : prefix + error;
+            },
+            static_cast<std::size_t>(bytes));
         continue;
       }
       if (!image->DecodePixels()) {
@@ -184,9 +194,22 @@ int RunExtract(const std::vector<std::string>& args) {
         fail(name, "image " + image->ID() + " cannot be converted");
         continue;
       }
-      writers.Submit([out = std::move(out), picture = std::move(picture), cannot] {
-        return WriteRgbaPng(out, picture) ? std::string() : cannot;
-      });
+      const std::size_t bytes = picture.pixels.size();
+      writers.Submit(
+          [out = std::move(out), picture = std::move(picture), prefix] {
+            const std::string error = headless::WriteRgbaPng(out, picture);
+            return error.empty() ? error : prefix + error;
+          },
+          bytes);
+    }
+    if (!over_allowance.empty()) {
+      const bool one = over_allowance.size() == 1;
+      fail(name, "image " + over_allowance.front() +
+                     (one ? std::string(" is not written: copying its")
+                          : " and " + CountOf(over_allowance.size() - 1, "other") +
+                                " are not written: copying their") +
+                     " stored PNG would write more than " +
+                     std::to_string(kCopiedBytesPerInputByte) + " times the file's size");
     }
     document.DropImages();
   }

@@ -17,14 +17,18 @@ FileWriters::~FileWriters() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-void FileWriters::Submit(Job job) {
+void FileWriters::Submit(Job job, std::size_t bytes) {
   if (threads_.empty()) {
     if (std::string error = job(); !error.empty()) errors_.push_back(std::move(error));
     return;
   }
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return queue_.size() < kMaxQueued; });
-  queue_.push_back(std::move(job));
+  changed_.wait(lock, [&] {
+    return queue_.empty() ||
+           (queue_.size() < kMaxQueued && queued_bytes_ + bytes <= kMaxQueuedBytes);
+  });
+  queue_.push_back({std::move(job), bytes});
+  queued_bytes_ += bytes;
   lock.unlock();
   changed_.notify_all();
 }
@@ -40,7 +44,8 @@ void FileWriters::Work() {
   for (;;) {
     changed_.wait(lock, [this] { return closing_ || !queue_.empty(); });
     if (queue_.empty()) return;  // closing, with nothing left
-    Job job = std::move(queue_.front());
+    Job job = std::move(queue_.front().job);
+    queued_bytes_ -= queue_.front().bytes;
     queue_.pop_front();
     ++running_;
     lock.unlock();

@@ -26,18 +26,26 @@ class FileWriters {
   FileWriters(const FileWriters&) = delete;
   FileWriters& operator=(const FileWriters&) = delete;
 
-  // Queues the job; waits while kMaxQueued are waiting already, so the pictures held stay few.
-  void Submit(Job job);
+  // Queues the job, which holds bytes of picture or stream; waits while kMaxQueued jobs or
+  // kMaxQueuedBytes are waiting already, so what is held stays small. A job larger than that
+  // waits for an empty queue.
+  void Submit(Job job, std::size_t bytes);
   // Waits until every job has run; the error lines they returned.
   std::vector<std::string> Finish();
 
  private:
   static constexpr std::size_t kMaxQueued = 64;
+  static constexpr std::size_t kMaxQueuedBytes = std::size_t{32} << 20;
+  struct Queued {
+    Job job;
+    std::size_t bytes;
+  };
   void Work();
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<Job> queue_;
+  std::deque<Queued> queue_;
+  std::size_t queued_bytes_ = 0;
   std::size_t running_ = 0;
   bool closing_ = false;
   std::vector<std::string> errors_;

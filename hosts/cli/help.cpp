@@ -80,7 +80,10 @@ their mask: opaque where the mask bit is clear, transparent where it is set. A p
 bit is set but whose colour is not black, which the control ORs into what lies below (inverting
 cursors use them), is written transparent with its colour kept in the red, green and blue
 channels. A file that does not load is reported and the others are still extracted; the exit
-status is then 1. N is the display index: info's #, pick's index and the JSON's "Index".
+status is then 1. N is the display index: info's #, pick's index and the JSON's "Index". Each
+output replaces an existing file of its name atomically (a link there is replaced, not written
+through); a failed write leaves what was there. A PNG stored as it would be written is copied,
+up to 4 times the file's size in all.
 Examples:
   morvane extract app.ico -o out        out/app-01601604.png, out/app-03203232.png, ...
   morvane extract --id 04804832 *.ico
@@ -153,7 +156,8 @@ greyed when the control is disabled) unless --no-scrollbar.
   --font NAME   the host's font; when the system has no such face, DejaVu Sans is used and
                 standard error says so once
   --json        print the view's metrics, range, scroll bar and the rectangles of the rows
-The appearance options are applied after --props.
+The appearance options are applied after --props. OUT.png is replaced atomically (a link there
+is replaced, not written through); a failed write leaves what was there.
 Examples:
   morvane render app.ico -o list.png
   morvane render app.ico -o list.png --size 200x150 --value 2 --back-color '#336699'
@@ -168,7 +172,8 @@ through its Render method into the rectangle at X,Y (default 0,0) of size WxH (d
 image's) on a canvas (default the draw size, each side 1 to 32767) filled with the background
 (default white; a colour as below), and writes the canvas as PNG. --background transparent
 (or none) leaves the canvas transparent and writes RGBA. --src picks the source rectangle (a
-width or height of 0: the whole image's).
+width or height of 0: the whole image's). OUT.png is replaced atomically (a link there is
+replaced, not written through); a failed write leaves what was there.
   --quality Q   the interpolation of 32-bpp images: default|0, low|1, high|2, bilinear|3,
                 bicubic|4, nearest|5, hq-bilinear|6, hq-bicubic|7. default, low and bilinear
                 draw alike, as do high and hq-bicubic. Images of 8 bpp and less are drawn
@@ -181,7 +186,8 @@ Examples:
     {"props", "the property bag a host saves for these settings",
      "morvane props [APPEARANCE] [-o FILE]", R"(
 Writes the property bag a host saves for a control with these settings (only what differs
-from the defaults), one key a line as Key=Type:Value, to FILE or standard output.
+from the defaults), one key a line as Key=Type:Value, to FILE or standard output. FILE is
+replaced atomically (a link there is replaced, not written through).
 Example:
   morvane props --thumb-size 32 --border 0 -o saved.bag
 )"},

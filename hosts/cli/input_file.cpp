@@ -7,34 +7,101 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include <morvane/document/functions.h>
 #include <morvane/platform/limits.h>
 
 namespace morvane::cli {
 
+std::int64_t InputFile::Size() const {
+  if (is_stdin()) return static_cast<std::int64_t>(stdin_bytes_.size());
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(name_, error);
+  return error ? 0 : static_cast<std::int64_t>(size);
+}
+
 std::string InputFile::Stem() const {
   return is_stdin() ? "stdin" : std::filesystem::path(name_).stem().string();
+}
+
+namespace {
+
+// Reads up to count more bytes of standard input onto the end of bytes; false at its end.
+bool ReadMore(std::vector<std::uint8_t>& bytes, std::size_t count) {
+  const std::size_t had = bytes.size();
+  bytes.resize(had + count);
+  std::cin.read(reinterpret_cast<char*>(bytes.data() + had), static_cast<std::streamsize>(count));
+  bytes.resize(had + static_cast<std::size_t>(std::max<std::streamsize>(std::cin.gcount(), 0)));
+  return bytes.size() > had;
+}
+
+std::uint32_t LittleEndian(const std::uint8_t* p, int bytes) {
+  std::uint32_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | p[i];
+  return value;
+}
+
+// How many bytes the file that starts with head says it holds: an animated cursor's RIFF size,
+// or the end of the furthest image an icon directory names (its images may run on past what
+// their entries say, so this only tells how much to make room for), reading the rest of the
+// directory onto head. Nothing when head is neither, so nothing more need be read.
+std::optional<std::uint64_t> ClaimedSize(std::vector<std::uint8_t>& head) {
+  constexpr std::size_t kRiffHead = 12;
+  if (head.size() >= kRiffHead && std::equal(head.begin(), head.begin() + 4, "RIFF") &&
+      std::equal(head.begin() + 8, head.begin() + 12, "ACON")) {
+    return std::uint64_t{8} + LittleEndian(&head[4], 4);
+  }
+  const std::uint32_t type = head.size() >= 6 ? LittleEndian(&head[2], 2) : 0;
+  if (head.size() < 6 || head[0] != 0 || head[1] != 0 || (type != 1 && type != 2)) {
+    return std::nullopt;
+  }
+  const std::size_t directory_end = 6 + std::size_t{16} * LittleEndian(&head[4], 2);
+  if (head.size() < directory_end) ReadMore(head, directory_end - head.size());
+  std::uint64_t end = head.size();
+  for (std::size_t entry = 6; entry + 16 <= head.size() && entry < directory_end; entry += 16) {
+    end = std::max<std::uint64_t>(
+        end, std::uint64_t{LittleEndian(&head[entry + 12], 4)} + LittleEndian(&head[entry + 8], 4));
+  }
+  return end;
+}
+
+}  // namespace
+
+// Standard input is refused after its first bytes unless they start an icon directory or an
+// animated cursor; the rest is read into room made once for what those bytes claim, and no
+// further than all the surfaces of one file may take, as a file beyond that cannot load.
+bool InputFile::ReadStandardInput(std::string& why) {
+  constexpr auto kMaxBytes = static_cast<std::size_t>(platform::kLoadSurfaceBudget);
+  constexpr std::size_t kHeadBytes = 12;  // an animated cursor's RIFF header
+  stdin_bytes_.clear();
+  ReadMore(stdin_bytes_, kHeadBytes);
+  const std::optional<std::uint64_t> claimed = ClaimedSize(stdin_bytes_);
+  if (!claimed) return true;  // the load fails on these bytes and says what they are
+  stdin_bytes_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(*claimed, kMaxBytes + 1)));
+  constexpr std::size_t kPiece = 1 << 16;
+  while (stdin_bytes_.size() <= kMaxBytes) {
+    // Reads fill the room made before any grows it; the end of a file that fills it exactly
+    // is seen without growing it.
+    const std::size_t room = stdin_bytes_.capacity() - stdin_bytes_.size();
+    if (room == 0 && std::cin.peek() == std::char_traits<char>::eof()) break;
+    const std::size_t piece =
+        std::min(room == 0 ? kPiece : std::min(room, kPiece), kMaxBytes + 1 - stdin_bytes_.size());
+    if (!ReadMore(stdin_bytes_, piece)) break;
+  }
+  if (stdin_bytes_.size() > kMaxBytes) {
+    why = "standard input holds more than the " + std::to_string(kMaxBytes >> 20) +
+          " MiB an icon or cursor file may take";
+    return false;
+  }
+  return true;
 }
 
 bool InputFile::Load(IconDocument& document, std::string& why) {
   document.Clear();
   bool loaded;
   if (is_stdin()) {
-    // Read whole, but no more than all the surfaces of one file may take: a file beyond that
-    // cannot load anyway.
-    constexpr auto kMaxBytes = static_cast<std::size_t>(platform::kLoadSurfaceBudget);
-    stdin_bytes_.clear();
-    std::vector<char> chunk(1 << 16);
-    while (stdin_bytes_.size() <= kMaxBytes &&
-           std::cin.read(chunk.data(), static_cast<std::streamsize>(chunk.size())).gcount() > 0) {
-      stdin_bytes_.insert(stdin_bytes_.end(), chunk.begin(), chunk.begin() + std::cin.gcount());
-    }
-    if (stdin_bytes_.size() > kMaxBytes) {
-      why = "standard input holds more than the " + std::to_string(kMaxBytes >> 20) +
-            " MiB an icon or cursor file may take";
-      return false;
-    }
+    if (!ReadStandardInput(why)) return false;
     loaded = document.LoadIconData(stdin_bytes_, PngDecoding::OnFirstUse);
     if (!loaded) why = mFunctions::WhyNotLoaded(stdin_bytes_, document);
   } else {

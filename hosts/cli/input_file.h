@@ -21,6 +21,8 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
 
   const std::string& name() const { return name_; }
+  // The file's size in bytes (what Load read, for standard input).
+  std::int64_t Size() const;
   // The file name without folder and last extension; "stdin" for standard input.
   std::string Stem() const;
   // Clears the document and reads the file into it, IDs sorted, leaving PNG data to be decoded
@@ -41,6 +43,7 @@ class InputFile {
 
  private:
   bool is_stdin() const { return name_ == "-"; }
+  bool ReadStandardInput(std::string& why);
 
   std::string name_;
   std::vector<std::uint8_t> stdin_bytes_;

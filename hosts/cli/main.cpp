@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <morvane/host/output_file.h>
+
 #include "cli/commands.h"
 
 namespace {
@@ -31,6 +33,7 @@ Command Find(const std::string& name) {
 
 int main(int argc, char** argv) {
   using namespace morvane::cli;
+  morvane::host::IgnoreFileSizeLimitSignal();
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     PrintSummary(std::cerr);

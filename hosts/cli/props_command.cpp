@@ -3,8 +3,9 @@
 // morvane props: the property bag a host saves for a control with those appearance settings.
 #include <iostream>
 
+#include <morvane/host/output_file.h>
+
 #include "cli/appearance_options.h"
-#include "cli/bag_file.h"
 #include "cli/commands.h"
 #include "headless/headless_container.h"
 
@@ -26,8 +27,10 @@ int RunProps(const std::vector<std::string>& args) {
     std::cout << bag.ToText();
     return kExitOk;
   }
-  std::string error;
-  if (!WriteBagFile(out, bag.ToText(), &error)) {
+  const std::string text = bag.ToText();
+  if (const std::string error = host::WriteOutputFile(
+          out, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+      !error.empty()) {
     std::cerr << "morvane props: " << error << '\n';
     return kExitFailed;
   }

@@ -149,10 +149,14 @@ int RunRender(const std::vector<std::string>& args) {
   std::vector<std::uint8_t> picture(surface.Pixels(),
                                     surface.Pixels() + std::size_t(surface.Stride()) * height);
   if (scroll_bar) {
-    DrawScrollBar(bar, control.Enabled(), picture.data(), width, height, surface.Stride());
+    DrawScrollBar(
+        bar, control.Enabled(),
+        platform::PixelView::BottomUp(picture.data(), width, height, surface.Stride(), 32));
   }
-  if (!headless::WriteSurfacePng(out, picture.data(), width, height, surface.Stride())) {
-    std::cerr << "morvane render: cannot write " << out << '\n';
+  if (const std::string error =
+          headless::WriteSurfacePng(out, picture.data(), width, height, surface.Stride());
+      !error.empty()) {
+    std::cerr << "morvane render: " << error << '\n';
     return kExitFailed;
   }
   if (json) PrintJson(control);

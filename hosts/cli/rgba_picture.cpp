@@ -2,20 +2,22 @@
 // SPDX-License-Identifier: MIT
 #include "cli/rgba_picture.h"
 
-#include <png.h>
-
 #include <algorithm>
 
 namespace morvane::cli {
 
-RgbaPicture PictureFromBlackAndWhite(const std::uint8_t* on_black, const std::uint8_t* on_white,
-                                     std::int32_t width, std::int32_t height, std::int32_t stride) {
+RgbaPicture PictureFromBlackAndWhite(const cDIB& on_black, const cDIB& on_white) {
+  const std::int32_t width = on_black.Width(), height = on_black.Height();
+  if (on_black.BPP() != 32 || on_white.BPP() != 32 || on_white.Width() != width ||
+      on_white.Height() != height) {
+    return {};
+  }
   RgbaPicture picture{width, height,
                       std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+  const platform::PixelView black = on_black.View(), white = on_white.View();
   for (std::int32_t y = 0; y < height; ++y) {
-    const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(height - 1 - y) * stride;
-    const std::uint8_t* b = on_black + row;
-    const std::uint8_t* w = on_white + row;
+    const std::uint8_t* b = black.Row(y);
+    const std::uint8_t* w = white.Row(y);
     std::uint8_t* dest = picture.pixels.data() + static_cast<std::ptrdiff_t>(y) * width * 4;
     for (std::int32_t x = 0; x < width; ++x, b += 4, w += 4, dest += 4) {
       // Over black a blend leaves alpha x colour, over white that plus (1 - alpha) x 255.
@@ -31,18 +33,6 @@ RgbaPicture PictureFromBlackAndWhite(const std::uint8_t* on_black, const std::ui
     }
   }
   return picture;
-}
-
-bool WriteRgbaPng(const std::string& path, const RgbaPicture& picture) {
-  if (picture.width <= 0 || picture.height <= 0) return false;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(picture.width);
-  image.height = static_cast<png_uint_32>(picture.height);
-  image.format = PNG_FORMAT_RGBA;
-  image.flags = PNG_IMAGE_FLAG_FAST;
-  return png_image_write_to_file(&image, path.c_str(), 0, picture.pixels.data(), picture.width * 4,
-                                 nullptr) != 0;
 }
 
 }  // namespace morvane::cli

@@ -20,6 +20,8 @@
 #include <morvane/control/automation/events.h>
 #include <morvane/document/functions.h>
 #include <morvane/host/numeric.h>
+#include <morvane/host/output_file.h>
+#include <morvane/platform/limits.h>
 
 #include "cli/bag_file.h"
 #include "cli/commands.h"
@@ -27,7 +29,7 @@
 
 namespace morvane::cli {
 
-const char* const kScriptSyntax = R"(usage: morvane script [--strict] [FILE]
+constexpr char kScriptSyntaxText[] = R"(usage: morvane script [--strict] [FILE]
 
 Runs the statements of FILE (standard input when there is none), one a line, against the list
 control in a headless container with a client area of 120 x 300, as an automation client does:
@@ -76,11 +78,14 @@ Host directives:
   !queue STATEMENT              run the statement or directive during the control's next yield
                                 to its container, as input arriving while it paints
 
+The files of !bag write and !png are replaced atomically (a link there is replaced, not written
+through). A line holds at most 1 MiB.
 Message boxes print as "msgbox TITLE: TEXT". An error prints one line on standard error,
 "line N: WHAT" (unknown name 'Foo', type mismatch, overflow, member not found, wrong number of
 arguments, argument not optional, object required, a syntax error, or a directive's usage), and
 the script goes on; with --strict it stops there, with exit status 1.
 )";
+const char* const kScriptSyntax = kScriptSyntaxText;
 
 namespace {
 
@@ -553,98 +558,153 @@ bool OnOff(const std::vector<std::string_view>& words, std::string_view usage) {
 }
 
 void Interpreter::Directive(std::string_view text, int number) {
-  const auto [name, rest] = SplitWord(text);
-  if (name == "queue") {
-    host_.site->Queue([this, statement = std::string(rest), number] { Run(statement, number); });
-    return;
-  }
-  const std::string_view arguments = Trim(rest.substr(0, rest.find('\'')));
-  const std::vector<std::string_view> words = Words(arguments);
-  const auto want = [&](std::size_t count, std::string_view usage) {
-    if (words.size() != count) Fail("usage: " + std::string(usage));
+  // What a directive is given: the line after its name as it is (for !queue), the same without
+  // a comment, its words, and the directive's own usage for its errors.
+  struct Given {
+    std::string_view rest;
+    std::string_view arguments;
+    std::vector<std::string_view> words;
+    std::string_view usage;
+    int number;
+    [[noreturn]] void Usage() const { Fail("usage: " + std::string(usage)); }
   };
-  if (name == "size") {
-    constexpr std::string_view kUsage = "!size W H";
-    want(2, kUsage);
-    const auto width = Number<std::int16_t>(words[0], kUsage);
-    const auto height = Number<std::int16_t>(words[1], kUsage);
-    if (width < 1 || height < 1) Fail("usage: " + std::string(kUsage));
-    host_.site->SetClientSize(width, height);
-  } else if (name == "mouse") {
-    constexpr std::string_view kUsage = "!mouse move|down|up BUTTON SHIFT X Y";
-    want(5, kUsage);
-    const auto button = Number<std::int16_t>(words[1], kUsage);
-    const auto shift = Number<std::int16_t>(words[2], kUsage);
-    const auto x = Number<float>(words[3], kUsage);
-    const auto y = Number<float>(words[4], kUsage);
-    if (words[0] == "move") {
-      host_.site->MouseMove(button, shift, x, y);
-    } else if (words[0] == "down") {
-      host_.site->MouseDown(button, shift, x, y);
-    } else if (words[0] == "up") {
-      host_.site->MouseUp(button, shift, x, y);
-    } else {
-      Fail("usage: " + std::string(kUsage));
+  // One entry a directive: its name, its usage, how many words it takes (kAnyText: a text of
+  // its own) and what it does.
+  constexpr int kAnyText = -1;
+  struct Entry {
+    std::string_view name;
+    std::string_view usage;
+    int words;
+    void (*run)(Interpreter& self, const Given& given);
+  };
+  static constexpr Entry kDirectives[] = {
+      {"size", "!size W H", 2,
+       [](Interpreter& self, const Given& g) {
+         const auto width = Number<std::int16_t>(g.words[0], g.usage);
+         const auto height = Number<std::int16_t>(g.words[1], g.usage);
+         if (width < 1 || height < 1) g.Usage();
+         if (std::int64_t{width} * height * 4 > platform::kMaxSurfaceBytes) {
+           Fail("!size " + std::to_string(width) + " " + std::to_string(height) +
+                ": the surface would be over the " +
+                std::to_string(platform::kMaxSurfaceBytes >> 20) + " MiB a surface may take");
+         }
+         self.host_.site->SetClientSize(width, height);
+       }},
+      {"mouse", "!mouse move|down|up BUTTON SHIFT X Y", 5,
+       [](Interpreter& self, const Given& g) {
+         const auto button = Number<std::int16_t>(g.words[1], g.usage);
+         const auto shift = Number<std::int16_t>(g.words[2], g.usage);
+         const auto x = Number<float>(g.words[3], g.usage);
+         const auto y = Number<float>(g.words[4], g.usage);
+         headless::HeadlessContainer& site = *self.host_.site;
+         if (g.words[0] == "move") {
+           site.MouseMove(button, shift, x, y);
+         } else if (g.words[0] == "down") {
+           site.MouseDown(button, shift, x, y);
+         } else if (g.words[0] == "up") {
+           site.MouseUp(button, shift, x, y);
+         } else {
+           g.Usage();
+         }
+       }},
+      {"dblclick", "!dblclick", 0,
+       [](Interpreter& self, const Given&) { self.host_.site->DblClick(); }},
+      {"key", "!key down|up KEYCODE SHIFT", 3,
+       [](Interpreter& self, const Given& g) {
+         const auto key_code = Number<std::int16_t>(g.words[1], g.usage);
+         const auto shift = Number<std::int16_t>(g.words[2], g.usage);
+         if (g.words[0] == "down") {
+           self.host_.site->KeyDown(key_code, shift);
+         } else if (g.words[0] == "up") {
+           self.host_.site->KeyUp(key_code, shift);
+         } else {
+           g.Usage();
+         }
+       }},
+      {"wheel", "!wheel DELTA", 1,
+       [](Interpreter& self, const Given& g) {
+         self.host_.site->Wheel(Number<std::int32_t>(g.words[0], g.usage));
+       }},
+      {"scroll", "!scroll VALUE", 1,
+       [](Interpreter& self, const Given& g) {
+         self.host_.site->ScrollTo(Number<std::int32_t>(g.words[0], g.usage));
+       }},
+      {"drag", "!drag VALUE", 1,
+       [](Interpreter& self, const Given& g) {
+         self.host_.site->DragTo(Number<std::int32_t>(g.words[0], g.usage));
+       }},
+      {"events", "!events on|off", 1,
+       [](Interpreter& self, const Given& g) { self.print_events_ = OnOff(g.words, g.usage); }},
+      {"usermode", "!usermode on|off", 1,
+       [](Interpreter& self, const Given& g) {
+         self.host_.site->user_mode = OnOff(g.words, g.usage);
+         self.host_.site->AmbientChanged(host::ambient::kUserMode);
+       }},
+      {"font", "!font FAMILY", kAnyText,
+       [](Interpreter& self, const Given& g) {
+         if (g.arguments.empty()) g.Usage();
+         self.host_.site->font_name = std::string(g.arguments);
+         self.host_.site->AmbientChanged(host::ambient::kFont);
+       }},
+      {"bag", "!bag read FILE, !bag write [FILE]", kAnyText,
+       [](Interpreter& self, const Given& g) {
+         const auto [verb, file] = SplitWord(g.arguments);
+         if (verb == "read" && !file.empty()) {
+           std::string error;
+           std::optional<host::MemoryPropertyBag> bag = ReadBagFile(std::string(file), &error);
+           if (!bag) Fail(std::string(file) + ": " + error);
+           self.control_.ReadProperties(*bag);
+         } else if (verb == "write") {
+           host::MemoryPropertyBag bag;
+           self.control_.WriteProperties(bag);
+           if (file.empty()) {
+             self.out_ << bag.ToText();
+             return;
+           }
+           const std::string bag_text = bag.ToText();
+           const std::string error = host::WriteOutputFile(
+               std::string(file),
+               {reinterpret_cast<const std::uint8_t*>(bag_text.data()), bag_text.size()});
+           if (!error.empty()) Fail(error);
+         } else {
+           g.Usage();
+         }
+       }},
+      {"png", "!png FILE", kAnyText,
+       [](Interpreter& self, const Given& g) {
+         if (g.arguments.empty()) g.Usage();
+         if (const std::string error = self.host_.site->SavePng(std::string(g.arguments));
+             !error.empty()) {
+           Fail(error);
+         }
+       }},
+      {"queue", "!queue STATEMENT", kAnyText,
+       [](Interpreter& self, const Given& g) {
+         self.host_.site->Queue([&self, statement = std::string(g.rest), number = g.number] {
+           self.Run(statement, number);
+         });
+       }},
+  };
+  // Each directive is in the syntax the tool prints, at the start of a line of its own.
+  static_assert(std::ranges::all_of(kDirectives, [](const Entry& d) {
+    constexpr std::string_view kSyntax = kScriptSyntaxText, kLineStart = "\n  !";
+    for (auto at = kSyntax.find(kLineStart); at != std::string_view::npos;
+         at = kSyntax.find(kLineStart, at + 1)) {
+      if (kSyntax.substr(at + kLineStart.size()).starts_with(d.name)) return true;
     }
-  } else if (name == "dblclick") {
-    want(0, "!dblclick");
-    host_.site->DblClick();
-  } else if (name == "key") {
-    constexpr std::string_view kUsage = "!key down|up KEYCODE SHIFT";
-    want(3, kUsage);
-    const auto key_code = Number<std::int16_t>(words[1], kUsage);
-    const auto shift = Number<std::int16_t>(words[2], kUsage);
-    if (words[0] == "down") {
-      host_.site->KeyDown(key_code, shift);
-    } else if (words[0] == "up") {
-      host_.site->KeyUp(key_code, shift);
-    } else {
-      Fail("usage: " + std::string(kUsage));
-    }
-  } else if (name == "wheel") {
-    want(1, "!wheel DELTA");
-    host_.site->Wheel(Number<std::int32_t>(words[0], "!wheel DELTA"));
-  } else if (name == "scroll") {
-    want(1, "!scroll VALUE");
-    host_.site->ScrollTo(Number<std::int32_t>(words[0], "!scroll VALUE"));
-  } else if (name == "drag") {
-    want(1, "!drag VALUE");
-    host_.site->DragTo(Number<std::int32_t>(words[0], "!drag VALUE"));
-  } else if (name == "events") {
-    print_events_ = OnOff(words, "!events on|off");
-  } else if (name == "usermode") {
-    host_.site->user_mode = OnOff(words, "!usermode on|off");
-    host_.site->AmbientChanged(host::ambient::kUserMode);
-  } else if (name == "font") {
-    if (arguments.empty()) Fail("usage: !font FAMILY");
-    host_.site->font_name = std::string(arguments);
-    host_.site->AmbientChanged(host::ambient::kFont);
-  } else if (name == "bag") {
-    const auto [verb, file] = SplitWord(arguments);
-    if (verb == "read" && !file.empty()) {
-      std::string error;
-      std::optional<host::MemoryPropertyBag> bag = ReadBagFile(std::string(file), &error);
-      if (!bag) Fail(std::string(file) + ": " + error);
-      control_.ReadProperties(*bag);
-    } else if (verb == "write") {
-      host::MemoryPropertyBag bag;
-      control_.WriteProperties(bag);
-      if (file.empty()) {
-        out_ << bag.ToText();
-        return;
-      }
-      std::string error;
-      if (!WriteBagFile(std::string(file), bag.ToText(), &error)) Fail(error);
-    } else {
-      Fail("usage: !bag read FILE, !bag write [FILE]");
-    }
-  } else if (name == "png") {
-    if (arguments.empty()) Fail("usage: !png FILE");
-    if (!host_.site->SavePng(std::string(arguments)))
-      Fail("cannot write " + std::string(arguments));
-  } else {
-    Fail("unknown directive '!" + std::string(name) + "'");
+    return false;
+  }));
+
+  const auto [name, rest] = SplitWord(text);
+  const auto* directive = std::ranges::find(kDirectives, name, &Entry::name);
+  if (directive == std::end(kDirectives)) Fail("unknown directive '!" + std::string(name) + "'");
+  const std::string_view arguments = Trim(rest.substr(0, rest.find('\'')));
+  const Given given{rest, arguments, Words(arguments), directive->usage, number};
+  if (directive->words != kAnyText &&
+      given.words.size() != static_cast<std::size_t>(directive->words)) {
+    given.Usage();
   }
+  directive->run(*this, given);
 }
 
 std::optional<std::string> ImageID(const host::Variant& value) {
@@ -678,18 +738,41 @@ void Interpreter::OnEvent(DISPID id, std::span<host::Variant> args) {
   }
 }
 
+enum class LineRead { kLine, kEnd, kTooLong };
+
+// The next line of in, without its newline; no line holds more than kMaxScriptLineBytes, so a
+// file without newlines is refused once that much is read.
+LineRead ReadLine(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf& bytes = *in.rdbuf();
+  for (bool read = false;; read = true) {
+    const int c = bytes.sbumpc();
+    if (c == std::char_traits<char>::eof()) return read ? LineRead::kLine : LineRead::kEnd;
+    if (c == '\n') return LineRead::kLine;
+    if (line.size() == kMaxScriptLineBytes) return LineRead::kTooLong;
+    line.push_back(static_cast<char>(c));
+  }
+}
+
 }  // namespace
 
 int ExecuteScript(std::istream& in, std::ostream& out, std::ostream& err,
                   const ScriptOptions& options) {
   Interpreter interpreter(out, err, options);
   std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
+  for (int number = 1;; ++number) {
+    const LineRead read = ReadLine(in, line);
+    if (read == LineRead::kEnd) return kExitOk;
+    if (read == LineRead::kTooLong) {
+      out.flush();
+      err << "line " << number << ": longer than the " << (kMaxScriptLineBytes >> 20)
+          << " MiB a line may hold\n";
+      return kExitFailed;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     interpreter.Run(line, number);
     if (interpreter.stopped()) return kExitFailed;
   }
-  return kExitOk;
 }
 
 }  // namespace morvane::cli

@@ -5,6 +5,7 @@
 // made by identifier, as an automation client makes them.
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <ostream>
 
@@ -17,9 +18,12 @@ struct ScriptOptions {
   bool strict = false;  // stop at the first error
 };
 
+// A line longer than this stops the script: no statement is that long.
+constexpr std::size_t kMaxScriptLineBytes = std::size_t{1} << 20;
+
 // Runs the lines of in. Printed values, events and message boxes go to out; each error is one
 // line on err, "line N: what", and the script goes on unless it is strict. The exit status: 0, or
-// 1 when a strict script stopped at an error.
+// 1 when a strict script stopped at an error or a line is too long.
 int ExecuteScript(std::istream& in, std::ostream& out, std::ostream& err,
                   const ScriptOptions& options);
 

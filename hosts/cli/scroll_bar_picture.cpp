@@ -71,8 +71,7 @@ ScrollThumb ThumbOf(const host::VScroll& bar, bool enabled) {
   return {arrow + offset, length};
 }
 
-void DrawScrollBar(const host::VScroll& bar, bool enabled, std::uint8_t* pixels, std::int32_t width,
-                   std::int32_t height, std::int32_t stride) {
+void DrawScrollBar(const host::VScroll& bar, bool enabled, const platform::PixelView& picture) {
   if (!bar.Visible() || bar.Width() <= 0 || bar.Height() <= 0) return;
   cDIB dib;
   if (!dib.Create(bar.Width(), bar.Height(), 32)) return;
@@ -87,17 +86,14 @@ void DrawScrollBar(const host::VScroll& bar, bool enabled, std::uint8_t* pixels,
   const ScrollThumb thumb = ThumbOf(bar, active);
   if (thumb.length > 0) Button(dib, thumb.top, thumb.length);
 
-  // Both pictures are bottom-up: row y from the top is row height - 1 - y in memory.
+  const platform::PixelView drawn = dib.View();
+  const std::int32_t from_x = std::max(0, -bar.Left());
+  const std::int32_t to_x = std::min(dib.Width(), picture.width - bar.Left());
+  if (from_x >= to_x) return;
   for (std::int32_t y = 0; y < dib.Height(); ++y) {
     const std::int32_t to_y = bar.Top() + y;
-    const std::int32_t from_x = std::max(0, -bar.Left());
-    const std::int32_t to_x = std::min(dib.Width(), width - bar.Left());
-    if (to_y < 0 || to_y >= height || from_x >= to_x) continue;
-    std::memcpy(pixels + static_cast<std::ptrdiff_t>(height - 1 - to_y) * stride +
-                    4 * (bar.Left() + from_x),
-                dib.lpBits() +
-                    static_cast<std::ptrdiff_t>(dib.Height() - 1 - y) * dib.BytesPerScanline() +
-                    4 * from_x,
+    if (to_y < 0 || to_y >= picture.height) continue;
+    std::memcpy(picture.At(bar.Left() + from_x, to_y), drawn.At(from_x, y),
                 static_cast<std::size_t>(4 * (to_x - from_x)));
   }
 }

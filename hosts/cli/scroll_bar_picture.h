@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include <morvane/host/scroll_bar.h>
+#include <morvane/platform/pixel_view.h>
 
 namespace morvane::cli {
 
@@ -20,9 +21,8 @@ struct ScrollThumb {
 };
 ScrollThumb ThumbOf(const host::VScroll& bar, bool enabled);
 
-// Draws the bar at its place into a 32-bpp picture of blue, green, red and an unused byte,
-// stored bottom-up stride bytes apart; nothing when the bar is hidden or has no size.
-void DrawScrollBar(const host::VScroll& bar, bool enabled, std::uint8_t* pixels, std::int32_t width,
-                   std::int32_t height, std::int32_t stride);
+// Draws the bar at its place into a 32-bpp picture of blue, green, red and an unused byte;
+// nothing when the bar is hidden or has no size.
+void DrawScrollBar(const host::VScroll& bar, bool enabled, const platform::PixelView& picture);
 
 }  // namespace morvane::cli

@@ -7,7 +7,7 @@
 
 #include <morvane/host/user_control.h>
 
-namespace morvane::hosting {
+namespace morvane::core {
 
 HostCore::HostCore(Morvane& control, std::function<bool()> user_mode)
     : control_(control), user_mode_(std::move(user_mode)) {}
@@ -176,4 +176,4 @@ ScrollBarView HostCore::ScrollBar() const {
           bar.Visible() && bar.Width() > 0 && bar.Height() > 0};
 }
 
-}  // namespace morvane::hosting
+}  // namespace morvane::core

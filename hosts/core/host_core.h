@@ -31,7 +31,7 @@
 #include <morvane/host/property_bag.h>
 #include <morvane/host/variant.h>
 
-namespace morvane::hosting {
+namespace morvane::core {
 
 // The control's scroll bar as a toolkit shows it, in window pixels.
 struct ScrollBarView {
@@ -127,4 +127,4 @@ class HostCore {
   std::int32_t wheel_remainder_ = 0;
 };
 
-}  // namespace morvane::hosting
+}  // namespace morvane::core

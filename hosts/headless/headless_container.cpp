@@ -14,7 +14,7 @@ HeadlessContainer::HeadlessContainer() : HeadlessContainer(&std::cerr) {}
 void HeadlessContainer::Attach(Morvane* control) {
   control_ = control;
   core_ = control != nullptr
-              ? std::make_unique<hosting::HostCore>(*control, [this] { return user_mode; })
+              ? std::make_unique<core::HostCore>(*control, [this] { return user_mode; })
               : nullptr;
 }
 
@@ -68,7 +68,7 @@ bool HeadlessContainer::MouseUp(std::int16_t button, std::int16_t shift, float x
 
 bool HeadlessContainer::DblClick() {
   return core_ != nullptr &&
-         core_->DoubleClick(1, 0, 0, core_->last_move().value_or(hosting::HostCore::Point{0, 0}));
+         core_->DoubleClick(1, 0, 0, core_->last_move().value_or(core::HostCore::Point{0, 0}));
 }
 
 bool HeadlessContainer::KeyDown(std::int16_t key_code, std::int16_t shift) {
@@ -102,8 +102,8 @@ void HeadlessContainer::Yield() {
   }
 }
 
-bool HeadlessContainer::SavePng(const std::string& path) const {
-  if (control_ == nullptr) return false;
+std::string HeadlessContainer::SavePng(const std::string& path) const {
+  if (control_ == nullptr) return "cannot write " + path + ": no control is attached";
   const host::UserControl& surface = control_->Surface();
   return WriteSurfacePng(path, surface.Pixels(), static_cast<std::int32_t>(surface.ScaleWidth()),
                          static_cast<std::int32_t>(surface.ScaleHeight()), surface.Stride());

@@ -52,7 +52,7 @@ class HeadlessContainer final : public host::ContainerSite {
   std::int32_t width() const { return width_; }
   std::int32_t height() const { return height_; }
 
-  // The user's input, in client pixels, delivered as a window host delivers it (hosting::
+  // The user's input, in client pixels, delivered as a window host delivers it (core::
   // HostCore): a press or release where the pointer was not comes after a move there; a control
   // that is disabled or at design time gets none, and a hidden or disabled scroll bar does not
   // move. Each is false when nothing was delivered.
@@ -82,9 +82,9 @@ class HeadlessContainer final : public host::ContainerSite {
   int yields() const { return yields_; }
   int about_boxes() const { return about_boxes_; }
 
-  // Writes the attached control's client area as an 8-bit RGB PNG. False when there is none or
-  // the file cannot be written.
-  bool SavePng(const std::string& path) const;
+  // Writes the attached control's client area as an 8-bit RGB PNG. Nothing when it did, else
+  // why not, in one line.
+  std::string SavePng(const std::string& path) const;
 
   // host::ContainerSite
   bool AmbientUserMode() override { return user_mode; }
@@ -103,7 +103,7 @@ class HeadlessContainer final : public host::ContainerSite {
   static constexpr std::int32_t kWheelLinesPerNotch = 3;
 
   Morvane* control_ = nullptr;
-  std::unique_ptr<hosting::HostCore> core_;
+  std::unique_ptr<core::HostCore> core_;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   std::deque<std::function<void()>> queue_;

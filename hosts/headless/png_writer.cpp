@@ -4,11 +4,10 @@
 
 #include <png.h>
 #include <zlib.h>
-#include <sys/stat.h>
 
 #include <csetjmp>
-#include <cstdio>
 
+#include <morvane/host/output_file.h>
 #include <morvane/platform/pixel_view.h>
 
 namespace morvane::headless {
@@ -20,11 +19,24 @@ void OnError(png_structp png, png_const_charp /*message*/) {
   png_longjmp(png, 1);
 }
 void OnWarning(png_structp /*png*/, png_const_charp /*message*/) {}
+void OnWrite(png_structp png, png_bytep data, png_size_t length) {
+  auto* file = static_cast<host::OutputFile*>(png_get_io_ptr(png));
+  if (!file->Write({data, length})) png_error(png, "write failed");
+}
+void OnFlush(png_structp /*png*/) {}
 
-// The surface's rows go to libpng as they are, top row first; libpng drops the fourth byte and
-// takes the colours in blue, green, red order, so no copy of the picture is made.
-bool WriteRows(std::FILE* file, const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
-               std::int32_t stride) {
+// What the rows are and how libpng is to take them.
+struct Layout {
+  int colour_type;
+  bool bgr_with_filler;  // blue, green, red and a fourth byte libpng drops
+  int compression_level;
+};
+
+// Encodes the rows straight into the file as libpng makes them, so no copy of the picture and
+// no whole encoded PNG is held. False when libpng or a write fails (the file's Error says why).
+template <typename RowOf>
+bool WriteRows(host::OutputFile& file, std::int32_t width, std::int32_t height, Layout layout,
+               const RowOf& row_of) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -32,41 +44,56 @@ bool WriteRows(std::FILE* file, const std::uint8_t* pixels, std::int32_t width, 
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
-  // Pictures of the control are mostly runs of one colour: unfiltered rows at zlib's fastest
-  // level write three times as fast as its default level with every filter tried, in files
-  // a few per cent larger (up to a half for large flat pictures).
+  png_set_write_fn(png, &file, OnWrite, OnFlush);
+  // The pictures are mostly runs of one colour: unfiltered rows at a fast zlib level write
+  // three times as fast as zlib's default level with every filter tried, in files a few per
+  // cent larger (up to a half for large flat pictures).
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, Z_BEST_SPEED);
+  png_set_compression_level(png, layout.compression_level);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               layout.colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  png_set_filler(png, 0, PNG_FILLER_AFTER);
-  png_set_bgr(png);
-  const auto surface = platform::ConstPixelView::BottomUp(pixels, width, height, stride, 32);
-  for (std::int32_t y = 0; y < height; ++y) png_write_row(png, surface.Row(y));
+  if (layout.bgr_with_filler) {
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+  }
+  for (std::int32_t y = 0; y < height; ++y) png_write_row(png, row_of(y));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
 }
 
+template <typename RowOf>
+std::string WritePng(const std::string& path, std::int32_t width, std::int32_t height,
+                     Layout layout, const RowOf& row_of) {
+  host::OutputFile file(path);
+  if (width <= 0 || height <= 0) return "cannot write " + path + ": the picture is empty";
+  if (!file.Open()) return file.Error();
+  if (WriteRows(file, width, height, layout, row_of) && file.Commit()) return {};
+  // libpng itself failed when no write did; the temporary goes with the file.
+  return file.Error().empty() ? "cannot write " + path + ": the PNG cannot be encoded"
+                              : file.Error();
+}
+
 }  // namespace
 
-bool WriteSurfacePng(const std::string& path, const std::uint8_t* pixels, std::int32_t width,
-                     std::int32_t height, std::int32_t stride) {
-  if (pixels == nullptr || width <= 0 || height <= 0) return false;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  struct stat info {};
-  const bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-  const bool written = WriteRows(file, pixels, width, height, stride);
-  // The close flushes what is buffered, so only it says whether all of it was written.
-  const bool closed = std::fclose(file) == 0;
-  if (written && closed) return true;
-  // A cut-off file is not left behind; a device or a pipe is never removed.
-  if (regular) std::remove(path.c_str());
-  return false;
+std::string WriteSurfacePng(const std::string& path, const std::uint8_t* pixels, std::int32_t width,
+                            std::int32_t height, std::int32_t stride) {
+  if (pixels == nullptr) return "cannot write " + path + ": there is no picture";
+  const auto surface = platform::ConstPixelView::BottomUp(pixels, width, height, stride, 32);
+  return WritePng(path, width, height, {PNG_COLOR_TYPE_RGB, true, Z_BEST_SPEED},
+                  [&](std::int32_t y) { return surface.Row(y); });
+}
+
+std::string WriteRgbaPng(const std::string& path, const RgbaPicture& picture) {
+  if (picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height * 4 ||
+      picture.pixels.empty()) {
+    return "cannot write " + path + ": there is no picture";
+  }
+  const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * 4;
+  return WritePng(path, picture.width, picture.height, {PNG_COLOR_TYPE_RGBA, false, 3},
+                  [&](std::int32_t y) { return picture.pixels.data() + row_bytes * y; });
 }
 
 }  // namespace morvane::headless

@@ -12,6 +12,7 @@ namespace morvane::qt {
 
 QImage ImageWithAlpha(const cImage& image) {
   const int width = image.Width(), height = image.Height();
+  if (!image.DecodePixels()) return {};
   const cDIB& color = *image.ColorDIB();
   if (width <= 0 || height <= 0 || color.Width() != width || color.Height() != height) return {};
   QImage out(width, height, QImage::Format_ARGB32);

@@ -40,8 +40,7 @@ QString IdOf(const std::shared_ptr<morvane::cImage>& img) {
 
 // A control pixel covers one device-independent pixel, so a position anywhere inside it, on a
 // screen of any pixel ratio, names that pixel.
-morvane::hosting::HostCore::Point At(const morvane::hosting::HostCore& core,
-                                     const QPointF& position) {
+morvane::core::HostCore::Point At(const morvane::core::HostCore& core, const QPointF& position) {
   return core.ClientPoint(position.x(), position.y());
 }
 
@@ -172,12 +171,7 @@ MorvaneWidget::MorvaneWidget(QWidget* parent)
       site_(std::make_shared<Site>(this)),
       events_(std::make_shared<Events>(this)),
       control_(std::make_unique<morvane::Morvane>(site_)),
-      core_(
-          std::make_unique<morvane::hosting::HostCore>(*control_, [this] { return user_mode_; })) {
-  const morvane::Morvane& fresh = *control_;
-  defaults_ = {fresh.BackColor(),        fresh.BorderStyle(),      fresh.Enabled(),
-               fresh.ThumbBorderStyle(), fresh.LabelBorderStyle(), fresh.ThumbSpace(),
-               fresh.ThumbSize(),        fresh.Quality()};
+      core_(std::make_unique<morvane::core::HostCore>(*control_, [this] { return user_mode_; })) {
   control_->setEventSink(events_);
 
   scroll_bar_ = new QScrollBar(Qt::Vertical, this);
@@ -284,35 +278,49 @@ QImage MorvaneWidget::surfaceImage() const {
 // Design-time properties. Before the start a write is kept for the read notification, so a form
 // restores the control as a saved bag would; after it the control's setter runs.
 
-void MorvaneWidget::Write(const char* name, const Variant& value,
-                          const std::function<void(morvane::Morvane&)>& set) {
-  core_->WriteProperty(name, value, set);
+namespace {
+
+const morvane::DesignProperty& DesignProperty(std::string_view name) {
+  for (const morvane::DesignProperty& property : morvane::Morvane::DesignProperties()) {
+    if (property.name == name) return property;
+  }
+  Q_UNREACHABLE();
+}
+
+}  // namespace
+
+Variant MorvaneWidget::Value(const char* name) const {
+  if (std::optional<Variant> pending = core_->PendingProperty(name)) return *std::move(pending);
+  return DesignProperty(name).get(*control_);
+}
+
+void MorvaneWidget::Write(const char* name, const Variant& value) {
+  const morvane::DesignProperty& property = DesignProperty(name);
+  core_->WriteProperty(name, value, [&property, value](auto& c) { property.put(c, value); });
   AnnounceChanges();
   update();
 }
 
-void MorvaneWidget::Reset(const char* name, const Variant& value,
-                          const std::function<void(morvane::Morvane&)>& set) {
-  core_->ResetProperty(name, value, set);
+void MorvaneWidget::Reset(const char* name) {
+  const morvane::DesignProperty& property = DesignProperty(name);
+  core_->ResetProperty(name, property.default_value,
+                       [&property](auto& c) { property.put(c, property.default_value); });
   AnnounceChanges();
   update();
 }
 
-std::optional<std::int32_t> MorvaneWidget::PendingLong(const char* name) const {
-  const std::optional<Variant> value = core_->PendingProperty(name);
-  return value ? value->ToLong() : std::nullopt;
+std::int32_t MorvaneWidget::LongValue(const char* name) const {
+  return Value(name).ToLong().value_or(0);
 }
 
 std::uint32_t MorvaneWidget::BackColor() const {
-  if (const auto v = PendingLong("BackColor")) return static_cast<std::uint32_t>(*v);
-  return control_->BackColor();
+  return static_cast<std::uint32_t>(LongValue("BackColor"));
 }
 void MorvaneWidget::setBackColor(std::uint32_t value) {
-  Write("BackColor", static_cast<std::int32_t>(value), [value](auto& c) { c.setBackColor(value); });
+  Write("BackColor", static_cast<std::int32_t>(value));
 }
 void MorvaneWidget::resetBackColor() {
-  const std::uint32_t value = defaults_.back_color;
-  Reset("BackColor", static_cast<std::int32_t>(value), [value](auto& c) { c.setBackColor(value); });
+  Reset("BackColor");
 }
 
 QColor MorvaneWidget::BackgroundColor() const {
@@ -342,91 +350,76 @@ void MorvaneWidget::setBackgroundSystemColor(SystemColor value) {
 }
 
 MorvaneWidget::emvBorderStyles MorvaneWidget::BorderStyle() const {
-  return static_cast<emvBorderStyles>(PendingLong("BorderStyle").value_or(control_->BorderStyle()));
+  return static_cast<emvBorderStyles>(LongValue("BorderStyle"));
 }
 void MorvaneWidget::setBorderStyle(emvBorderStyles value) {
-  const std::int32_t v = value;
-  Write("BorderStyle", v, [v](auto& c) { c.setBorderStyle(v); });
+  Write("BorderStyle", std::int32_t{value});
 }
 void MorvaneWidget::resetBorderStyle() {
-  const std::int32_t v = defaults_.border_style;
-  Reset("BorderStyle", v, [v](auto& c) { c.setBorderStyle(v); });
+  Reset("BorderStyle");
 }
 
 bool MorvaneWidget::controlEnabled() const {
-  if (const std::optional<Variant> pending = core_->PendingProperty("Enabled")) {
-    if (const auto v = pending->ToBoolean()) return *v;
-  }
-  return control_->Enabled();
+  // A kept value that is no truth value reads as the control's own.
+  return Value("Enabled").ToBoolean().value_or(control_->Enabled());
 }
 void MorvaneWidget::setControlEnabled(bool value) {
-  Write("Enabled", value, [value](auto& c) { c.setEnabled(value); });
+  Write("Enabled", value);
   ApplyEnabled();
 }
 void MorvaneWidget::resetControlEnabled() {
-  const bool value = defaults_.enabled;
-  Reset("Enabled", value, [value](auto& c) { c.setEnabled(value); });
+  Reset("Enabled");
   ApplyEnabled();
 }
 
 MorvaneWidget::emvBorder MorvaneWidget::ThumbBorderStyle() const {
-  return static_cast<emvBorder>(
-      PendingLong("ThumbBorderStyle").value_or(control_->ThumbBorderStyle()));
+  return static_cast<emvBorder>(LongValue("ThumbBorderStyle"));
 }
 void MorvaneWidget::setThumbBorderStyle(emvBorder value) {
-  const std::int32_t v = value;
-  Write("ThumbBorderStyle", v, [v](auto& c) { c.setThumbBorderStyle(v); });
+  Write("ThumbBorderStyle", std::int32_t{value});
 }
 void MorvaneWidget::resetThumbBorderStyle() {
-  const std::int32_t v = defaults_.thumb_border_style;
-  Reset("ThumbBorderStyle", v, [v](auto& c) { c.setThumbBorderStyle(v); });
+  Reset("ThumbBorderStyle");
 }
 
 MorvaneWidget::emvBorder MorvaneWidget::LabelBorderStyle() const {
-  return static_cast<emvBorder>(
-      PendingLong("LabelBorderStyle").value_or(control_->LabelBorderStyle()));
+  return static_cast<emvBorder>(LongValue("LabelBorderStyle"));
 }
 void MorvaneWidget::setLabelBorderStyle(emvBorder value) {
-  const std::int32_t v = value;
-  Write("LabelBorderStyle", v, [v](auto& c) { c.setLabelBorderStyle(v); });
+  Write("LabelBorderStyle", std::int32_t{value});
 }
 void MorvaneWidget::resetLabelBorderStyle() {
-  const std::int32_t v = defaults_.label_border_style;
-  Reset("LabelBorderStyle", v, [v](auto& c) { c.setLabelBorderStyle(v); });
+  Reset("LabelBorderStyle");
 }
 
 int MorvaneWidget::ThumbSpace() const {
-  return PendingLong("ThumbSpace").value_or(control_->ThumbSpace());
+  return LongValue("ThumbSpace");
 }
 void MorvaneWidget::setThumbSpace(int value) {
-  Write("ThumbSpace", std::int32_t{value}, [value](auto& c) { c.setThumbSpace(value); });
+  Write("ThumbSpace", std::int32_t{value});
 }
 void MorvaneWidget::resetThumbSpace() {
-  const std::int32_t v = defaults_.thumb_space;
-  Reset("ThumbSpace", v, [v](auto& c) { c.setThumbSpace(v); });
+  Reset("ThumbSpace");
 }
 
 int MorvaneWidget::ThumbSize() const {
-  return PendingLong("ThumbSize").value_or(control_->ThumbSize());
+  return LongValue("ThumbSize");
 }
 void MorvaneWidget::setThumbSize(int value) {
-  Write("ThumbSize", std::int32_t{value}, [value](auto& c) { c.setThumbSize(value); });
+  Write("ThumbSize", std::int32_t{value});
 }
 void MorvaneWidget::resetThumbSize() {
-  const std::int32_t v = defaults_.thumb_size;
-  Reset("ThumbSize", v, [v](auto& c) { c.setThumbSize(v); });
+  Reset("ThumbSize");
 }
 
 MorvaneWidget::emvQualities MorvaneWidget::Quality() const {
-  return static_cast<emvQualities>(PendingLong("Quality").value_or(control_->Quality()));
+  return static_cast<emvQualities>(LongValue("Quality"));
 }
 void MorvaneWidget::setQuality(emvQualities value) {
-  const std::int32_t v = value;
-  Write("Quality", v, [v](auto& c) { c.setQuality(v); });
+  Write("Quality", std::int32_t{value});
 }
 void MorvaneWidget::resetQuality() {
-  const std::int32_t v = defaults_.quality;
-  Reset("Quality", v, [v](auto& c) { c.setQuality(v); });
+  Reset("Quality");
 }
 
 QString MorvaneWidget::Filename() const {
@@ -536,7 +529,7 @@ void MorvaneWidget::DeliverSize() {
 }
 
 void MorvaneWidget::MirrorScrollBar() {
-  const morvane::hosting::ScrollBarView bar = core_->ScrollBar();
+  const morvane::core::ScrollBarView bar = core_->ScrollBar();
   // Programmatic changes must not come back to the control as a user's scroll.
   const QSignalBlocker blocker(scroll_bar_);
   scroll_bar_->setRange(0, bar.max);

@@ -51,7 +51,7 @@
 #endif
 
 class QScrollBar;
-namespace morvane::hosting {
+namespace morvane::core {
 class HostCore;
 }
 
@@ -278,27 +278,15 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
  private:
   class Site;
   class Events;
-  struct Defaults {
-    std::uint32_t back_color;
-    std::int32_t border_style;
-    bool enabled;
-    std::int32_t thumb_border_style;
-    std::int32_t label_border_style;
-    std::int32_t thumb_space;
-    std::int32_t thumb_size;
-    std::int32_t quality;
-  };
-
   void Start();
-  // A design-time property: before the start it is kept for the read notification, after it
-  // goes through the control's setter.
-  void Write(const char* name, const morvane::host::Variant& value,
-             const std::function<void(morvane::Morvane&)>& set);
-  // Back to the default: the kept value is dropped, or the setter runs with the default.
-  void Reset(const char* name, const morvane::host::Variant& value,
-             const std::function<void(morvane::Morvane&)>& set);
-  // The value written before the start, as a Long; none when there is none.
-  std::optional<std::int32_t> PendingLong(const char* name) const;
+  // The design-time properties, by the names of the control's table. A write is kept for the
+  // read notification before the start and goes through the control's setter after it; a reset
+  // drops the kept value, or puts the default. The value is the kept one, else the control's.
+  void Write(const char* name, const morvane::host::Variant& value);
+  void Reset(const char* name);
+  morvane::host::Variant Value(const char* name) const;
+  // The value as a Long; 0 when it is none.
+  std::int32_t LongValue(const char* name) const;
 
   void DeliverSize();
   // Delivers the size once Qt's own resizing is done.
@@ -323,8 +311,7 @@ class MORVANE_QT_EXPORT MorvaneWidget : public QWidget {
   std::shared_ptr<Events> events_;
   std::unique_ptr<morvane::Morvane> control_;
   // The rules every window host follows; this widget maps Qt's events onto it.
-  std::unique_ptr<morvane::hosting::HostCore> core_;
-  Defaults defaults_{};
+  std::unique_ptr<morvane::core::HostCore> core_;
   QScrollBar* scroll_bar_ = nullptr;
   bool user_mode_ = true;
   bool shows_message_boxes_ = true;

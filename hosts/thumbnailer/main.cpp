@@ -2,20 +2,17 @@
 // SPDX-License-Identifier: MIT
 // morvane-thumbnailer -s SIZE INPUT OUTPUT: the thumbnail of an icon or cursor file as a PNG
 // with alpha, as desktops' thumbnail services run thumbnailers (see morvane.thumbnailer.in).
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <morvane/host/output_file.h>
 
 #include "thumbnailer/thumbnail.h"
 
@@ -82,51 +79,29 @@ std::vector<std::uint8_t> EncodePng(const morvane::RgbaPicture& picture) {
   return png;
 }
 
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Writes the PNG to output. A new output is written to a file beside it and renamed into place,
-// so no reader of output sees half a PNG. An output that exists already is a file the caller
-// made for the thumbnail and is written in place: tumbler makes it and reads it through the
-// descriptor it keeps open, which a renamed file would leave reading the empty one.
-bool WritePng(const std::string& output, const std::vector<std::uint8_t>& png) {
-  const int existing = open(output.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (existing >= 0) {
-    struct stat status {};
-    const bool written = fstat(existing, &status) == 0 && S_ISREG(status.st_mode) &&
-                         ftruncate(existing, 0) == 0 && WriteAll(existing, png);
-    return close(existing) == 0 && written;
-  }
-  if (errno != ENOENT) return false;
-  std::string temporary = output + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, png);
-  if (close(fd) != 0 || !written || std::rename(temporary.c_str(), output.c_str()) != 0) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+// Writes the PNG to output, whole or not at all. An empty file there is one the desktop's
+// thumbnail service made for the thumbnail and reads back through the descriptor it keeps
+// open, which a file renamed over it would leave reading the empty one: it is filled in place.
+// Anything else at output is replaced, never written through.
+std::string WritePng(const std::string& output, const std::vector<std::uint8_t>& png) {
+  morvane::host::OutputFile file(output, morvane::host::OutputFile::Existing::kFillIfEmpty);
+  if (file.Open() && file.Write(png) && file.Commit()) return {};
+  return file.Error();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  morvane::host::IgnoreFileSizeLimitSignal();
   std::int32_t size = 0;
   const std::string_view size_text = argc == 5 ? argv[2] : "";
   const auto [end, error] =
       std::from_chars(size_text.data(), size_text.data() + size_text.size(), size);
   if (argc != 5 || std::string_view(argv[1]) != "-s" || error != std::errc() ||
       end != size_text.data() + size_text.size() || size < 1 || size > 4096) {
-    std::cerr << "usage: morvane-thumbnailer -s SIZE INPUT OUTPUT  (SIZE 1 to 4096 pixels; "
-                 "INPUT a path or file:// URI; OUTPUT the PNG to write)\n";
+    std::cerr << "usage: morvane-thumbnailer -s SIZE INPUT OUTPUT  (SIZE 1 to 4096 pixels, "
+                 "thumbnails being at most 1024; INPUT a path or file:// URI; OUTPUT the PNG to "
+                 "write, replaced atomically)\n";
     return kExitUsage;
   }
   const std::string input = argv[3], output = argv[4];
@@ -137,6 +112,6 @@ int main(int argc, char** argv) {
   if (picture.pixels.empty()) return Fail(input + ": " + why);
   const std::vector<std::uint8_t> png = EncodePng(picture);
   if (png.empty()) return Fail(input + ": the thumbnail cannot be encoded");
-  if (!WritePng(output, png)) return Fail("cannot write " + output);
+  if (const std::string failed = WritePng(output, png); !failed.empty()) return Fail(failed);
   return EXIT_SUCCESS;
 }

@@ -75,7 +75,20 @@ RgbaPicture MakeThumbnail(const std::string& path, std::int32_t size, std::strin
   for (const std::shared_ptr<cImage>& image : candidates) {
     shapes.push_back({image->Width(), image->Height(), image->BPP()});
   }
-  const cImage& chosen = *candidates[RankImagesForSize(shapes, size).front()];
+  size = std::min(size, kMaxThumbnailSide);
+  const cImage* best = nullptr;
+  for (const std::size_t ranked : RankImagesForSize(shapes, size)) {
+    const ImageShape& shape = shapes[ranked];
+    if (std::int64_t{shape.width} * shape.height <= kMaxSourcePixels) {
+      best = candidates[ranked].get();
+      break;
+    }
+  }
+  if (best == nullptr) {
+    why = "every image has more than the 2048 x 2048 pixels a thumbnail is made from";
+    return {};
+  }
+  const cImage& chosen = *best;
   const Extent extent = ThumbnailExtent(chosen.Width(), chosen.Height(), size);
   RgbaPicture picture;
   if (extent.width == 0) {

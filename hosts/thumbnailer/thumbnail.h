@@ -21,7 +21,16 @@ struct Extent {
 // 0 x 0 for an empty image or size.
 Extent ThumbnailExtent(std::int32_t width, std::int32_t height, std::int32_t size);
 
-// The thumbnail of the file at path, or an empty picture with one line for a person in why.
+// A thumbnail is at most this many pixels a side, the largest desktops ask for: a larger size
+// asked for makes one of this size.
+constexpr std::int32_t kMaxThumbnailSide = 1024;
+// Only an image of at most this many pixels (2048 x 2048) is made into a thumbnail, so a
+// hostile file costs little time and memory: no icon needs a larger one to be recognised.
+constexpr std::int64_t kMaxSourcePixels = std::int64_t{2048} * 2048;
+
+// The thumbnail of the file at path, or an empty picture with one line for a person in why. It
+// is made from the image that best fits the size among those of at most kMaxSourcePixels;
+// only that image is decoded.
 RgbaPicture MakeThumbnail(const std::string& path, std::int32_t size, std::string& why);
 
 }  // namespace morvane::thumbnailer

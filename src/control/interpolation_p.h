@@ -5,10 +5,25 @@
 
 #include <cstdint>
 
+#include "control/interpolation_modes.h"
 #include "control/morvane.h"
 #include "platform/gdiplus.h"
 
 namespace morvane {
+
+// The table of mode names follows the platform's numbering.
+static_assert([] {
+  for (std::size_t m = 0; m < kInterpolationModes.size(); ++m) {
+    if (kInterpolationModes[m].mode != static_cast<std::int32_t>(m)) return false;
+  }
+  return true;
+}());
+static_assert(kInterpolationModes[platform::gdiplus::InterpolationModeNearestNeighbor].token ==
+              "nearest");
+static_assert(kInterpolationModes[platform::gdiplus::InterpolationModeHighQualityBicubic].token ==
+              "hq-bicubic");
+static_assert(kInterpolationModes.size() ==
+              platform::gdiplus::InterpolationModeHighQualityBicubic + 1);
 
 // Low is nearest neighbour, Medium high-quality bilinear, High high-quality bicubic; any other
 // value is taken as Low.

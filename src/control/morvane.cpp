@@ -21,14 +21,9 @@ Morvane::Morvane(std::shared_ptr<host::ContainerSite> site)
     m_Site->ShowMessageBox({"TWMorvane could not be initialized.", "Error"});
     return;
   }
-  m_BackColor = design_defaults::kBackColor;
-  m_BorderStyle = design_defaults::kBorderStyle;
-  m_Enabled = design_defaults::kEnabled;
-  m_Quality = design_defaults::kQuality;
-  m_Layout.m_ThumbSize = design_defaults::kThumbSize;
-  m_Layout.m_ThumbSpace = design_defaults::kThumbSpace;
-  m_Layout.m_ThumbBorderStyle = design_defaults::kThumbBorderStyle;
-  m_Layout.m_LabelBorderStyle = design_defaults::kLabelBorderStyle;
+  for (const DesignProperty& property : DesignProperties()) {
+    property.restore(*this, property.default_value);
+  }
   m_InterpolationMode = InterpolationFor(m_Quality);
 }
 

@@ -6,8 +6,10 @@
 // host's user-interface thread only; documents and their drawing may also run on other threads.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,8 +52,48 @@ inline constexpr emvBorder kThumbBorderStyle = mvoThinRaisedDark;
 inline constexpr emvBorder kLabelBorderStyle = mvoThinSunkenDark;
 }  // namespace design_defaults
 
+class Morvane;
+
+// One of the eight design-time properties, which a property bag saves and a form stores.
+// Persistence, the defaults of a new control and a toolkit's property editor (its writes and
+// resets) all go through Morvane::DesignProperties() rather than naming each property.
+class DesignProperty {
+ public:
+  using Get = host::Variant (*)(const Morvane& control);
+  using Put = void (*)(Morvane& control, const host::Variant& value);
+
+  // The name the bag, the automation interface and a form use.
+  std::string_view name;
+  // What a new control holds, in the type the bag is given it; a bag leaves it out.
+  host::Variant default_value;
+  // The value as the property's getter reads it.
+  Get get;
+  // A put through the property's setter, which clamps, notifies the container and brings the
+  // view up to date; a value that does not convert to the setter's type changes nothing.
+  Put put;
+  // The value as the bag saves it: the stored field, in the field's type.
+  Get saved;
+
+ private:
+  friend class Morvane;
+  DesignProperty(std::string_view its_name, host::Variant its_default, Get its_get, Put its_put,
+                 Get its_saved, Put its_restore)
+      : name(its_name),
+        default_value(std::move(its_default)),
+        get(its_get),
+        put(its_put),
+        saved(its_saved),
+        restore(its_restore) {}
+  // A saved value back into the field, taken when it converts to the field's width (otherwise
+  // the field keeps what it holds), and nothing else: ReadProperties applies them together.
+  Put restore;
+};
+
 class Morvane {
  public:
+  // The design-time properties, in the order a bag saves them.
+  static const std::array<DesignProperty, 8>& DesignProperties();
+
   // Creation: starts the alpha-drawing library for this instance and sets the defaults; when it
   // cannot be started, says so in a message box and keeps zero settings.
   explicit Morvane(std::shared_ptr<host::ContainerSite> site);
@@ -151,6 +193,14 @@ class Morvane {
   void CalcVisibleRange();
   void DrawList();
   void OnScrollChange();
+  // The put of SelectedItem for a record, or null for Nothing: what setSelectedItem does with an
+  // image, and how a display index or a key selects.
+  void Select(const std::shared_ptr<cImage>& image);
+  // The put of any value: its record (null when it is none), whether it is Nothing, and the ID
+  // it names (a record's or a row record's).
+  void PutSelection(const std::shared_ptr<cImage>& image, bool nothing,
+                    std::optional<std::string> value_id);
+  // Selects the image at display position pos (from 0) unless a selection by index is running.
   void SelectIndex(std::int32_t pos);
   void ApplyAmbientFont();
   // The image record of a painted row: the record under the row's ID, or null.

@@ -13,11 +13,9 @@
 namespace morvane {
 namespace {
 
-// The ID of an object that has one (an image or a row record).
-std::optional<std::string> IdOf(const host::Variant& value) {
-  const std::shared_ptr<host::Object> object = value.ToObject();
-  if (const auto image = std::dynamic_pointer_cast<cImage>(object)) return image->ID();
-  if (const auto row = std::dynamic_pointer_cast<cThumbnail>(object)) return row->ID();
+// The ID of a row record put as the selection, which names an image without being one.
+std::optional<std::string> RowIdOf(const host::Variant& value) {
+  if (const auto row = std::dynamic_pointer_cast<cThumbnail>(value.ToObject())) return row->ID();
   return std::nullopt;
 }
 
@@ -38,16 +36,31 @@ std::shared_ptr<cImage> Morvane::ImageOf(const std::shared_ptr<cThumbnail>& row)
 }
 
 void Morvane::setSelectedItem(const host::Variant& New_SelectedItem) {
-  if (!m_UserControl.AmbientUserMode()) return;
-  const std::shared_ptr<cImage> selected = m_SelectedItem;
   const std::shared_ptr<cImage> image =
       std::dynamic_pointer_cast<cImage>(New_SelectedItem.ToObject());
+  if (image != nullptr || IsNothing(New_SelectedItem)) {
+    Select(image);
+    return;
+  }
+  // Any other value puts no record; a row record still counts by its ID.
+  PutSelection(nullptr, false, RowIdOf(New_SelectedItem));
+}
+
+void Morvane::Select(const std::shared_ptr<cImage>& image) {
+  PutSelection(image, image == nullptr,
+               image != nullptr ? std::optional(image->ID()) : std::nullopt);
+}
+
+void Morvane::PutSelection(const std::shared_ptr<cImage>& image, bool nothing,
+                           std::optional<std::string> value_id) {
+  if (!m_UserControl.AmbientUserMode()) return;
+  const std::shared_ptr<cImage> selected = m_SelectedItem;
   const interaction::PutDecision decision = interaction::DecidePut({
       .selected_id = selected != nullptr ? std::optional(selected->ID()) : std::nullopt,
       .selected_marked = selected != nullptr && selected->Selected(),
-      .value_is_nothing = IsNothing(New_SelectedItem),
+      .value_is_nothing = nothing,
       .value_is_image = image != nullptr,
-      .value_id = IdOf(New_SelectedItem),
+      .value_id = std::move(value_id),
   });
   if (decision.ignore) return;
   if (decision.unmark_old) selected->setSelected(false);
@@ -67,7 +80,7 @@ void Morvane::letSelectedItem(const host::Variant& New_SelectedItem) {
   if (!m_UserControl.AmbientUserMode()) return;
   if (New_SelectedItem.IsNull()) {
     // Null passes the range test and fails the conversion: no ID, no image, no selection.
-    setSelectedItem(host::Variant(nullptr));
+    Select(nullptr);
     return;
   }
   if (New_SelectedItem.IsEmpty() || !New_SelectedItem.IsNumeric()) return;
@@ -76,8 +89,7 @@ void Morvane::letSelectedItem(const host::Variant& New_SelectedItem) {
   const std::optional<std::int32_t> pos = host::RoundToInteger<std::int32_t>(*index - 1);
   const std::vector<std::string>& ids = m_Document.IDs();
   if (!pos || static_cast<std::size_t>(*pos) >= ids.size()) return;
-  setSelectedItem(
-      host::Variant(m_Document.Images()->ItemByKey(ids[static_cast<std::size_t>(*pos)])));
+  Select(m_Document.Images()->ItemByKey(ids[static_cast<std::size_t>(*pos)]));
 }
 
 void Morvane::SelectIndex(std::int32_t pos) {
@@ -87,7 +99,7 @@ void Morvane::SelectIndex(std::int32_t pos) {
   if (pos >= 0 && pos < ItemsCount() && static_cast<std::size_t>(pos) < ids.size()) {
     if (const std::shared_ptr<cImage> image =
             m_Document.Images()->ItemByKey(ids[static_cast<std::size_t>(pos)])) {
-      setSelectedItem(host::Variant(image));
+      Select(image);
     }
   }
   m_SelectBusy = false;

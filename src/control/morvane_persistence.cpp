@@ -8,25 +8,7 @@
 namespace morvane {
 namespace {
 
-// The defaults the bag is given, as the types they are passed in.
-const host::Variant kDefaultBackColor{static_cast<std::int32_t>(design_defaults::kBackColor)};
-const host::Variant kDefaultBorderStyle{std::int16_t{design_defaults::kBorderStyle}};
-const host::Variant kDefaultEnabled{design_defaults::kEnabled};
-const host::Variant kDefaultQuality{std::int16_t{design_defaults::kQuality}};
-const host::Variant kDefaultThumbSize{design_defaults::kThumbSize};
-const host::Variant kDefaultThumbSpace{design_defaults::kThumbSpace};
-const host::Variant kDefaultThumbBorderStyle{std::int16_t{design_defaults::kThumbBorderStyle}};
-const host::Variant kDefaultLabelBorderStyle{std::int16_t{design_defaults::kLabelBorderStyle}};
-
-// Each read takes the value only when it converts to the field's width; otherwise the field
-// keeps what it holds.
-template <class Field, class Convert>
-void Read(host::PropertyBag& bag, std::string_view key, const host::Variant& fallback, Field& field,
-          Convert convert) {
-  if (const auto value = convert(bag.ReadProperty(key, fallback)))
-    field = static_cast<Field>(*value);
-}
-
+// The converters of a value read from a bag (or put by a host) to a field's or setter's width.
 std::optional<std::int32_t> AsLong(const host::Variant& v) {
   return v.ToLong();
 }
@@ -37,17 +19,83 @@ std::optional<bool> AsBoolean(const host::Variant& v) {
   return v.ToBoolean();
 }
 
+// Stores the value in the field when it converts; otherwise the field keeps what it holds.
+template <class Field, class Convert>
+void Store(const host::Variant& value, Field& field, Convert convert) {
+  if (const auto converted = convert(value)) field = static_cast<Field>(*converted);
+}
+
 }  // namespace
 
+const std::array<DesignProperty, 8>& Morvane::DesignProperties() {
+  using host::Variant;
+  // Each row: the name; the default in the type the bag is given it; the getter; the setter;
+  // the field as saved; the field as restored.
+  static const std::array<DesignProperty, 8> kProperties = {{
+      {"BackColor", Variant{static_cast<std::int32_t>(design_defaults::kBackColor)},
+       [](const Morvane& c) { return Variant(static_cast<std::int32_t>(c.BackColor())); },
+       [](Morvane& c, const Variant& v) {
+         if (const auto x = AsLong(v)) c.setBackColor(static_cast<std::uint32_t>(*x));
+       },
+       [](const Morvane& c) { return Variant(static_cast<std::int32_t>(c.m_BackColor)); },
+       [](Morvane& c, const Variant& v) { Store(v, c.m_BackColor, AsLong); }},
+      {"BorderStyle", Variant{std::int16_t{design_defaults::kBorderStyle}},
+       [](const Morvane& c) { return Variant(std::int32_t{c.BorderStyle()}); },
+       [](Morvane& c, const Variant& v) {
+         if (const auto x = AsLong(v)) c.setBorderStyle(*x);
+       },
+       [](const Morvane& c) { return Variant(c.m_BorderStyle); },
+       [](Morvane& c, const Variant& v) { Store(v, c.m_BorderStyle, AsLong); }},
+      {"Enabled", Variant{design_defaults::kEnabled},
+       [](const Morvane& c) { return Variant(c.Enabled()); },
+       [](Morvane& c, const Variant& v) {
+         if (const auto x = AsBoolean(v)) c.setEnabled(*x);
+       },
+       [](const Morvane& c) { return Variant(c.m_Enabled); },
+       [](Morvane& c, const Variant& v) { Store(v, c.m_Enabled, AsBoolean); }},
+      {"Quality", Variant{std::int16_t{design_defaults::kQuality}},
+       [](const Morvane& c) { return Variant(std::int32_t{c.Quality()}); },
+       [](Morvane& c, const Variant& v) {
+         if (const auto x = AsLong(v)) c.setQuality(*x);
+       },
+       [](const Morvane& c) { return Variant(c.m_Quality); },
+       [](Morvane& c, const Variant& v) { Store(v, c.m_Quality, AsLong); }},
+      {"ThumbSize", Variant{design_defaults::kThumbSize},
+       [](const Morvane& c) { return Variant(std::int32_t{c.ThumbSize()}); },
+       [](Morvane& c, const Variant& v) {
+         if (const auto x = AsLong(v)) c.setThumbSize(*x);
+       },
+       [](const Morvane& c) { return Variant(c.m_Layout.m_ThumbSize); },
+       [](Morvane& c, const Variant& v) { Store(v, c.m_Layout.m_ThumbSize, AsInteger); }},
+      {"ThumbSpace", Variant{design_defaults::kThumbSpace},
+       [](const Morvane& c) { return Variant(std::int32_t{c.ThumbSpace()}); },
+       [](Morvane& c, const Variant& v) {
+         if (const auto x = AsLong(v)) c.setThumbSpace(*x);
+       },
+       [](const Morvane& c) { return Variant(c.m_Layout.m_ThumbSpace); },
+       [](Morvane& c, const Variant& v) { Store(v, c.m_Layout.m_ThumbSpace, AsLong); }},
+      {"ThumbBorderStyle", Variant{std::int16_t{design_defaults::kThumbBorderStyle}},
+       [](const Morvane& c) { return Variant(std::int32_t{c.ThumbBorderStyle()}); },
+       [](Morvane& c, const Variant& v) {
+         if (const auto x = AsLong(v)) c.setThumbBorderStyle(*x);
+       },
+       [](const Morvane& c) { return Variant(c.m_Layout.m_ThumbBorderStyle); },
+       [](Morvane& c, const Variant& v) { Store(v, c.m_Layout.m_ThumbBorderStyle, AsLong); }},
+      {"LabelBorderStyle", Variant{std::int16_t{design_defaults::kLabelBorderStyle}},
+       [](const Morvane& c) { return Variant(std::int32_t{c.LabelBorderStyle()}); },
+       [](Morvane& c, const Variant& v) {
+         if (const auto x = AsLong(v)) c.setLabelBorderStyle(*x);
+       },
+       [](const Morvane& c) { return Variant(c.m_Layout.m_LabelBorderStyle); },
+       [](Morvane& c, const Variant& v) { Store(v, c.m_Layout.m_LabelBorderStyle, AsLong); }},
+  }};
+  return kProperties;
+}
+
 void Morvane::ReadProperties(host::PropertyBag& PropBag) {
-  Read(PropBag, "BackColor", kDefaultBackColor, m_BackColor, AsLong);
-  Read(PropBag, "BorderStyle", kDefaultBorderStyle, m_BorderStyle, AsLong);
-  Read(PropBag, "Enabled", kDefaultEnabled, m_Enabled, AsBoolean);
-  Read(PropBag, "Quality", kDefaultQuality, m_Quality, AsLong);
-  Read(PropBag, "ThumbSize", kDefaultThumbSize, m_Layout.m_ThumbSize, AsInteger);
-  Read(PropBag, "ThumbSpace", kDefaultThumbSpace, m_Layout.m_ThumbSpace, AsLong);
-  Read(PropBag, "ThumbBorderStyle", kDefaultThumbBorderStyle, m_Layout.m_ThumbBorderStyle, AsLong);
-  Read(PropBag, "LabelBorderStyle", kDefaultLabelBorderStyle, m_Layout.m_LabelBorderStyle, AsLong);
+  for (const DesignProperty& property : DesignProperties()) {
+    property.restore(*this, PropBag.ReadProperty(property.name, property.default_value));
+  }
   ApplyAmbientFont();
   m_UserControl.setEnabled(m_Enabled);
   m_UserControl.setBackColor(m_BackColor);
@@ -60,14 +108,9 @@ void Morvane::ReadProperties(host::PropertyBag& PropBag) {
 }
 
 void Morvane::WriteProperties(host::PropertyBag& PropBag) {
-  PropBag.WriteProperty("BackColor", static_cast<std::int32_t>(m_BackColor), kDefaultBackColor);
-  PropBag.WriteProperty("BorderStyle", m_BorderStyle, kDefaultBorderStyle);
-  PropBag.WriteProperty("Enabled", m_Enabled, kDefaultEnabled);
-  PropBag.WriteProperty("Quality", m_Quality, kDefaultQuality);
-  PropBag.WriteProperty("ThumbSize", m_Layout.m_ThumbSize, kDefaultThumbSize);
-  PropBag.WriteProperty("ThumbSpace", m_Layout.m_ThumbSpace, kDefaultThumbSpace);
-  PropBag.WriteProperty("ThumbBorderStyle", m_Layout.m_ThumbBorderStyle, kDefaultThumbBorderStyle);
-  PropBag.WriteProperty("LabelBorderStyle", m_Layout.m_LabelBorderStyle, kDefaultLabelBorderStyle);
+  for (const DesignProperty& property : DesignProperties()) {
+    PropBag.WriteProperty(property.name, property.saved(*this), property.default_value);
+  }
 }
 
 }  // namespace morvane

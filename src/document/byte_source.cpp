@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,19 @@ bool SliceSource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
   return true;
 }
 
+namespace {
+
+// procfs and sysfs make a file's text as it is read and give it the size 0: such a file is no
+// file of bytes to load, as a pipe is not.
+bool IsGeneratedFile(int fd, const struct stat& info) {
+  constexpr decltype(statfs::f_type) kProcfs = 0x9fa0, kSysfs = 0x62656572;
+  struct statfs system {};
+  return info.st_size == 0 && ::fstatfs(fd, &system) == 0 &&
+         (system.f_type == kProcfs || system.f_type == kSysfs);
+}
+
+}  // namespace
+
 std::unique_ptr<FileSource> FileSource::Open(const std::string& path, OpenError& error) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
@@ -43,7 +57,7 @@ std::unique_ptr<FileSource> FileSource::Open(const std::string& path, OpenError&
     return nullptr;
   }
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || IsGeneratedFile(fd, info)) {
     error = OpenError::NotRegularFile;
     ::close(fd);
     return nullptr;
@@ -70,6 +84,7 @@ bool FileSource::ReadFully(std::int64_t offset, std::uint8_t* out, std::size_t b
 }
 
 bool FileSource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
+  if (out.empty()) return true;  // an empty span may have no memory, which memcpy must not get
   std::size_t copied = 0;
   if (offset >= 0 && offset < size_) {
     const std::size_t wanted = static_cast<std::size_t>(

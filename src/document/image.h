@@ -61,12 +61,10 @@ class cImage : public host::Object {
   // decode, the surface stays transparent black and this is False. True for every other image.
   [[nodiscard]] bool DecodePixels() const;
 
-  // The colour (XOR) surface at the image's depth, its pixels decoded first (DecodePixels), and
-  // the 1-bpp transparency (AND) mask.
-  const std::shared_ptr<cDIB>& ColorDIB() const {
-    (void)DecodePixels();
-    return m_ColorDIB;
-  }
+  // The colour (XOR) surface at the image's depth, and the 1-bpp transparency (AND) mask. The
+  // colour surface holds the image's pixels once DecodePixels has said True; before that, PNG
+  // data left to decode on first use shows as transparent black. Render decodes for itself.
+  const std::shared_ptr<cDIB>& ColorDIB() const { return m_ColorDIB; }
   const std::shared_ptr<cDIB>& MaskDIB() const { return m_MaskDIB; }
   // A surface given replaces the image's pixels, decoded or not.
   void setColorDIB(std::shared_ptr<cDIB> New_ColorDIB) {

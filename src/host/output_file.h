@@ -5,6 +5,12 @@
 // links, and that file is renamed over the target once every byte is written and flushed. A
 // link at the target is replaced, never followed; a failed write leaves what was there and no
 // temporary behind, and says why.
+//
+// Some targets are written in place instead: an existing device or pipe (itself, not a link
+// to one), as nothing can be renamed over it; a link that leads to the program's own standard
+// output or error (/dev/stdout), as that is where its output goes already; and, when asked for,
+// an empty regular file that the program's caller made and reads back through a descriptor of
+// its own, which a failed write empties again.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +22,13 @@ namespace morvane::host {
 
 class OutputFile {
  public:
+  enum class Existing {
+    kReplace,      // any file at the path is replaced (a device or a pipe is written to)
+    kFillIfEmpty,  // as kReplace, but an empty regular file (of one name) is written in place
+  };
+
   // Nothing touches the disk before Open.
-  explicit OutputFile(std::string path);
+  explicit OutputFile(std::string path, Existing existing = Existing::kReplace);
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   // Removes the temporary of an output that was not committed.
@@ -38,11 +49,14 @@ class OutputFile {
  private:
   bool Fail(int code);
   void Discard();
+  bool OpenInPlace(bool regular);
 
   std::string path_;
-  std::string temporary_;
+  Existing existing_;
+  std::string temporary_;  // empty when writing in place
   std::string error_;
   int fd_ = -1;
+  bool in_place_regular_ = false;  // an empty regular file, emptied again when the write fails
 };
 
 // Writes bytes to path through an OutputFile. Empty on success, else the one-line reason.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/blit.h"
 #include "platform/gdi.h"
 #include "platform/paint.h"
 #include "platform/text.h"
@@ -33,14 +32,7 @@ void DrawImage(HDC hdc, const cImage* image, std::int32_t left, std::int32_t top
                std::int32_t width, std::int32_t height, std::int32_t interpolation_mode) {
   if (image == nullptr) return;
   const Placement p = FitImage(image->Width(), image->Height(), left, top, width, height);
-  if (image->BPP() == 32) {
-    image->ColorDIB()->StretchAlpha(hdc, p.x, p.y, p.width, p.height, 0, 0, 0, 0,
-                                    interpolation_mode);
-  } else {
-    image->MaskDIB()->Stretch(hdc, p.x, p.y, p.width, p.height, 0, 0, 0, 0, SRCAND, COLORONCOLOR);
-    image->ColorDIB()->Stretch(hdc, p.x, p.y, p.width, p.height, 0, 0, 0, 0, SRCPAINT,
-                               COLORONCOLOR);
-  }
+  (void)image->Render(hdc, p.x, p.y, p.width, p.height, 0, 0, 0, 0, interpolation_mode);
 }
 
 bool IsPaintable(const Scene& scene) {

@@ -40,8 +40,8 @@ struct Scene {
 // Whether the range names rows that can be painted.
 bool IsPaintable(const Scene& scene);
 
-// Draws one image record fitted and centred into the box, by its alpha channel at 32 bpp and
-// through its mask below.
+// Draws one image record fitted and centred into the box, as cImage::Render draws it: by its
+// alpha channel at 32 bpp, through its mask below.
 void DrawImage(platform::HDC hdc, const cImage* image, std::int32_t left, std::int32_t top,
                std::int32_t width, std::int32_t height, std::int32_t interpolation_mode);
 

@@ -105,6 +105,16 @@ TEST_F(ScriptTest, Transcripts) {
        "line 4: member not found\nline 5: object required\nline 6: argument not optional\n"
        "line 7: wrong number of arguments\nline 8: unknown directive '!wave'\n"
        "line 9: usage: !size W H\nline 10: syntax error: unexpected '&'\n"},
+      {"each directive given the wrong words answers with its usage",
+       "!size 0 5\n!mouse left 1 0 4 4\n!key sideways 40 0\n!wheel\n!scroll 1 2\n!drag x\n"
+       "!events maybe\n!usermode\n!font  ' a comment only\n!bag\n!png\n!dblclick now\n",
+       "",
+       "line 1: usage: !size W H\nline 2: usage: !mouse move|down|up BUTTON SHIFT X Y\n"
+       "line 3: usage: !key down|up KEYCODE SHIFT\nline 4: usage: !wheel DELTA\n"
+       "line 5: usage: !scroll VALUE\nline 6: usage: !drag VALUE\n"
+       "line 7: usage: !events on|off\nline 8: usage: !usermode on|off\n"
+       "line 9: usage: !font FAMILY\nline 10: usage: !bag read FILE, !bag write [FILE]\n"
+       "line 11: usage: !png FILE\nline 12: usage: !dblclick\n"},
       {"events by name with their arguments",
        "Filename = \"{ten}\"\n!events on\n!mouse move 0 0 40 127\n!mouse down 1 0 40 127\n"
        "!mouse up 1 0 40 127\n!key down 40 0\n!events off\n!key down 40 0\n? SelectedItem.ID\n",
@@ -201,45 +211,40 @@ TEST_F(ScriptTest, BagFilesThatDoNotRead) {
   }
 }
 
-TEST_F(ScriptTest, ABagIsWrittenWholeOrNotAtAll) {
-  const std::string bag = files_.Write("kept.bag", {'#', '\n'});
-  ASSERT_EQ(chmod(bag.c_str(), 0640), 0);
+TEST_F(ScriptTest, OutputsAreWrittenWholeNeverThroughALink) {
+  // A link planted at each output name is replaced; the file it points to is untouched.
+  const std::string victim = files_.Write("victim", {'k', 'e', 'p', 't'});
+  const std::string bag = files_.Path("kept.bag"), png = files_.Path("list.png");
+  for (const std::string& link : {bag, png}) std::filesystem::create_symlink(victim, link);
+  Transcript t = Run("Filename = \"{ten}\"\nThumbSize = 48\n!bag write " + bag + "\n!png " + png +
+                     "\n!png /nonexistent/dir/x.png\n!bag write " + files_.Path("") + "\n");
+  EXPECT_EQ(t.err,
+            "line 5: cannot write /nonexistent/dir/x.png: No such file or directory\n"
+            "line 6: cannot write " +
+                files_.Path("") + ": Is a directory\n");
   std::string error;
-  ASSERT_TRUE(WriteBagFile(bag, "ThumbSize=Integer:48\n", &error)) << error;
-  EXPECT_EQ(ReadBagFile(bag, &error)->values().size(), 1u);
-  struct stat info {};
-  ASSERT_EQ(stat(bag.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0640u);
-
-  // A full device fails at the write, a folder at the open; neither leaves a file behind.
-  const struct {
-    std::string path, error;
-  } cases[] = {
-      {"/dev/full", "cannot write /dev/full: No space left on device"},
-      {files_.Path(""), "cannot write " + files_.Path("") + ": Is a directory"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
-    if (c.path == "/dev/full" && access("/dev/full", W_OK) != 0) continue;
-    EXPECT_FALSE(WriteBagFile(c.path, "ThumbSize=Integer:48\n", &error));
-    EXPECT_EQ(error, c.error);
-    EXPECT_EQ(Run("ThumbSize = 48\n!bag write " + c.path + "\n").err, "line 2: " + c.error + "\n");
-  }
-  std::size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(files_.Path(""))) {
-    ++files;
-  }
-  EXPECT_EQ(files, 4u);  // the three icon files and the bag
-}
-
-TEST_F(ScriptTest, APngOfTheSurface) {
-  const std::string png = files_.Path("list.png");
-  const Transcript t = Run("Filename = \"{ten}\"\n!png " + png + "\n!png /nonexistent/dir/x.png\n");
-  EXPECT_EQ(t.err, "line 3: cannot write /nonexistent/dir/x.png\n");
+  EXPECT_EQ(ReadBagFile(bag, &error)->values().size(), 1u) << error;  // ThumbSize
   std::ifstream file(png, std::ios::binary);
   char signature[8] = {};
   file.read(signature, 8);
   EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+  std::ifstream kept(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+  EXPECT_FALSE(std::filesystem::is_symlink(bag) || std::filesystem::is_symlink(png));
+}
+
+TEST_F(ScriptTest, BoundsAreSaidWhereTheyAreMet) {
+  // A line is bound, so a file without newlines is refused once that much is read.
+  Transcript t = Run("? 1\n" + std::string(kMaxScriptLineBytes + 1, '\0') + "\n? 2\n");
+  EXPECT_EQ(t.out, "1\n");
+  EXPECT_EQ(t.err, "line 2: longer than the 1 MiB a line may hold\n");
+  EXPECT_EQ(t.status, 1);
+  EXPECT_EQ(Run("? 1\n" + std::string(kMaxScriptLineBytes, ' ') + "\n? 2\n").out, "1\n2\n");
+  // A surface over its limit is refused at the size, not at the next picture.
+  t = Run("!size 30000 30000\n!size 200 100\n");
+  EXPECT_EQ(t.err,
+            "line 1: !size 30000 30000: the surface would be over the 256 MiB a surface may "
+            "take\n");
 }
 
 TEST_F(ScriptTest, TheHostsFontChangesTheCaptionsOfAShownList) {

@@ -450,5 +450,56 @@ sys.exit(0 if name.encode("utf-8", "surrogateescape") == sys.argv[2].encode("utf
 ' "$scratch/out" "$scratch/$odd"; then passes=$((passes + 1)); else
   echo "FAIL info json: the name does not read back as the file's"; failures=$((failures + 1)); fi
 
+# --- outputs: replaced atomically, never through a link, whole or not at all ---
+mkdir -p "$scratch/shared" "$scratch/outside"
+echo precious >"$scratch/outside/victim"
+for name in one-03203201.png list.png drawn.png saved.bag; do
+  ln -s "$scratch/outside/victim" "$scratch/shared/$name"
+done
+check "extract over a planted link" 0 "$morvane" extract "$fx/one.cur" -o "$scratch/shared"
+check "render over a planted link" 0 "$morvane" render "$fx/one.cur" -o "$scratch/shared/list.png"
+check "draw over a planted link" 0 "$morvane" draw "$fx/one.cur" --index 1 -o "$scratch/shared/drawn.png"
+check "props over a planted link" 0 "$morvane" props --thumb-size 32 -o "$scratch/shared/saved.bag"
+expect_same "a planted link's file is untouched" "precious victim" "$(cat "$scratch/outside/victim") $(ls "$scratch/outside")"
+expect_same "planted links are replaced by the outputs" "32x32 rgba 120x300 rgb 32x32 rgb ThumbSize=Integer:32" \
+  "$("$png_probe" "$scratch/shared/one-03203201.png") $("$png_probe" "$scratch/shared/list.png") $("$png_probe" "$scratch/shared/drawn.png") $(cat "$scratch/shared/saved.bag")"
+# Past a file-size limit each writer says why in one line and leaves the old file and no litter.
+mkdir -p "$scratch/limit"
+while IFS='|' read -r what output args; do
+  echo old >"$scratch/limit/$output"
+  eval "set -- $args"
+  check "$what past ulimit -f" 1 bash -c 'ulimit -f 1; exec "$@"' - "$morvane" "$@"
+  expect_err_line "$what past ulimit -f" "cannot write $scratch/limit/$output: File too large"
+  expect_same "$what past ulimit -f leaves the old file" "old $output" "$(cat "$scratch/limit/$output") $(ls -A "$scratch/limit")"
+  rm -f "$scratch/limit/$output"
+done <<CASES
+extract|copies-03203232.png|extract "$fx/copies.ico" --index 1 -o "$scratch/limit"
+extract of a decoded image|app-25625632.png|extract "$samples/app.ico" --index 7 -o "$scratch/limit"
+render|list.png|render "$samples/app.ico" -o "$scratch/limit/list.png"
+draw|big.png|draw "$samples/app.ico" --index 7 --background none -o "$scratch/limit/big.png"
+CASES
+# A full disk: the same, on a small tmpfs of a mount namespace of its own where one can be made.
+if unshare -m true 2>/dev/null; then
+  full=$(unshare -m bash -c 'mount -t tmpfs -o size=64k morvane-test "$1" && echo old >"$1/copies-03203232.png" &&
+    "$2" extract "$3" --index 1 -o "$1" 2>&1; echo "status $? $(cat "$1/copies-03203232.png") $(ls -A "$1")"' \
+    - "$scratch/limit" "$morvane" "$fx/copies.ico")
+  expect_same "extract onto a full disk" "morvane extract: $fx/copies.ico: cannot write $scratch/limit/copies-03203232.png: No space left on device
+status 1 old copies-03203232.png" "$full"
+fi
+# One stream shared by 24 entries writes at most 4 times the file's size, at once.
+check "extract of a shared stream" 1 timeout 10 "$morvane" extract "$fx/copies.ico" -o "$scratch/copies"
+written=$(cat "$scratch/copies"/* | wc -c)
+[ "$written" -le $((4 * $(wc -c <"$fx/copies.ico"))) ] && [ "$written" -gt 0 ] && passes=$((passes + 1)) ||
+  { echo "FAIL extract of a shared stream wrote $written bytes"; failures=$((failures + 1)); }
+expect_err_line "extract of a shared stream" 'copies.ico: image 03203232-.* not written: copying their stored PNG would write more than 4 times'
+# Standard input that does not start an icon or cursor file is refused after its first bytes,
+# not read to its end; procfs files are not regular files.
+mkfifo "$scratch/stdin"
+{ yes | head -c 64; sleep 6; } >"$scratch/stdin" 2>/dev/null &
+check "yes | info - is refused from its first bytes" 1 timeout 3 "$morvane" info - <"$scratch/stdin"
+expect_err_line "yes | info - is refused from its first bytes" '^morvane info: -: text, not an icon or cursor file'
+check "procfs" 1 "$morvane" info /proc/self/environ
+expect_err_line "procfs" 'environ: not a regular file'
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

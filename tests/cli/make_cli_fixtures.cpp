@@ -167,6 +167,35 @@ std::vector<std::uint8_t> BadCrc() {
       .Build();
 }
 
+std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (0xEDB88320 & (0 - (crc & 1)));
+  }
+  return ~crc;
+}
+
+// The green RGBA PNG padded before its IEND with a private ancillary chunk of 64 KiB, at which
+// 24 directory entries point: copied as stored, each copy would write the whole padding.
+std::vector<std::uint8_t> Copies() {
+  const auto append_big_endian = [](std::vector<std::uint8_t>& bytes, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(std::uint8_t(value >> shift));
+  };
+  std::vector<std::uint8_t> png = GreenPng();
+  const std::uint32_t padding = 64 << 10;
+  std::vector<std::uint8_t> chunk;
+  append_big_endian(chunk, padding);
+  chunk.insert(chunk.end(), {'p', 'r', 'V', 't'});
+  chunk.resize(chunk.size() + padding, 0x55);
+  append_big_endian(chunk, Crc32(chunk.data() + 4, chunk.size() - 4));
+  png.insert(png.end() - 12, chunk.begin(), chunk.end());  // IEND is the last 12 bytes
+  IconFileBuilder file;
+  file.Icon().PngImage(png);
+  for (int i = 1; i < 24; ++i) file.SharedEntry(0);
+  return file.Build();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +216,7 @@ int main(int argc, char** argv) {
       morvane::test_support::WriteFileBytes(dir + "/badcrc.ico", BadCrc()) &&
       morvane::test_support::WriteFileBytes(dir + "/titles.ani", Titles()) &&
       morvane::test_support::WriteFileBytes(dir + "/many.ico", Many()) &&
+      morvane::test_support::WriteFileBytes(dir + "/copies.ico", Copies()) &&
       morvane::test_support::WriteFileBytes(
           dir + "/one.cur", IconFileBuilder().Cursor().Image(32, 32, 1).HotSpot(3, 4).Build());
   if (!written) std::cerr << "make_cli_fixtures: cannot write into " << dir << '\n';

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "control/morvane.h"
 #include "headless/headless_container.h"
 #include "host/property_bag.h"
@@ -110,6 +112,42 @@ TEST(PersistenceTest, ReadingRestoresAndRecomputes) {
   EXPECT_EQ(restored.BackColor(), 0x00336699u);
   EXPECT_TRUE(site->property_changes().empty());
   site->Attach(nullptr);
+}
+
+// Each row of the design-time table reads, puts, saves and restores its own property and no
+// other: a value unlike its default, put through the row, is saved alone under the row's name
+// in the field's type and read back by a new control.
+TEST(PersistenceTest, EachDesignPropertyKeepsToItsOwnName) {
+  const std::map<std::string_view, std::pair<Variant, Variant>> kChanged = {
+      // name: the value put, the value saved
+      {"BackColor", {Variant(0x00336699), Variant(0x00336699)}},
+      {"BorderStyle", {Variant(0), Variant(0)}},
+      {"Enabled", {Variant(false), Variant(false)}},
+      {"Quality", {Variant(2), Variant(2)}},
+      {"ThumbSize", {Variant(48), Variant(std::int16_t{48})}},
+      {"ThumbSpace", {Variant(15), Variant(15)}},
+      {"ThumbBorderStyle", {Variant(4), Variant(4)}},
+      {"LabelBorderStyle", {Variant(6), Variant(6)}},
+  };
+  ASSERT_EQ(Morvane::DesignProperties().size(), kChanged.size());
+  for (const DesignProperty& property : Morvane::DesignProperties()) {
+    SCOPED_TRACE(std::string(property.name));
+    const auto changed = kChanged.find(property.name);
+    ASSERT_NE(changed, kChanged.end());
+    const auto& [put, saved] = changed->second;
+    HeadlessHost host(120, 300, nullptr);
+    EXPECT_EQ(property.get(*host.control).ToLong(), property.default_value.ToLong());
+    property.put(*host.control, put);
+    EXPECT_EQ(property.get(*host.control).ToLong(), put.ToLong());
+    MemoryPropertyBag bag;
+    host.control->WriteProperties(bag);
+    EXPECT_EQ(bag.values(),
+              (std::map<std::string, Variant, std::less<>>{{std::string(property.name), saved}}));
+
+    HeadlessHost restored(120, 300, nullptr);
+    restored.control->ReadProperties(bag);
+    EXPECT_EQ(property.get(*restored.control).ToLong(), put.ToLong());
+  }
 }
 
 TEST(PersistenceTest, ValuesAreTakenAsReadOrLeftAtTheirDefaults) {

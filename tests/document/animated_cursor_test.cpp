@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "support/ani_file_builder.h"
 #include "support/icon_file_builder.h"
 #include "support/png_encoder.h"
+#include "support/scratch_dir.h"
 
 namespace morvane {
 namespace {
@@ -284,6 +286,7 @@ TEST_F(AnimatedCursorTest, PngFramesLeftForFirstUseDecodeTheirOwnData) {
     alone.Clear();
     ASSERT_TRUE(alone.LoadIconData(frames[f]));
     const auto index = static_cast<std::int32_t>(f + 1);
+    EXPECT_TRUE(document_.Images()->ItemAt(index)->DecodePixels());
     EXPECT_EQ(PixelBytes(*document_.Images()->ItemAt(index)->ColorDIB()),
               PixelBytes(*alone.Images()->ItemAt(1)->ColorDIB()))
         << "frame " << f + 1;
@@ -312,6 +315,16 @@ TEST_F(AnimatedCursorTest, TitleAndArtistBecomeUtf8) {
     EXPECT_EQ(document_.Animation()->title, c.read);
     EXPECT_EQ(document_.Animation()->artist, c.read);
   }
+}
+
+// What the kernel counts as read by this process so far, in bytes; none where it does not say.
+std::optional<std::int64_t> BytesReadByThisProcess() {
+  std::FILE* io = std::fopen("/proc/self/io", "r");
+  if (io == nullptr) return std::nullopt;
+  long long bytes = 0;
+  const bool counted = std::fscanf(io, "rchar: %lld", &bytes) == 1;
+  std::fclose(io);
+  return counted ? std::optional<std::int64_t>(bytes) : std::nullopt;
 }
 
 Bytes ManyFrames(int frames, const Bytes& frame) {
@@ -408,11 +421,27 @@ TEST_F(AnimatedCursorTest, HostileFilesAreRefusedWithTheirReason) {
        ManyFrames(3, FrameOfSharedLargeImage(1000)), LoadError::OverLimit,
        "images need more than the 512 MiB of surfaces one file may take"},
   };
+  const test_support::ScratchDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(Load(c.bytes));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // Read from a file, so that the kernel counts the bytes the load reads: the file about
+    // once, and what the images it made hold (shared entries read their data again), never a
+    // walk that goes back over the file for each frame or chunk.
+    const std::string path = dir.Write("hostile.ani", c.bytes);
+    document_.Clear();
+    const std::optional<std::int64_t> before = BytesReadByThisProcess();
+    ASSERT_TRUE(before.has_value());
+    EXPECT_FALSE(document_.LoadIconFile(path));
+    const std::int64_t read = BytesReadByThisProcess().value_or(INT64_MAX) - *before;
+    std::int64_t surfaces = 0;
+    for (std::int32_t i = 1; i <= document_.Images()->Count(); ++i) {
+      surfaces += document_.Images()->ItemAt(i)->ColorDIB()->Size() +
+                  document_.Images()->ItemAt(i)->MaskDIB()->Size();
+    }
+    EXPECT_LE(surfaces, platform::kLoadSurfaceBudget);
+    EXPECT_LE(read, 2 * (static_cast<std::int64_t>(c.bytes.size()) + surfaces) + (64 << 10))
+        << "bytes read from a file of " << c.bytes.size() << " with " << surfaces
+        << " bytes of surfaces";
     EXPECT_EQ(document_.LastFailure().error, c.error);
     EXPECT_NE(document_.LastFailure().detail.find(c.detail), std::string::npos)
         << document_.LastFailure().detail;

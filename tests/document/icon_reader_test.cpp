@@ -646,6 +646,7 @@ TEST_F(IconReaderTest, PngImagesBecomeBottomUpBgraSurfaces) {
       EXPECT_EQ(image->Size(), static_cast<std::int32_t>(png.size()));
       EXPECT_EQ(image->ID(), IconDocument::MakeImageID(w, h, 32));
       EXPECT_EQ(image->Text(), std::to_string(w) + "x" + std::to_string(h) + " ARGB color");
+      ASSERT_TRUE(image->DecodePixels());
       const cDIB& color = *image->ColorDIB();
       ASSERT_EQ(color.BPP(), 32);
       ASSERT_EQ(color.Width(), w);
@@ -751,6 +752,7 @@ TEST_F(IconReaderTest, PngDecodingStopsWhenTheRowsAreComplete) {
     for (const auto& [source, decoding] : SourcesAndDecodings()) {
       SCOPED_TRACE(testing::Message() << c.name << ", " << Name(source) << ", " << Name(decoding));
       ASSERT_TRUE(Load(IconFileBuilder().PngImage(c.rebuilt).Build(), source, decoding));
+      ASSERT_TRUE(Record(1)->DecodePixels());
       EXPECT_EQ(PixelBytes(*Record(1)->ColorDIB()), expected);
     }
   }
@@ -880,6 +882,7 @@ TEST_F(IconReaderTest, ACopyOfARecordSharesItsFirstDecoding) {
   const Bytes expected = PixelBytes(*Record(1)->ColorDIB());
   ASSERT_TRUE(Load(file, Source::Memory, PngDecoding::OnFirstUse));
   const cImage copy = *Record(1);
+  EXPECT_TRUE(copy.DecodePixels());
   EXPECT_EQ(PixelBytes(*copy.ColorDIB()), expected);
   EXPECT_EQ(Record(1)->ColorDIB(), copy.ColorDIB());
   // A surface given in place of the image's is not decoded into.

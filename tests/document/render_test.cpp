@@ -8,6 +8,7 @@
 #include "platform/blit.h"
 #include "platform/gdi.h"
 #include "platform/gdiplus.h"
+#include "support/picture_diff.h"
 
 namespace morvane {
 namespace {
@@ -143,9 +144,9 @@ TEST_F(RenderTest, OmittedQualityDrawsAsTheDefault) {
   const auto image = ArgbImage(255, 128);
   EXPECT_TRUE(image->Render(canvas_.hDC(), 0, 0, 77, 51));
   EXPECT_TRUE(image->Render(explicit_default.hDC(), 0, 0, 77, 51, 0, 0, 0, 0, 0));
-  EXPECT_EQ(std::memcmp(canvas_.lpBits(), explicit_default.lpBits(),
-                        static_cast<std::size_t>(canvas_.Size())),
-            0);
+  const std::string diff = test_support::CompareDrawings(
+      "render-omitted-quality", explicit_default.View(), canvas_.View(), /*with_alpha=*/true);
+  EXPECT_TRUE(diff.empty()) << diff;
 }
 
 TEST_F(RenderTest, StretchLeavesTheStretchModeAsItWas) {

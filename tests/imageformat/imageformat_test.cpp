@@ -208,6 +208,9 @@ class ImageFormatTest : public QObject {
     QFETCH(QSize, size);
     QFETCH(QString, id);
     QImageReader reader(Sample("app.ico"), "morvane-ico");
+    // A size set after reading at another is ranked for anew.
+    reader.setScaledSize(size == QSize(24, 24) ? QSize(300, 300) : QSize(24, 24));
+    QVERIFY(!reader.read().isNull());
     reader.setScaledSize(size);
     const QImage image = reader.read();
     QCOMPARE(image.size(), size);
@@ -363,6 +366,49 @@ class ImageFormatTest : public QObject {
         << 0;
     QTest::newRow("32767 entries at a PNG bomb") << Bytes(bomb.Build()) << 32767;
   }
+  // A device is peeked at before it is read: nothing more is read of one that starts as no icon
+  // or cursor file, and of one that does, no more than its directory says the file holds.
+  void readsOnlyWhatTheDirectoryNeeds_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<int>("images");
+    QTest::addColumn<qint64>("most");
+    const QByteArray icon = Bytes(IconFileBuilder().Image(16, 16, 32).Image(32, 32, 8).Build());
+    const QByteArray cursor = Animated();
+    const QByteArray zeros(8 << 20, '\0');
+    constexpr qint64 kPeek = 64 << 10;  // what a device buffers ahead, at most
+    QTest::newRow("zeros") << zeros << QByteArray("morvane-ico") << 0 << kPeek;
+    QTest::newRow("text") << QByteArray(8 << 20, 'y') << QByteArray("morvane-ico") << 0 << kPeek;
+    QTest::newRow("an icon, then zeros")
+        << icon + zeros << QByteArray("morvane-ico") << 2 << icon.size() + kPeek;
+    QTest::newRow("an animated cursor, then zeros")
+        << cursor + zeros << QByteArray("morvane-ani") << 3 << cursor.size() + kPeek;
+  }
+  void readsOnlyWhatTheDirectoryNeeds() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, format);
+    QFETCH(int, images);
+    QFETCH(qint64, most);
+    // Counts what the reader takes from the device, peeks included.
+    class CountingBuffer : public QBuffer {
+     public:
+      using QBuffer::QBuffer;
+      qint64 taken = 0;
+
+     protected:
+      qint64 readData(char* data, qint64 size) override {
+        const qint64 got = QBuffer::readData(data, size);
+        taken += std::max<qint64>(got, 0);
+        return got;
+      }
+    };
+    CountingBuffer buffer(&bytes);
+    QImageReader reader(&buffer, format);
+    QCOMPARE(reader.imageCount(), images);
+    QCOMPARE(reader.read().isNull(), images == 0);
+    QVERIFY2(buffer.taken <= most, qPrintable(QString::number(buffer.taken)));
+  }
+
   void hostileFilesEndCleanly() {
     QFETCH(QByteArray, bytes);
     QFETCH(int, images);

@@ -259,8 +259,20 @@ class ViewerWindowTest : public QObject {
   // The PNG has the image's own size, its mask as alpha and the colour a masked pixel ORs in.
   void savesAndExportsWithAlpha() {
     QVERIFY(window_->open(masked_));
-    const QString path = dir_.filePath("saved.png");
+    // A link planted at the name is replaced, not written through.
+    const QString path = dir_.filePath("saved.png"), victim = dir_.filePath("victim");
+    {
+      QFile file(victim);
+      QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept") == 4);
+    }
+    QVERIFY(QFile::link(victim, path));
     QVERIFY(window_->saveSelectedImage(path));
+    QVERIFY(!QFileInfo(path).isSymLink());
+    {
+      QFile file(victim);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QCOMPARE(file.readAll(), QByteArray("kept"));
+    }
     const QImage saved(path);
     QCOMPARE(saved.size(), QSize(2, 2));
     QCOMPARE(saved.pixel(0, 0), qRgba(0xF0, 0x20, 0x10, 0));

@@ -651,6 +651,54 @@ class WidgetTest : public QObject {
     QCOMPARE(activated.count(), 3);
   }
 
+  // Each of the control's design-time properties is a Qt property of its name whose write and
+  // reset reach that property alone, before the start (kept for it) and after it (the control's).
+  void everyDesignPropertyWritesAndResetsItsOwn() {
+    const QHash<QByteArray, int> changed = {
+        {"BackColor", 0x00336699},
+        {"BorderStyle", 0},
+        {"Enabled", 0},
+        {"Quality", 2},
+        {"ThumbSize", 48},
+        {"ThumbSpace", 15},
+        {"ThumbBorderStyle", 4},
+        {"LabelBorderStyle", 6},
+    };
+    const auto& properties = morvane::Morvane::DesignProperties();
+    QCOMPARE(qsizetype(properties.size()), changed.size());
+    // Each property as a Long (True is -1, as the control counts), read through Qt.
+    const auto read = [](const MorvaneWidget& widget, const QByteArray& name) {
+      const QVariant v = widget.property(name.constData());
+      if (v.typeId() == QMetaType::Bool) return v.toBool() ? std::int32_t{-1} : std::int32_t{0};
+      return static_cast<std::int32_t>(v.toLongLong());
+    };
+    for (const morvane::DesignProperty& p : properties) {
+      const QByteArray name(p.name.data(), static_cast<qsizetype>(p.name.size()));
+      QVERIFY2(changed.contains(name), name.constData());
+      const std::int32_t value = changed.value(name);
+      const std::int32_t by_default = p.default_value.ToLong().value();
+      QVERIFY2(value != by_default, name.constData());
+      for (const bool started : {false, true}) {
+        MorvaneWidget fresh;
+        if (started) fresh.control();
+        QCOMPARE(read(fresh, name), by_default);
+        QVERIFY(fresh.setProperty(name.constData(), value));
+        QCOMPARE(read(fresh, name), value);
+        for (const morvane::DesignProperty& other : properties) {
+          if (other.name == p.name) continue;
+          const QByteArray other_name(other.name.data(), static_cast<qsizetype>(other.name.size()));
+          QCOMPARE(read(fresh, other_name), other.default_value.ToLong().value());
+        }
+        QCOMPARE(p.get(fresh.control()).ToLong().value(), value);
+        const QMetaProperty property =
+            fresh.metaObject()->property(fresh.metaObject()->indexOfProperty(name.constData()));
+        QVERIFY(property.reset(&fresh));
+        QCOMPARE(read(fresh, name), by_default);
+        QCOMPARE(p.get(fresh.control()).ToLong().value(), by_default);
+      }
+    }
+  }
+
   void notifySignalsOnRealChangesOnly() {
     MorvaneWidget fresh;
     QVERIFY(!fresh.isStarted());

@@ -7,12 +7,14 @@
 #include <array>
 #include <cstring>
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "raster/axis_reference.h"
 #include "raster/dib.h"
 #include "platform/gdi.h"
+#include "support/picture_diff.h"
 
 namespace morvane::platform {
 namespace {
@@ -125,9 +127,11 @@ TEST(StretchBltTest, MatchesThePixelRuleForEveryDepthAndOperation) {
 
           ASSERT_TRUE(StretchBlt(dest->hDC(), c.x_dest, c.y_dest, c.w_dest, c.h_dest, src->hDC(),
                                  c.x_src, c.y_src, c.w_src, c.h_src, rop));
-          ASSERT_EQ(std::memcmp(dest->lpBits(), expected.lpBits(),
-                                static_cast<std::size_t>(dest->Size())),
-                    0);
+          const std::string diff = test_support::CompareDrawings(
+              "stretch-" + std::string(c.name) + "-" + std::to_string(src_bpp) + "-to-" +
+                  std::to_string(dest_bpp) + "-rop-" + std::to_string(rop),
+              expected.View(), dest->View());
+          ASSERT_TRUE(diff.empty()) << diff;
         }
       }
     }

@@ -62,6 +62,16 @@ int main(int argc, char** argv) {
       {"budget.ico", budget.Build()},
       {"long.ico", IconFileBuilder().Image(32767, 1, 32).Build()},
       {"huge.ico", IconFileBuilder().Image(32767, 32767, 32).Build()},
+      // A PNG that says it is 8192 x 8192, past what a thumbnail is made from, alone and beside
+      // a 16 x 16 bitmap.
+      {"large.ico", IconFileBuilder()
+                        .PngImage(morvane::test_support::WithPngSize(TinyPng(), 8192, 8192))
+                        .Build()},
+      {"large-and-small.ico",
+       IconFileBuilder()
+           .PngImage(morvane::test_support::WithPngSize(TinyPng(), 8192, 8192))
+           .Image(16, 16, 32)
+           .Build()},
       // A 16 x 16 bitmap and the 16 x 16 PNG the thumbnail is made from, whose data does not
       // inflate.
       {"undecodable.ico",

@@ -24,11 +24,11 @@ else
   echo "bubblewrap cannot make a sandbox here: the files are thumbnailed without one"
 fi
 
-# run NAME INPUT OUT_DIR_MODE: the thumbnailer at 128 pixels in the sandbox, INPUT read-only at
+# run NAME INPUT OUT_DIR_MODE SIZE: the thumbnailer at SIZE (default 128) pixels in the sandbox, INPUT read-only at
 # /in/NAME and the output folder at /out (writable unless OUT_DIR_MODE is ro); status in $status,
 # standard error in $scratch/err.
 run() {
-  local name=$1 input=$2 mode=${3:-rw}
+  local name=$1 input=$2 mode=${3:-rw} size=${4:-128}
   rm -rf "$scratch/out" && mkdir "$scratch/out"
   local in=$input out=$scratch/out
   local wrap=()
@@ -43,7 +43,7 @@ run() {
   # far more address space than they use, so they go without.
   local limit="ulimit -v 2000000;"
   [ "$sanitized" = ON ] && limit=
-  timeout 30 bash -c "$limit exec \"\$@\"" - "${wrap[@]}" "$thumbnailer" -s 128 "file://$in" "$out/thumb.png" \
+  timeout 30 bash -c "$limit exec \"\$@\"" - "${wrap[@]}" "$thumbnailer" -s "$size" "file://$in" "$out/thumb.png" \
     2>"$scratch/err"
   status=$?
   chmod u+w "$scratch/out"
@@ -71,6 +71,11 @@ run bomb.ico "$scratch/fx/bomb.ico" && expect "32767 entries at a PNG inflating 
 run long.ico "$scratch/fx/long.ico" && expect "32767 x 1" 0 "128x1 rgba"
 run budget.ico "$scratch/fx/budget.ico" && expect "surfaces over the load budget" 1 none
 run huge.ico "$scratch/fx/huge.ico" && expect "32767 x 32767" 1 none
+# A thumbnail is at most 1024 pixels, made from an image of at most 2048 x 2048.
+run app.ico "$samples/app.ico" rw 4096 && expect "at most 1024 pixels" 0 "1024x1024 rgba"
+run large.ico "$scratch/fx/large.ico" && expect "an 8192 x 8192 PNG" 1 none
+grep -q "every image has more than the 2048 x 2048 pixels" "$scratch/err" || fail "an 8192 x 8192 PNG: $(cat "$scratch/err")"
+run large-and-small.ico "$scratch/fx/large-and-small.ico" rw 1024 && expect "the image within the budget" 0 "1024x1024 rgba"
 run truncated.ico "$scratch/fx/truncated.ico" && expect "a truncated file" 1 none
 run undecodable.ico "$scratch/fx/undecodable.ico" && expect "PNG data that does not decode" 1 none
 grep -q "image 01601632 holds PNG data that does not decode" "$scratch/err" ||
@@ -80,6 +85,32 @@ if [ ${#sandbox[@]} -gt 0 ]; then
   devices=$("${sandbox[@]}" cat /proc/net/dev | tail -n +3 | cut -d: -f1 | tr -d ' ')
   [ "$devices" = lo ] || fail "the sandbox has network devices: $devices"
 fi
+
+# The output is replaced atomically, never written through a link; an empty file the service
+# made is filled in place, as the service reads it back through its own descriptor; a failed
+# write says why in one line and leaves a good thumbnail and no temporary.
+w=$scratch/write
+rm -rf "$w" && mkdir -p "$w/outside"
+echo precious >"$w/outside/victim"
+ln -s "$w/outside/victim" "$w/thumb.png"
+"$thumbnailer" -s 128 "$samples/app.ico" "$w/thumb.png" 2>"$scratch/err" || fail "a planted link: $(cat "$scratch/err")"
+[ "$(cat "$w/outside/victim")" = precious ] && [ ! -L "$w/thumb.png" ] || fail "a planted link at the output is written through"
+cp "$w/thumb.png" "$w/good.png"
+: >"$w/made.png"
+: >"$w/made-limited.png"
+exec 4<"$w/made.png"
+"$thumbnailer" -s 128 "$samples/app.ico" "$w/made.png" 2>"$scratch/err" || fail "in place: $(cat "$scratch/err")"
+[ "$("$png_probe" /dev/fd/4)" = "128x128 rgba" ] || fail "an empty output is not filled in place"
+exec 4<&-
+for output in thumb.png made-limited.png; do
+  bash -c 'ulimit -f 1; exec "$@"' - "$thumbnailer" -s 256 "$samples/app.ico" "$w/$output" 2>"$scratch/err"
+  status=$?
+  [ "$status" -eq 1 ] && [ "$(cat "$scratch/err")" = "morvane-thumbnailer: cannot write $w/$output: File too large" ] ||
+    fail "past ulimit -f into $output: exit $status, $(cat "$scratch/err")"
+done
+cmp -s "$w/thumb.png" "$w/good.png" || fail "past ulimit -f: the good thumbnail is not kept"
+[ ! -s "$w/made-limited.png" ] || fail "past ulimit -f: an empty output is left cut, not empty"
+[ "$(ls -A "$w" | tr '\n' ' ')" = "good.png made-limited.png made.png outside thumb.png " ] || fail "litter: $(ls -A "$w")"
 
 [ "$failures" -eq 0 ] && echo "all sandbox cases passed"
 [ "$failures" -eq 0 ]

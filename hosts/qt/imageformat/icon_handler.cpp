@@ -37,18 +37,44 @@ QImage ImageOf(const RgbaPicture& picture) {
   return rgba.convertToFormat(QImage::Format_ARGB32);
 }
 
-// The bytes left on the device, when there are no more than one file load's surfaces may take
-// (a larger file cannot load): read whole, or in pieces from a sequential device.
+// How many bytes the file on the device says it holds, from a peek: an animated cursor's RIFF
+// size, or the end of the furthest image its icon directory names. Nothing when the peek gives
+// less than the directory, as a sequential device may.
+std::optional<qint64> ClaimedSize(QIODevice* device) {
+  const QByteArray riff = device->peek(8);
+  if (riff.size() == 8 && riff.startsWith("RIFF")) {
+    return 8 + qint64{LittleEndian32(riff.constData() + 4)};
+  }
+  const QByteArray head = device->peek(kDirectorySize);
+  if (head.size() < kDirectorySize) return std::nullopt;
+  const int count = static_cast<unsigned char>(head[4]) | static_cast<unsigned char>(head[5]) << 8;
+  const QByteArray directory = device->peek(kDirectorySize + kEntrySize * count);
+  if (directory.size() < kDirectorySize + kEntrySize * count) return std::nullopt;
+  qint64 end = directory.size();
+  for (qint64 entry = kDirectorySize; entry < directory.size(); entry += kEntrySize) {
+    end = std::max(end, qint64{LittleEndian32(directory.constData() + entry + 12)} +
+                            LittleEndian32(directory.constData() + entry + 8));
+  }
+  return end;
+}
+
+// The bytes of the file on the device, when they start an icon, cursor or animated cursor file
+// (from a peek: nothing is read of any other), as far as its directory says it goes, and no more
+// than one file load's surfaces may take (a larger file cannot load): read whole, or in pieces
+// from a sequential device.
 std::optional<QByteArray> ReadBounded(QIODevice* device) {
   constexpr qint64 kMaxBytes = platform::kLoadSurfaceBudget;
+  if (!IconHandler::CanRead(device)) return std::nullopt;
+  const qint64 claimed = ClaimedSize(device).value_or(kMaxBytes + 1);
   if (!device->isSequential()) {
-    const qint64 left = device->size() - device->pos();
-    if (left > kMaxBytes) return std::nullopt;
-    return device->read(left);
+    const qint64 wanted = std::min(claimed, device->size() - device->pos());
+    if (wanted > kMaxBytes) return std::nullopt;
+    return device->read(wanted);
   }
   QByteArray bytes;
-  while (bytes.size() <= kMaxBytes) {
-    const QByteArray piece = device->read(1 << 16);
+  if (claimed <= kMaxBytes) bytes.reserve(claimed);
+  while (bytes.size() < claimed) {
+    const QByteArray piece = device->read(std::min<qint64>(1 << 16, claimed - bytes.size()));
     // A device that has nothing more within a second is taken to be at its end.
     if (piece.isEmpty() && (device->atEnd() || !device->waitForReadyRead(1000))) break;
     bytes += piece;
@@ -115,17 +141,10 @@ const IconAnimation* IconHandler::LoadedAnimation() const {
   return loaded_.value_or(false) ? document_.Animation().get() : nullptr;
 }
 
-int IconHandler::ShownIndex(int number) const {
-  const IconAnimation* animation = LoadedAnimation();
-  if (animation == nullptr) return number;
-  if (number < 0 || number >= static_cast<int>(animation->steps.size())) return -1;
-  const auto frame = static_cast<std::size_t>(animation->steps[number].frame);
-  // The document holds the frames' images one frame after another.
-  int first = 0;
-  for (std::size_t f = 0; f < frame; ++f)
-    first += static_cast<int>(animation->frames[f].image_ids.size());
-  const int count = static_cast<int>(animation->frames[frame].image_ids.size());
-  if (count == 0 || first + count > document_.ItemsCount()) return -1;
+int IconHandler::PickAmong(int first, int count) const {
+  if (count <= 0 || first + count > document_.ItemsCount()) return -1;
+  const auto [cached, fresh] = picks_.try_emplace(first, -1);
+  if (!fresh) return cached->second;
   std::vector<ImageShape> shapes;
   for (int i = first; i < first + count; ++i) {
     const cImage& each = *ImageAt(i);
@@ -133,7 +152,24 @@ int IconHandler::ShownIndex(int number) const {
   }
   const int target = scaled_size_.isEmpty() ? std::numeric_limits<std::int32_t>::max()
                                             : std::max(scaled_size_.width(), scaled_size_.height());
-  return first + static_cast<int>(RankImagesForSize(shapes, target).front());
+  return cached->second = first + static_cast<int>(RankImagesForSize(shapes, target).front());
+}
+
+int IconHandler::ShownIndex(int number) const {
+  const IconAnimation* animation = LoadedAnimation();
+  if (animation == nullptr) return number;
+  if (number < 0 || number >= static_cast<int>(animation->steps.size())) return -1;
+  // The document holds the frames' images one frame after another.
+  if (frame_firsts_.empty()) {
+    int first = 0;
+    for (const IconAnimation::Frame& frame : animation->frames) {
+      frame_firsts_.push_back(first);
+      first += static_cast<int>(frame.image_ids.size());
+    }
+  }
+  const auto frame = static_cast<std::size_t>(animation->steps[number].frame);
+  return PickAmong(frame_firsts_[frame],
+                   static_cast<int>(animation->frames[frame].image_ids.size()));
 }
 
 bool IconHandler::StoredAsPng(int index) const {
@@ -177,13 +213,7 @@ bool IconHandler::read(QImage* image) {
   if (Load() && LoadedAnimation() != nullptr) {
     index = ShownIndex(current_);
   } else if (scaled && Load()) {
-    std::vector<ImageShape> shapes;
-    for (int i = 0; i < document_.ItemsCount(); ++i) {
-      const cImage& each = *ImageAt(i);
-      shapes.push_back({each.Width(), each.Height(), each.BPP()});
-    }
-    const int target = std::max(scaled_size_.width(), scaled_size_.height());
-    index = static_cast<int>(RankImagesForSize(shapes, target).front());
+    index = PickAmong(0, document_.ItemsCount());
   }
   const cImage* chosen = ImageAt(index);
   if (chosen == nullptr) return false;
@@ -223,7 +253,9 @@ QVariant IconHandler::option(ImageOption option) const {
 }
 
 void IconHandler::setOption(ImageOption option, const QVariant& value) {
-  if (option == ScaledSize) scaled_size_ = value.toSize();
+  if (option != ScaledSize || value.toSize() == scaled_size_) return;
+  scaled_size_ = value.toSize();
+  picks_.clear();
 }
 
 // Animation only for an animated cursor: Qt plays a file whose handler supports it by reading on

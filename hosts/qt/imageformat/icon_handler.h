@@ -13,7 +13,9 @@
 #include <QImageIOHandler>
 #include <QSize>
 #include <QStringList>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include <morvane/document/icon_document.h>
 
@@ -44,7 +46,8 @@ class IconHandler : public QImageIOHandler {
   int loopCount() const override;
 
  private:
-  // Reads the device whole into the document, once. False when the file does not load.
+  // Reads the file on the device into the document, once: nothing of a device that does not
+  // start as one, and only as far as its directory says it goes. False when it does not load.
   bool Load() const;
   const cImage* ImageAt(int index) const;
   // The loaded animation, or null for an icon or cursor file and before a load.
@@ -53,6 +56,9 @@ class IconHandler : public QImageIOHandler {
   // icon or cursor file; of an animated cursor, the pick among the step's frame's images for the
   // scaled size, or the largest when none is set. -1 for no such image.
   int ShownIndex(int number) const;
+  // The pick among count images from first for the scaled size (the largest when none is set),
+  // ranked once per size. -1 when there are none.
+  int PickAmong(int first, int count) const;
   // "ID: 03203232\n\nBPP: 32\n\n...": the keys of the image at index, as Qt parses them.
   QString TextKeys(int index) const;
   bool StoredAsPng(int index) const;
@@ -63,6 +69,8 @@ class IconHandler : public QImageIOHandler {
   int current_ = 0;
   int last_read_ = -1;  // the image number read last
   QSize scaled_size_;
+  mutable std::map<int, int> picks_;       // first image of a range: its pick for scaled_size_
+  mutable std::vector<int> frame_firsts_;  // of an animation: the index of each frame's first image
 };
 
 }  // namespace morvane::qt

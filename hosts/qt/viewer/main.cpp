@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include <morvane/host/output_file.h>
+
 #include "viewer/app_icon.h"
 #include "viewer/viewer_window.h"
 
 int main(int argc, char** argv) {
+  morvane::host::IgnoreFileSizeLimitSignal();  // a save past ulimit -f fails, and says so
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("morvane"));
   QApplication::setApplicationName(QStringLiteral("morvane-view"));
@@ -18,7 +21,9 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(morvane::viewer::AppIcon());
 
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Shows the images of an icon or cursor file."));
+  parser.setApplicationDescription(
+      QStringLiteral("Shows the images of an icon or cursor file. Saved and exported images "
+                     "replace existing files atomically."));
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("An .ico or .cur file."),

@@ -28,9 +28,11 @@
 #include <algorithm>
 #include <limits>
 
+#include <morvane/control/interpolation_modes.h>
 #include <morvane/document/functions.h>
 #include <morvane/document/image_choice.h>
 #include <morvane/document/rgba_picture.h>
+#include <morvane/host/output_file.h>
 
 #include "qt/morvane_widget.h"
 #include "viewer/app_icon.h"
@@ -40,12 +42,6 @@
 
 namespace morvane::viewer {
 namespace {
-
-// Render's interpolation modes, by number.
-constexpr const char* kInterpolations[] = {
-    "Default", "Low quality",       "High quality",          "Bilinear",
-    "Bicubic", "Nearest neighbour", "High-quality bilinear", "High-quality bicubic",
-};
 
 // The backgrounds of the View menu: a name and a colour, invalid for the checkerboard.
 struct Background {
@@ -76,6 +72,21 @@ QImage ImageOf(const cImage& image) {
   return QImage(picture.pixels.data(), picture.width, picture.height, picture.width * 4,
                 QImage::Format_RGBA8888)
       .copy();
+}
+
+// Writes the picture as a PNG as the tools write every output: whole or not at all, never
+// through a link. Empty, or the one-line reason.
+QString WritePng(const QImage& picture, const QString& path) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (picture.isNull() || !picture.save(&buffer, "PNG")) {
+    return QStringLiteral("cannot write %1: the picture cannot be made").arg(path);
+  }
+  return QString::fromStdString(
+      morvane::host::WriteOutputFile(QFile::encodeName(path).toStdString(),
+                                     {reinterpret_cast<const std::uint8_t*>(png.constData()),
+                                      static_cast<std::size_t>(png.size())}));
 }
 
 }  // namespace
@@ -214,7 +225,7 @@ void ViewerWindow::BuildMenus() {
                                      QStringLiteral("PNG images (*.png)"));
     TakeFocusBack();
     if (!path.isEmpty() && !saveSelectedImage(path)) {
-      ShowBanner(QStringLiteral("Could not write %1.").arg(QDir::toNativeSeparators(path)));
+      ShowBanner(write_error_.left(1).toUpper() + write_error_.mid(1) + QLatin1Char('.'));
     }
   });
   save->setObjectName(QStringLiteral("saveImage"));
@@ -228,8 +239,8 @@ void ViewerWindow::BuildMenus() {
     if (folder.isEmpty()) return;
     const int written = exportAllImages(folder);
     if (written < 0) {
-      ShowBanner(QStringLiteral("Could not write every image to %1.")
-                     .arg(QDir::toNativeSeparators(folder)));
+      ShowBanner(QStringLiteral("Could not write every image to %1: %2.")
+                     .arg(QDir::toNativeSeparators(folder), write_error_));
     }
   });
   export_all->setObjectName(QStringLiteral("exportAll"));
@@ -334,9 +345,10 @@ void ViewerWindow::BuildViewMenu(QMenu* view) {
   connect(crisp, &QAction::toggled, preview_, &Preview::setCrispSteps);
   interpolation->addSeparator();
   auto* modes = new QActionGroup(this);
-  for (int mode = 0; mode < static_cast<int>(std::size(kInterpolations)); ++mode) {
-    QAction* action =
-        interpolation->addAction(QStringLiteral("&%1 %2").arg(mode).arg(kInterpolations[mode]));
+  for (const InterpolationModeName& named : kInterpolationModes) {
+    const int mode = named.mode;
+    QAction* action = interpolation->addAction(
+        QStringLiteral("&%1 %2").arg(mode).arg(QLatin1StringView(named.name)));
     action->setCheckable(true);
     modes->addAction(action);
     connect(action, &QAction::triggered, preview_, [this, mode] { preview_->setQuality(mode); });
@@ -747,8 +759,8 @@ QString ViewerWindow::DefaultImageName(const QString& id) const {
 bool ViewerWindow::saveSelectedImage(const QString& path) {
   const std::shared_ptr<cImage> image = SelectedImage();
   if (image == nullptr) return false;
-  const QImage picture = ImageOf(*image);
-  if (picture.isNull() || !picture.save(path, "PNG")) return false;
+  write_error_ = WritePng(ImageOf(*image), path);
+  if (!write_error_.isEmpty()) return false;
   statusBar()->showMessage(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(path)), 5000);
   return true;
 }
@@ -762,8 +774,9 @@ int ViewerWindow::exportAllImages(const QString& folder) {
     const cImage& image = *images.ItemAt(i);
     const QString name = QStringLiteral("%1-%2.png")
                              .arg(info.completeBaseName(), QString::fromStdString(image.ID()));
-    const QImage picture = ImageOf(image);
-    if (picture.isNull() || !picture.save(QDir(folder).filePath(name), "PNG")) {
+    const QString error = WritePng(ImageOf(image), QDir(folder).filePath(name));
+    if (!error.isEmpty()) {
+      if (!failed) write_error_ = error;
       failed = true;
       continue;
     }

@@ -59,9 +59,11 @@ class ViewerWindow final : public QMainWindow {
   bool openNextFile();
   bool openPreviousFile();
 
-  // The selected image as a PNG with its alpha at its own size; false when it cannot be written.
+  // The selected image as a PNG with its alpha at its own size, replacing any file (or link) at
+  // path atomically; false when it cannot be written.
   bool saveSelectedImage(const QString& path);
-  // Every image of the file as FILE-ID.png in folder; the number written, -1 when one failed.
+  // Every image of the file as FILE-ID.png in folder, each replaced atomically; the number
+  // written, -1 when one failed.
   int exportAllImages(const QString& folder);
   // The selected image on the clipboard, with its alpha; false without one.
   bool copySelectedImage();
@@ -142,6 +144,7 @@ class ViewerWindow final : public QMainWindow {
   QFileSystemWatcher watcher_;
   QTimer reload_timer_;
   QString current_;    // the file shown
+  QString write_error_;  // why the last Save or Export All failed, one line
   QString attempted_;  // the file last opened, shown or not: where the folder's order goes on
   QStringList recent_;
   QString last_folder_;

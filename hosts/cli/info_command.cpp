@@ -104,7 +104,9 @@ std::string JsonObject(const InputFile& file, IconDocument& document) {
     for (std::size_t i = 0; i < animation->steps.size(); ++i) {
       const IconAnimation::Step& step = animation->steps[i];
       out << (i ? ", " : "") << "{\"Frame\": " << step.frame << ", \"Jiffies\": " << step.jiffies
-          << ", \"Milliseconds\": " << JsonNumber(step.jiffies * 1000.0 / 60) << "}";
+          << ", \"Milliseconds\": " << JsonNumber(step.exact_milliseconds >= 0
+                                                           ? static_cast<double>(step.exact_milliseconds)
+                                                           : step.jiffies * 1000.0 / 60) << "}";
     }
     out << "], \"DroppedSteps\": " << animation->dropped_steps
         << ", \"Title\": " << JsonString(animation->title)

@@ -10,16 +10,15 @@
 #include "document/byte_source_p.h"
 #include "document/deferred_png_p.h"
 #include "document/functions.h"
+#include "document/mask_palette_p.h"
 #include "document/png_decoder_p.h"
+#include "formats/xcursor.h"
 #include "platform/gdi.h"
 #include "platform/limits.h"
 #include "platform/pixel_memory_p.h"
 
 namespace morvane {
 namespace {
-
-// Entry 0 black and entry 1 white: a mask bit of 1 draws white, 0 black.
-constexpr std::array<std::uint8_t, 8> kMaskPalette = {0, 0, 0, 0, 255, 255, 255, 0};
 
 std::int32_t Int16At(const std::uint8_t* p) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | p[1] << 8));
@@ -171,6 +170,9 @@ bool IconDocument::Load(ByteSource& file, PngDecoding decoding) {
     return loaded;
   };
   m_Animation.reset();
+  std::array<std::uint8_t, 4> magic{};
+  if (!file.ReadAt(0, magic)) return Fail(LoadError::ReadFailed, -1, "the file cannot be read");
+  if (formats::IsXcursor(magic)) return LoadXcursor(file, surfaces);
   if (IsAnimatedCursor(file)) {
     return hand_on_budget(LoadAnimation(file, first_use_budget, surfaces, png_budget));
   }

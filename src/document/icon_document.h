@@ -64,8 +64,16 @@ struct IconAnimation {
   struct Step {
     std::int32_t frame;     // index into frames
     std::uint32_t jiffies;  // how long the step shows, in 1/60 s as the file gives it (may be 0)
-    // The same in milliseconds, rounded to the nearest (a jiffy is 16 2/3 ms; never a half).
-    std::int64_t Milliseconds() const { return (std::int64_t{jiffies} * 50 + 1) / 3; }
+    // How long it shows in milliseconds, when the file gives milliseconds (an XCursor file; the
+    // jiffies are then the nearest); -1 for a file of jiffies.
+    std::int64_t exact_milliseconds = -1;
+    // The duration in milliseconds: exact where the file gives milliseconds, else the jiffies
+    // rounded to the nearest (a jiffy is 16 2/3 ms; never a half).
+    std::int64_t Milliseconds() const {
+      return exact_milliseconds >= 0 ? exact_milliseconds : (std::int64_t{jiffies} * 50 + 1) / 3;
+    }
+    // What a player shows it for: a step of 0 for a jiffy, the least a file of jiffies gives.
+    std::int64_t PlayedMilliseconds() const { return Milliseconds() > 0 ? Milliseconds() : 17; }
   };
   std::vector<Frame> frames;
   std::vector<Step> steps;  // never empty
@@ -147,6 +155,8 @@ class IconDocument {
   [[nodiscard]] bool LoadAnimation(
       ByteSource& file, const std::shared_ptr<std::atomic<std::int64_t>>& first_use_budget,
       const platform::SurfaceLoadScope& surfaces, std::int64_t& png_budget);
+  // An XCursor file: its images, and its animation when a nominal size has several.
+  [[nodiscard]] bool LoadXcursor(ByteSource& file, const platform::SurfaceLoadScope& surfaces);
   // The shape's count images of the directory at the start of file.
   [[nodiscard]] bool LoadDirectory(ByteSource& file, FileShape& shape,
                                    const platform::SurfaceLoadScope& surfaces,

@@ -11,6 +11,8 @@
 #include <functional>
 #include <sstream>
 
+#include "document/icon_document.h"
+#include "document/rgba_picture.h"
 #include "formats/xcursor_peer.h"
 #include "support/png_encoder.h"
 #include "support/scratch_dir.h"
@@ -204,6 +206,101 @@ TEST(XcursorFile, ATableThatNamesOneChunkOftenIsRefusedBeforeItsPixelsAreCopied)
   const XcursorRead read = ReadXcursor(bytes);
   EXPECT_EQ(read.result, XcursorResult::OverLimit) << read.error;
   EXPECT_THAT(read.error, testing::HasSubstr("512 MiB"));
+}
+
+// An XCursor file in the document, as a cursor file is.
+TEST(XcursorDocument, ImagesEnterAsACursorFilesDo) {
+  // One image a nominal size: a cursor of three images, with their hot spots, in table order.
+  const XcursorContent content{{Image(32, 32, 32, 31, 2, 0, 1), Image(24, 24, 24, 3, 4, 0, 2),
+                                Image(48, 48, 48, 5, 6, 0, 3)},
+                               {{XcursorCommentKind::Copyright, "c"}}};
+  IconDocument document({});
+  document.Clear();
+  ASSERT_TRUE(document.LoadIconData(WriteXcursor(content).bytes)) << document.LastFailure().detail;
+  EXPECT_EQ(document.ResourceType(), 2);
+  EXPECT_EQ(document.Animation(), nullptr);
+  EXPECT_EQ(document.IDs(), (std::vector<std::string>{"03203232", "02402432", "04804832"}));
+  for (std::size_t i = 0; i < content.images.size(); ++i) {
+    const auto image = document.Images()->ItemAt(static_cast<std::int32_t>(i + 1));
+    EXPECT_EQ(image->Width(), content.images[i].width);
+    EXPECT_EQ(image->HotSpotX(), content.images[i].hot_spot_x);
+    EXPECT_EQ(image->HotSpotY(), content.images[i].hot_spot_y);
+    EXPECT_EQ(image->Text(), IconDocument::MakeImageText(image->Width(), image->Height(), 32));
+  }
+}
+
+TEST(XcursorDocument, AnAnimationKeepsItsFramesAndMilliseconds) {
+  // Two sizes of three images each: three frames of two images, steps of 40, 70 and 0 ms.
+  const std::uint32_t delays[] = {40, 70, 0};
+  XcursorContent content;
+  for (const std::uint32_t size : {24u, 32u}) {
+    for (std::uint32_t k = 0; k < 3; ++k) {
+      content.images.push_back(Image(size, static_cast<std::int32_t>(size), static_cast<std::int32_t>(size),
+                                     static_cast<std::int32_t>(k), 1, delays[k], size + k));
+    }
+  }
+  IconDocument document({});
+  document.Clear();
+  ASSERT_TRUE(document.LoadIconData(WriteXcursor(content).bytes)) << document.LastFailure().detail;
+  EXPECT_EQ(document.ResourceType(), 2);
+  EXPECT_EQ(document.ItemsCount(), 6);
+  const auto animation = document.Animation();
+  ASSERT_NE(animation, nullptr);
+  ASSERT_EQ(animation->frames.size(), 3u);
+  ASSERT_EQ(animation->steps.size(), 3u);
+  const std::uint32_t jiffies[] = {2, 4, 0};  // the nearest: 2.4, 4.2, 0
+  for (std::size_t k = 0; k < 3; ++k) {
+    std::string suffix;
+    if (k > 0) suffix.append("-").append(std::to_string(k + 1));
+    EXPECT_EQ(animation->frames[k].image_ids,
+              (std::vector<std::string>{"02402432" + suffix, "03203232" + suffix}));
+    EXPECT_EQ(animation->steps[k].frame, static_cast<std::int32_t>(k));
+    EXPECT_EQ(animation->steps[k].Milliseconds(), delays[k]);
+    EXPECT_EQ(animation->steps[k].jiffies, jiffies[k]);
+    for (const std::string& id : animation->frames[k].image_ids) {
+      const auto image = document.Images()->ItemByKey(id);
+      ASSERT_NE(image, nullptr) << id;
+      const XcursorImage& source = content.images[(image->Width() == 24 ? 0 : 3) + k];
+      EXPECT_EQ(image->BPP(), 32);
+      EXPECT_EQ(image->HotSpotX(), source.hot_spot_x) << id;
+      EXPECT_EQ(image->HotSpotY(), 1) << id;
+      // Straight alpha in the record, premultiplied again the file's pixels.
+      const RgbaPicture picture = PictureOf(*image);
+      std::vector<std::uint32_t> again;
+      for (std::size_t i = 0; i < picture.pixels.size(); i += 4) {
+        again.push_back(PremultipliedArgb(picture.pixels[i], picture.pixels[i + 1],
+                                          picture.pixels[i + 2], picture.pixels[i + 3]));
+      }
+      EXPECT_EQ(again, source.pixels) << id;
+    }
+  }
+  EXPECT_EQ(animation->steps[2].PlayedMilliseconds(), 17);
+}
+
+TEST(XcursorDocument, RefusalsSayWhy) {
+  std::vector<std::uint8_t> broken = SmallFile();
+  PutUInt32(broken, 56, 0);
+  std::vector<std::uint8_t> comment_only = SmallFile();
+  PutUInt32(comment_only, 16, 0x12345);
+  std::vector<std::uint8_t> too_many = SmallFile();
+  PutUInt32(too_many, 12, 0x10001);
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    LoadError error;
+  } cases[] = {
+      {"a side of 0", broken, LoadError::BadImage},
+      {"no image", comment_only, LoadError::NoImages},
+      {"a table over the cap", too_many, LoadError::OverLimit},
+      {"a header alone", {'X', 'c', 'u', 'r'}, LoadError::BadImage},
+  };
+  for (const auto& c : cases) {
+    IconDocument document({});
+    document.Clear();
+    EXPECT_FALSE(document.LoadIconData(c.bytes)) << c.name;
+    EXPECT_EQ(document.LastFailure().error, c.error) << c.name;
+    EXPECT_THAT(document.LastFailure().detail, testing::HasSubstr("XCursor")) << c.name;
+  }
 }
 
 // The independent peers: the X cursor library reads what we write, and we read what xcursorgen

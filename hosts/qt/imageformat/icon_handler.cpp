@@ -42,6 +42,8 @@ QImage ImageOf(const RgbaPicture& picture) {
 // less than the directory, as a sequential device may.
 std::optional<qint64> ClaimedSize(QIODevice* device) {
   const QByteArray riff = device->peek(8);
+  // An XCursor file's table says nothing of its end: it is read to its end.
+  if (riff.startsWith("Xcur")) return std::nullopt;
   if (riff.size() == 8 && riff.startsWith("RIFF")) {
     return 8 + qint64{LittleEndian32(riff.constData() + 4)};
   }
@@ -104,8 +106,12 @@ bool IconHandler::IsAnimatedCursor(QIODevice* device) {
   return head.size() == 12 && head.startsWith("RIFF") && head.mid(8) == "ACON";
 }
 
+bool IconHandler::IsXcursor(QIODevice* device) {
+  return device != nullptr && device->peek(4) == "Xcur";
+}
+
 bool IconHandler::CanRead(QIODevice* device) {
-  return ResourceTypeOf(device) != 0 || IsAnimatedCursor(device);
+  return ResourceTypeOf(device) != 0 || IsAnimatedCursor(device) || IsXcursor(device);
 }
 
 // An animation can read while steps are left; a file otherwise while its bytes are unread.
@@ -293,9 +299,8 @@ int IconHandler::nextImageDelay() const {
   const IconAnimation* animation = LoadedAnimation();
   if (animation == nullptr || last_read_ < 0) return 0;
   const IconAnimation::Step& step = animation->steps[static_cast<std::size_t>(last_read_)];
-  const IconAnimation::Step least{step.frame, std::max<std::uint32_t>(step.jiffies, 1)};
   return static_cast<int>(
-      std::min<std::int64_t>(least.Milliseconds(), std::numeric_limits<int>::max()));
+      std::min<std::int64_t>(step.PlayedMilliseconds(), std::numeric_limits<int>::max()));
 }
 
 // An animated cursor plays forever.

@@ -91,6 +91,23 @@ CursorImages XcursorOfDocument(IconDocument& document, std::span<const std::int3
     steps.emplace_back(0, 0);
   }
   if (frames.empty() || frames.front().empty()) return fail("the file holds no image");
+  // What the images will take, before any is drawn: a step repeats its frame's images.
+  std::int64_t planned = 0;
+  for (const auto& [frame, delay] : steps) {
+    if (sizes.empty()) {
+      for (const auto& image : frames[frame]) planned += std::int64_t{image->Width()} * image->Height() * 4;
+    } else {
+      const auto& first = *frames[frame].front();
+      for (const std::int32_t size : sizes) {
+        planned += std::int64_t{size} * size * 4 * std::max(1, first.Height()) / std::max(1, first.Width());
+      }
+    }
+    if (planned > formats::kMaxXcursorPixelBytes) {
+      return fail("its " + std::to_string(steps.size()) + " steps at these sizes need more than the " +
+                  std::to_string(formats::kMaxXcursorPixelBytes >> 20) +
+                  " MiB of pixels an XCursor file may hold");
+    }
+  }
 
   if (sizes.empty()) {
     // Each image of each step at its own size: a size is then the images of one width.

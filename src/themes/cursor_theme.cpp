@@ -22,6 +22,10 @@ constexpr std::int64_t kMaxInfBytes = std::int64_t{1} << 20;
 constexpr std::int64_t kMaxXcursorFileBytes = std::int64_t{1} << 30;
 constexpr std::size_t kMaxSourceFiles = 4096;
 constexpr int kMaxSourceDepth = 3;
+// Schemes one import makes themes of; real installers hold one or a few.
+constexpr std::size_t kMaxSchemes = 64;
+// The bytes of all the files one import makes, held until they are written.
+constexpr std::int64_t kMaxImportBytes = std::int64_t{1} << 30;
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -73,7 +77,7 @@ std::string IndexTheme(const std::string& name, const std::string& comment, cons
 
 // The theme of one scheme: each role's file, found, loaded and drawn at every size.
 ImportedTheme ImportScheme(const CursorScheme& scheme, const std::map<std::string, fs::path>& files,
-                           const ImportOptions& options) {
+                           const ImportOptions& options, std::int64_t& made) {
   ImportedTheme theme;
   theme.name = scheme.name;
   theme.folder = FolderName(scheme.name);
@@ -116,6 +120,14 @@ ImportedTheme ImportScheme(const CursorScheme& scheme, const std::map<std::strin
       theme.missing.push_back(role);
       continue;
     }
+    if (made + static_cast<std::int64_t>(written.bytes.size()) > kMaxImportBytes) {
+      theme.problems.push_back(std::string(roles[role].title) + ": " + path->filename().string() +
+                               ": over the " + std::to_string(kMaxImportBytes >> 20) +
+                               " MiB of cursors one import makes");
+      theme.missing.push_back(role);
+      continue;
+    }
+    made += static_cast<std::int64_t>(written.bytes.size());
     const auto& names = roles[role].x_names;
     const std::string file(names.front());
     theme.files.files.push_back({"cursors/" + file, written.bytes});
@@ -224,6 +236,12 @@ ThemeImport ImportCursorScheme(const std::string& source, const ImportOptions& o
       result.error = source + " sets up no cursor scheme";
       return result;
     }
+    if (schemes.size() > kMaxSchemes) {
+      result.error = inf.string() + " sets up " + std::to_string(schemes.size()) +
+                     " cursor schemes, more than the " + std::to_string(kMaxSchemes) +
+                     " one import makes";
+      return result;
+    }
   }
   const std::map<std::string, fs::path> files = CursorFilesIn(folder);
   if (schemes.empty()) schemes.emplace_back();  // every role by its usual file name
@@ -234,8 +252,9 @@ ThemeImport ImportCursorScheme(const std::string& source, const ImportOptions& o
   }
   // Two schemes of one name would share a folder: the later ones get a number.
   std::set<std::string> folders;
+  std::int64_t made = 0;
   for (const CursorScheme& scheme : schemes) {
-    ImportedTheme theme = ImportScheme(scheme, files, options);
+    ImportedTheme theme = ImportScheme(scheme, files, options, made);
     for (int n = 2; !folders.insert(Lower(theme.folder)).second; ++n) {
       theme.folder = FolderName(scheme.name) + " " + std::to_string(n);
     }

@@ -55,6 +55,8 @@ struct ThemeImport {
 // .inf's folder and below, their names in any case) or a folder of cursor and animated-cursor
 // files (its .inf when it holds one, else its files by their usual role names). A role the .inf
 // names no file for, or one the folder lacks, is taken by its usual name when a file has it.
+// Bounds: 64 schemes, 4096 files three folders down, 1 GiB of cursors made in all (a role
+// beyond is reported and left out).
 [[nodiscard]] ThemeImport ImportCursorScheme(const std::string& source, const ImportOptions& options);
 
 struct ThemeExport {

@@ -302,6 +302,12 @@ TEST(ThemeImport, AFolderWithoutAnInstallerIsMappedByFileNames) {
 
   const ThemeImport none = ImportCursorScheme(scratch.Path("nothing"), options);
   EXPECT_THAT(none.error, testing::HasSubstr("neither an .inf file nor a folder"));
+  std::string many = "[Scheme.Reg]\n";
+  for (int k = 0; k < 65; ++k) {
+    many += "HKCU,\"Control Panel\\Cursors\\Schemes\",\"S" + std::to_string(k) + "\",,\"a.cur\"\n";
+  }
+  const ThemeImport too_many = ImportCursorScheme(scratch.Write("loose/many.inf", {many.begin(), many.end()}), options);
+  EXPECT_THAT(too_many.error, testing::HasSubstr("sets up 65 cursor schemes, more than the 64"));
 }
 
 std::string Quoted(const std::string& text) {
@@ -501,6 +507,23 @@ TEST(ThemeTool, ImportExportAndConvert) {
     EXPECT_THAT(output, testing::HasSubstr(r.line)) << r.args;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
   }
+}
+
+TEST(CursorConvert, AnAnimationTooLargeAtTheSizesIsRefusedBeforeItIsDrawn) {
+  // 20000 steps of one 32-pixel frame: 80 MB at 32, 80 GB at 1024.
+  std::vector<std::vector<std::uint8_t>> keep;
+  formats::AnimationContent content;
+  content.frames.push_back(Images(std::span(kBusyFrames, 1), keep));
+  content.steps.assign(20000, {0, 1});
+  IconDocument document({});
+  document.Clear();
+  ASSERT_TRUE(document.LoadIconData(formats::WriteAnimatedCursor(content).bytes));
+  const std::int32_t huge[] = {1024};
+  const CursorImages refused = XcursorOfDocument(document, huge);
+  EXPECT_THAT(refused.error, testing::HasSubstr("20000 steps at these sizes need more than the 512 MiB"));
+  EXPECT_TRUE(refused.content.images.empty());
+  const std::int32_t small[] = {16};
+  EXPECT_TRUE(XcursorOfDocument(document, small).ok());
 }
 
 TEST(CursorConvert, HotSpotsScaleByTheCentreOfTheirPixel) {

@@ -32,10 +32,10 @@ std::vector<std::uint8_t> Picture(std::int32_t side, std::uint32_t seed) {
     for (std::int32_t x = 0; x < side; ++x) {
       const double d = std::hypot(x + 0.5 - centre, y + 0.5 - centre) / centre;
       const double alpha = std::clamp(1.2 - d, 0.0, 1.0) * 255;
-      rgba.insert(rgba.end(), {static_cast<std::uint8_t>(seed * 40 + x * 3),
-                               static_cast<std::uint8_t>(y * 5 + seed),
-                               static_cast<std::uint8_t>(255 - seed * 13),
-                               static_cast<std::uint8_t>(alpha)});
+      rgba.insert(
+          rgba.end(),
+          {static_cast<std::uint8_t>(seed * 40 + x * 3), static_cast<std::uint8_t>(y * 5 + seed),
+           static_cast<std::uint8_t>(255 - seed * 13), static_cast<std::uint8_t>(alpha)});
     }
   }
   return rgba;
@@ -77,35 +77,40 @@ int main(int argc, char** argv) {
   const auto roles = morvane::themes::CursorRoles();
   for (std::size_t role = 0; role < roles.size(); ++role) {
     std::vector<std::vector<std::uint8_t>> keep;
-    const bool animated = roles[role].registry_name == "Wait" || roles[role].registry_name == "AppStarting";
+    const bool animated =
+        roles[role].registry_name == "Wait" || roles[role].registry_name == "AppStarting";
     const std::string file = std::string(roles[role].file_stem) + (animated ? ".ani" : ".cur");
     std::vector<std::uint8_t> bytes;
     if (animated) {
       fmt::AnimationContent content;
       for (std::uint32_t frame = 0; frame < 8; ++frame) {
-        content.frames.push_back(Images(scheme_sides, static_cast<std::uint32_t>(role) + frame, keep));
+        content.frames.push_back(
+            Images(scheme_sides, static_cast<std::uint32_t>(role) + frame, keep));
         content.steps.push_back({static_cast<std::int32_t>(frame), 4});
       }
       bytes = fmt::WriteAnimatedCursor(content).bytes;
     } else {
       bytes = fmt::WriteIconFile(fmt::IconFileType::Cursor,
-                                 Images(scheme_sides, static_cast<std::uint32_t>(role), keep)).bytes;
+                                 Images(scheme_sides, static_cast<std::uint32_t>(role), keep))
+                  .bytes;
     }
     if (!Write(folder / "scheme" / file, bytes)) return 1;
     if (role > 0) list += ",";
     list += "%10%\\%CUR_DIR%\\%" + std::string(roles[role].file_stem) + "%";
     strings += std::string(roles[role].file_stem) + " = \"" + file + "\"\r\n";
   }
-  const std::string inf = "[Scheme.Reg]\r\nHKCU,\"Control Panel\\Cursors\\Schemes\",\"%SCHEME_NAME%\",,\"" +
-                          list + "\"\r\n[Strings]\r\nCUR_DIR = \"Cursors\\Bench\"\r\nSCHEME_NAME = \"Bench\"\r\n" +
-                          strings;
+  const std::string inf =
+      "[Scheme.Reg]\r\nHKCU,\"Control Panel\\Cursors\\Schemes\",\"%SCHEME_NAME%\",,\"" + list +
+      "\"\r\n[Strings]\r\nCUR_DIR = \"Cursors\\Bench\"\r\nSCHEME_NAME = \"Bench\"\r\n" + strings;
   if (!Write(folder / "scheme/install.inf", {inf.begin(), inf.end()})) return 1;
 
   const std::vector<std::int32_t> convert_sides = {24, 32, 48, 64, 96};
   std::vector<std::vector<std::uint8_t>> keep;
   std::vector<fmt::IconImage> images = Images(convert_sides, 3, keep);
   for (fmt::IconImage& image : images) image.storage = fmt::IconStorage::Bitmap;
-  if (!Write(folder / "convert/cursor.cur", fmt::WriteIconFile(fmt::IconFileType::Cursor, images).bytes)) return 1;
+  if (!Write(folder / "convert/cursor.cur",
+             fmt::WriteIconFile(fmt::IconFileType::Cursor, images).bytes))
+    return 1;
   std::string config;
   for (std::size_t i = 0; i < convert_sides.size(); ++i) {
     const std::int32_t side = convert_sides[i];
@@ -114,8 +119,8 @@ int main(int argc, char** argv) {
     png.samples.assign(keep[i].begin(), keep[i].end());
     const std::string name = "cursor" + std::to_string(side) + ".png";
     if (!Write(folder / "convert" / name, morvane::test_support::EncodePng(png))) return 1;
-    config += std::to_string(side) + " " + std::to_string(side / 5) + " " + std::to_string(side / 7) +
-              " " + name + "\n";
+    config += std::to_string(side) + " " + std::to_string(side / 5) + " " +
+              std::to_string(side / 7) + " " + name + "\n";
   }
   std::ofstream(folder / "convert/cursor.cfg") << config;
   return 0;

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
   }
   const morvane::formats::XcursorContent seeds[] = {
       {{Image(4, 0)}, {}},
-      {{Image(8, 0), Image(4, 0)}, {{XcursorCommentKind::Copyright, "c"}, {XcursorCommentKind::Other, "o"}}},
+      {{Image(8, 0), Image(4, 0)},
+       {{XcursorCommentKind::Copyright, "c"}, {XcursorCommentKind::Other, "o"}}},
       {{Image(4, 30), Image(4, 60), Image(6, 30), Image(6, 60)}, {}},
   };
   int k = 0;

@@ -28,7 +28,8 @@ int RunConvert(const std::vector<std::string>& args) {
   std::vector<std::int32_t> sizes;
   std::int32_t filter = themes::kDefaultFilter;
   const Option options[] = {
-      Valued("--sizes", [&](const std::string& text) { return ParseSizeList("--sizes", text, sizes); }),
+      Valued("--sizes",
+             [&](const std::string& text) { return ParseSizeList("--sizes", text, sizes); }),
       Valued("--filter", [&](const std::string& text) { return ParseFilter(text, filter); }),
   };
   std::vector<std::string> operands;
@@ -50,13 +51,14 @@ int RunConvert(const std::vector<std::string>& args) {
   if (formats::IsXcursor(head)) {
     const formats::XcursorRead read = formats::ReadXcursor(head);
     if (!read.ok()) return fail(in + ": " + read.error);
-    if (!sizes.empty()) return fail("--sizes is for cursor inputs; an XCursor file keeps its sizes");
+    if (!sizes.empty())
+      return fail("--sizes is for cursor inputs; an XCursor file keeps its sizes");
     themes::CursorFile cursor = themes::CursorFileOfXcursor(read.content);
     if (!cursor.ok()) return fail(in + ": " + cursor.error);
     const std::string wanted = cursor.animated ? ".ani" : ".cur";
     if (Extension(out) != wanted) {
-      return fail(in + (cursor.animated ? " animates" : " does not animate") + ": OUT should be a " +
-                  wanted + " file");
+      return fail(in + (cursor.animated ? " animates" : " does not animate") +
+                  ": OUT should be a " + wanted + " file");
     }
     bytes = std::move(cursor.bytes);
   } else {

@@ -52,14 +52,18 @@ counts, the title and artist (control characters such as line breaks written as 
 \xNN), and each step's frame (from 1), duration in jiffies (1/60 s) and in milliseconds rounded
 to the nearest, and the frame's images. # is the display index, which extract --index and draw
 --index take. - reads standard input. A file that does not load is reported on standard error
-and the others are still listed.
+and the others are still listed. XCursor files are listed as cursors (an animated one, whose
+nominal sizes have several images, as an animated cursor: frame k the k-th image of every
+size, each step's milliseconds as the file gives them), with their nominal sizes and comments.
   --json        one JSON object a line per file: {"Filename", "ResourceType", "ItemsCount",
                 "IDs": [display order], "Images": [file order: {"ID", "Index" (the display
                 index), "Width", "Height", "BPP", "Storage", "PngColorType", "PngBitDepth"
                 (PNG images only), "HotSpotX", "HotSpotY", "Size", "Text"}], and for an
                 animated cursor "Animation": {"Frames": [{"ResourceType", "IDs"}], "Steps":
                 [{"Frame" (from 0), "Jiffies", "Milliseconds" (exact: 10 jiffies are
-                166.66666666666666)}], "DroppedSteps", "Title", "Artist"}}
+                166.66666666666666)}], "DroppedSteps", "Title", "Artist"}, and for an
+                XCursor file "XCursor": {"NominalSizes": [file order], "Comments": [{"Kind"
+                (copyright, license, comment), "Text"}]}}
   --json-array  the same objects in one JSON array
 Strings are UTF-8. In a file name that is not UTF-8, each byte that is not part of UTF-8 is
 written as \udcXX, XX the byte in hexadecimal (in Python, .encode("utf-8", "surrogateescape")

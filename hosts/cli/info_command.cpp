@@ -32,7 +32,19 @@ struct Storage {
   bool png = false;
   const char* color_type = "";
   int bit_depth = 0;
+  bool xcursor = false;  // an XCursor file's image chunk
 };
+
+const char* CommentKindName(formats::XcursorCommentKind kind) {
+  switch (kind) {
+    case formats::XcursorCommentKind::Copyright:
+      return "copyright";
+    case formats::XcursorCommentKind::License:
+      return "license";
+    default:
+      return "comment";
+  }
+}
 
 const char* PngColorTypeName(std::uint8_t type) {
   switch (type) {
@@ -52,6 +64,7 @@ const char* PngColorTypeName(std::uint8_t type) {
 }
 
 Storage StorageOf(const InputFile& file, const IconDocument& document, std::int32_t index) {
+  if (document.Xcursor() != nullptr) return {false, "", 0, true};
   const std::optional<InputFile::ImageData> data = file.DataOf(document, index);
   if (!data) return {};
   const std::int64_t offset = data->offset;
@@ -81,7 +94,7 @@ std::string JsonObject(const InputFile& file, IconDocument& document) {
     out << (i > 1 ? ", " : "") << "{\"ID\": " << JsonString(image.ID())
         << ", \"Index\": " << display_index[image.ID()] << ", \"Width\": " << image.Width()
         << ", \"Height\": " << image.Height() << ", \"BPP\": " << image.BPP() << ", \"Storage\": \""
-        << (storage.png ? "png" : "bitmap") << '"';
+        << (storage.png ? "png" : storage.xcursor ? "xcursor" : "bitmap") << '"';
     if (storage.png) {
       out << ", \"PngColorType\": \"" << storage.color_type
           << "\", \"PngBitDepth\": " << storage.bit_depth;
@@ -111,6 +124,18 @@ std::string JsonObject(const InputFile& file, IconDocument& document) {
     out << "], \"DroppedSteps\": " << animation->dropped_steps
         << ", \"Title\": " << JsonString(animation->title)
         << ", \"Artist\": " << JsonString(animation->artist) << "}";
+  }
+  if (const std::shared_ptr<const XcursorFacts> xcursor = document.Xcursor()) {
+    out << ", \"XCursor\": {\"NominalSizes\": [";
+    for (std::size_t i = 0; i < xcursor->nominal_sizes.size(); ++i) {
+      out << (i ? ", " : "") << xcursor->nominal_sizes[i];
+    }
+    out << "], \"Comments\": [";
+    for (std::size_t i = 0; i < xcursor->comments.size(); ++i) {
+      out << (i ? ", " : "") << "{\"Kind\": \"" << CommentKindName(xcursor->comments[i].kind)
+          << "\", \"Text\": " << JsonString(xcursor->comments[i].text) << "}";
+    }
+    out << "]}";
   }
   out << "}";
   return out.str();
@@ -173,7 +198,8 @@ void PrintTable(const InputFile& file, IconDocument& document) {
                                     std::to_string(image->BPP()),
                                     storage.png ? "PNG " + std::string(storage.color_type) + " " +
                                                       std::to_string(storage.bit_depth)
-                                                : "bitmap"};
+                                    : storage.xcursor ? "xcursor"
+                                                      : "bitmap"};
     if (cursor) {
       row.push_back(std::to_string(image->HotSpotX()) + "," + std::to_string(image->HotSpotY()));
     }
@@ -182,6 +208,18 @@ void PrintTable(const InputFile& file, IconDocument& document) {
     table.AddRow(std::move(row));
   }
   table.Print(std::cout, "  ");
+  if (const std::shared_ptr<const XcursorFacts> xcursor = document.Xcursor()) {
+    std::vector<std::uint32_t> sizes;
+    for (const std::uint32_t size : xcursor->nominal_sizes) {
+      if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
+    }
+    std::cout << "  XCursor file, nominal sizes:";
+    for (std::size_t i = 0; i < sizes.size(); ++i) std::cout << (i ? ", " : " ") << sizes[i];
+    std::cout << '\n';
+    for (const formats::XcursorComment& comment : xcursor->comments) {
+      std::cout << "  " << CommentKindName(comment.kind) << ": " << Printable(comment.text) << '\n';
+    }
+  }
   if (animation) PrintAnimation(*animation);
 }
 

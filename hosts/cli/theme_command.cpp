@@ -44,7 +44,8 @@ std::string WriteThemeFiles(const fs::path& folder, const themes::ThemeFiles& fi
   std::error_code error;
   for (const auto& file : files.files) {
     fs::create_directories((folder / file.path).parent_path(), error);
-    if (std::string why = host::WriteOutputFile((folder / file.path).string(), file.bytes); !why.empty()) {
+    if (std::string why = host::WriteOutputFile((folder / file.path).string(), file.bytes);
+        !why.empty()) {
       return why;
     }
   }
@@ -80,12 +81,14 @@ int Import(const std::vector<std::string>& args) {
       Text("-o", output),
       Text("--name", import.name),
       Text("--inherits", import.inherits),
-      Valued("--sizes", [&](const std::string& text) { return ParseSizeList("--sizes", text, import.sizes); }),
+      Valued("--sizes",
+             [&](const std::string& text) { return ParseSizeList("--sizes", text, import.sizes); }),
       Valued("--filter", [&](const std::string& text) { return ParseFilter(text, import.filter); }),
   };
   std::vector<std::string> operands;
   if (!ParseArguments(command, args, options, operands)) return kExitUsage;
-  if (operands.size() != 1) return UsageError("theme", "import takes one SCHEME, an .inf file or a folder");
+  if (operands.size() != 1)
+    return UsageError("theme", "import takes one SCHEME, an .inf file or a folder");
   if (output.empty()) return UsageError("theme", "import needs -o THEME_DIR");
 
   const themes::ThemeImport result = themes::ImportCursorScheme(operands.front(), import);
@@ -96,7 +99,8 @@ int Import(const std::vector<std::string>& args) {
   // One scheme makes the theme THEME_DIR; several, a theme each inside it.
   bool failed = false;
   for (const themes::ImportedTheme& theme : result.themes) {
-    const fs::path folder = result.themes.size() == 1 ? fs::path(output) : fs::path(output) / theme.folder;
+    const fs::path folder =
+        result.themes.size() == 1 ? fs::path(output) : fs::path(output) / theme.folder;
     for (const std::string& problem : theme.problems) {
       std::cerr << "morvane theme import: " << theme.name << ": " << problem << '\n';
     }
@@ -109,7 +113,8 @@ int Import(const std::vector<std::string>& args) {
               << CountOf(themes::kRoleCount - theme.missing.size(), "role") << " at sizes "
               << SizeList(import.sizes) << '\n';
     if (!theme.missing.empty()) {
-      std::cout << "  not found (from " << (import.inherits.empty() ? "the desktop's default" : import.inherits)
+      std::cout << "  not found (from "
+                << (import.inherits.empty() ? "the desktop's default" : import.inherits)
                 << "): " << RoleTitles(theme.missing) << '\n';
     }
   }
@@ -125,7 +130,8 @@ int Export(const std::vector<std::string>& args) {
   if (output.empty()) return UsageError("theme", "export needs -o DIR");
 
   const themes::ThemeExport result = themes::ExportCursorTheme(operands.front(), name);
-  for (const std::string& problem : result.problems) std::cerr << "morvane theme export: " << problem << '\n';
+  for (const std::string& problem : result.problems)
+    std::cerr << "morvane theme export: " << problem << '\n';
   if (!result.ok()) {
     std::cerr << "morvane theme export: " << result.error << '\n';
     return kExitFailed;

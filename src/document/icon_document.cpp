@@ -105,6 +105,7 @@ void IconDocument::Clear() {
   m_Images = std::make_shared<cImages>(m_Messages);
   m_IDs = std::make_shared<std::vector<std::string>>();
   m_Animation.reset();
+  m_Xcursor.reset();
   m_ResourceType = 1;
   m_ItemsCount = 0;
 }
@@ -170,6 +171,7 @@ bool IconDocument::Load(ByteSource& file, PngDecoding decoding) {
     return loaded;
   };
   m_Animation.reset();
+  m_Xcursor.reset();
   std::array<std::uint8_t, 4> magic{};
   if (!file.ReadAt(0, magic)) return Fail(LoadError::ReadFailed, -1, "the file cannot be read");
   if (formats::IsXcursor(magic)) return LoadXcursor(file, surfaces);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "morvane/document/image.h"
+#include "morvane/formats/xcursor.h"
 #include "morvane/host/message_box.h"
 
 namespace morvane {
@@ -83,6 +84,12 @@ struct IconAnimation {
   std::string artist;  // UTF-8; empty when the file names none
 };
 
+// What an XCursor file says beyond its images.
+struct XcursorFacts {
+  std::vector<std::uint32_t> nominal_sizes;  // each image's, in file order
+  std::vector<formats::XcursorComment> comments;
+};
+
 class IconDocument {
  public:
   // Duplicate IDs are reported through messages, while it exists.
@@ -109,6 +116,9 @@ class IconDocument {
   // The animation of the animated cursor loaded last; null for an icon or cursor file, before
   // a load and after a failed one. A new load or a Clear replaces it rather than changing it.
   std::shared_ptr<const IconAnimation> Animation() const { return m_Animation; }
+  // The facts of the XCursor file loaded last; null for any other file, before a load and after
+  // a failed one.
+  std::shared_ptr<const XcursorFacts> Xcursor() const { return m_Xcursor; }
   // Puts the IDs in display order: ascending by ordinal string comparison; for an animated
   // cursor, frame by frame in frame order, each frame's IDs ascending.
   void SortIDs();
@@ -177,6 +187,7 @@ class IconDocument {
   std::shared_ptr<std::vector<std::string>> m_IDs = std::make_shared<std::vector<std::string>>();
   std::shared_ptr<cImages> m_Images;
   std::shared_ptr<const IconAnimation> m_Animation;
+  std::shared_ptr<const XcursorFacts> m_Xcursor;
   LoadFailure m_LastFailure;
 };
 

@@ -20,17 +20,21 @@ namespace {
 
 // The whole file is read before its images: the pixel memory the reader takes, with room for
 // its table and comments.
-constexpr std::int64_t kMaxXcursorLoadBytes = formats::kMaxXcursorPixelBytes + (std::int64_t{64} << 20);
+constexpr std::int64_t kMaxXcursorLoadBytes =
+    formats::kMaxXcursorPixelBytes + (std::int64_t{64} << 20);
 
 // The straight BGRA rows of the colour surface, bottom-up, and the mask set where alpha is 0.
 void FillSurfaces(const formats::XcursorImage& image, cDIB& color, cDIB& mask) {
   for (std::int32_t y = 0; y < image.height; ++y) {
-    std::uint8_t* const color_row = color.lpBits() + std::ptrdiff_t{image.height - 1 - y} * color.BytesPerScanline();
-    std::uint8_t* const mask_row = mask.lpBits() + std::ptrdiff_t{image.height - 1 - y} * mask.BytesPerScanline();
+    std::uint8_t* const color_row =
+        color.lpBits() + std::ptrdiff_t{image.height - 1 - y} * color.BytesPerScanline();
+    std::uint8_t* const mask_row =
+        mask.lpBits() + std::ptrdiff_t{image.height - 1 - y} * mask.BytesPerScanline();
     std::fill_n(mask_row, mask.BytesPerScanline(), 0);
     for (std::int32_t x = 0; x < image.width; ++x) {
       const formats::StraightRgba pixel = formats::UnpremultipliedRgba(
-          image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)]);
+          image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                       static_cast<std::size_t>(x)]);
       std::uint8_t* const out = color_row + std::ptrdiff_t{x} * 4;
       out[0] = pixel.blue;
       out[1] = pixel.green;
@@ -84,9 +88,8 @@ bool IconDocument::LoadXcursor(ByteSource& file, const platform::SurfaceLoadScop
     if (added) sizes.emplace_back();
     sizes[at->second].push_back(i);
   }
-  const auto longest = std::max_element(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) {
-    return a.size() < b.size();
-  });
+  const auto longest = std::max_element(
+      sizes.begin(), sizes.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
   std::vector<std::vector<std::size_t>> frames(longest->size());
   for (const auto& size : sizes) {
     for (std::size_t k = 0; k < size.size(); ++k) frames[k].push_back(size[k]);
@@ -99,6 +102,7 @@ bool IconDocument::LoadXcursor(ByteSource& file, const platform::SurfaceLoadScop
   const std::shared_ptr<cImages> records = Images();
   std::map<std::string, std::int32_t> occurrences;
   auto animation = std::make_shared<IconAnimation>();
+  auto facts = std::make_shared<XcursorFacts>();
   for (std::size_t k = 0; k < frames.size(); ++k) {
     IconAnimation::Frame& frame = animation->frames.emplace_back(IconAnimation::Frame{2, {}, 0, 0});
     for (const std::size_t i : frames[k]) {
@@ -116,7 +120,8 @@ bool IconDocument::LoadXcursor(ByteSource& file, const platform::SurfaceLoadScop
       image->setText(MakeImageText(source.width, source.height, 32));
       cDIB& color = *image->ColorDIB();
       cDIB& mask = *image->MaskDIB();
-      if (!color.Create(source.width, source.height, 32) || !mask.Create(source.width, source.height, 1)) {
+      if (!color.Create(source.width, source.height, 32) ||
+          !mask.Create(source.width, source.height, 1)) {
         const std::string which = "image " + std::to_string(index + 1);
         return Fail(LoadError::OverLimit, index,
                     surfaces.budget_exceeded()
@@ -131,6 +136,7 @@ bool IconDocument::LoadXcursor(ByteSource& file, const platform::SurfaceLoadScop
       mask.SetPalette(kMaskPalette);
       FillSurfaces(source, color, mask);
       ids->push_back(image->ID());
+      facts->nominal_sizes.push_back(source.nominal_size);
       frame.image_ids.push_back(image->ID());
       records->Add(image, image->ID());
     }
@@ -140,6 +146,8 @@ bool IconDocument::LoadXcursor(ByteSource& file, const platform::SurfaceLoadScop
                                 std::int64_t{delay}});
   }
   if (frames.size() > 1) m_Animation = std::move(animation);
+  facts->comments = std::move(read.content.comments);
+  m_Xcursor = std::move(facts);
   return true;
 }
 

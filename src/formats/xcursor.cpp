@@ -24,7 +24,8 @@ std::uint32_t UInt32At(std::span<const std::uint8_t> bytes, std::size_t at) {
 }
 
 void PutUInt32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 0; shift < 32; shift += 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 XcursorRead Refusal(XcursorResult result, std::string why) {
@@ -76,7 +77,8 @@ XcursorRead ReadXcursor(std::span<const std::uint8_t> bytes) {
                        " the reader takes");
   }
   if (std::uint64_t{header} + std::uint64_t{entries} * kEntryBytes > size) {
-    return Broken("its table of " + std::to_string(entries) + " entries ends past the end of the file");
+    return Broken("its table of " + std::to_string(entries) +
+                  " entries ends past the end of the file");
   }
 
   // The table first, every chunk checked and the pixel memory counted; then the pixels.
@@ -104,19 +106,21 @@ XcursorRead ReadXcursor(std::span<const std::uint8_t> bytes) {
       image.delay = UInt32At(bytes, position + 32);
       const auto side = std::max(width, height);
       if (width == 0 || height == 0 || side > std::uint32_t{kMaxXcursorSide}) {
-        return Refusal(side > std::uint32_t{kMaxXcursorSide} ? XcursorResult::OverLimit
-                                                             : XcursorResult::Malformed,
-                       (side > std::uint32_t{kMaxXcursorSide} ? std::string("over a limit: ")
-                                                              : std::string("a broken XCursor file: ")) +
-                           "its image " + std::to_string(read.content.images.size()) + " is " +
-                           std::to_string(width) + " x " + std::to_string(height) +
-                           ", its sides must be 1 to " + std::to_string(kMaxXcursorSide));
+        return Refusal(
+            side > std::uint32_t{kMaxXcursorSide} ? XcursorResult::OverLimit
+                                                  : XcursorResult::Malformed,
+            (side > std::uint32_t{kMaxXcursorSide} ? std::string("over a limit: ")
+                                                   : std::string("a broken XCursor file: ")) +
+                "its image " + std::to_string(read.content.images.size()) + " is " +
+                std::to_string(width) + " x " + std::to_string(height) +
+                ", its sides must be 1 to " + std::to_string(kMaxXcursorSide));
       }
       // As the X cursor library: the hot spot may lie on the right or bottom edge, not beyond.
       if (hot_x > width || hot_y > height) {
         return Broken("its image " + std::to_string(read.content.images.size()) + " (" +
-                      std::to_string(width) + " x " + std::to_string(height) + ") has its hot spot at " +
-                      std::to_string(hot_x) + "," + std::to_string(hot_y) + ", outside it");
+                      std::to_string(width) + " x " + std::to_string(height) +
+                      ") has its hot spot at " + std::to_string(hot_x) + "," +
+                      std::to_string(hot_y) + ", outside it");
       }
       const std::uint64_t count = std::uint64_t{width} * height;
       if (position + kImageHeaderBytes + count * 4 > size) {
@@ -140,19 +144,21 @@ XcursorRead ReadXcursor(std::span<const std::uint8_t> bytes) {
         return Broken(EntryName(entry, position) + " is past the end of the file");
       }
       if (!ChunkMatches(bytes, position, kCommentHeaderBytes, type, subtype)) {
-        return Broken(EntryName(entry, position) + " does not start as the comment the table names");
+        return Broken(EntryName(entry, position) +
+                      " does not start as the comment the table names");
       }
       const std::uint32_t length = UInt32At(bytes, position + 16);
       if (length > kMaxXcursorCommentBytes) {
         return Refusal(XcursorResult::OverLimit,
-                       "over a limit: a comment of the XCursor file holds " + std::to_string(length) +
-                           " bytes, more than the " + std::to_string(kMaxXcursorCommentBytes) +
-                           " the reader takes");
+                       "over a limit: a comment of the XCursor file holds " +
+                           std::to_string(length) + " bytes, more than the " +
+                           std::to_string(kMaxXcursorCommentBytes) + " the reader takes");
       }
       if (std::uint64_t{position} + kCommentHeaderBytes + length > size) {
         return Broken(EntryName(entry, position) + " holds text past the end of the file");
       }
-      const auto* text = reinterpret_cast<const char*>(bytes.data() + position + kCommentHeaderBytes);
+      const auto* text =
+          reinterpret_cast<const char*>(bytes.data() + position + kCommentHeaderBytes);
       read.content.comments.push_back(
           {static_cast<XcursorCommentKind>(subtype), std::string(text, length)});
     }
@@ -162,7 +168,8 @@ XcursorRead ReadXcursor(std::span<const std::uint8_t> bytes) {
   }
   for (std::size_t k = 0; k < pixel_offsets.size(); ++k) {
     XcursorImage& image = read.content.images[k];
-    image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    image.pixels.resize(static_cast<std::size_t>(image.width) *
+                        static_cast<std::size_t>(image.height));
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
       image.pixels[i] = UInt32At(bytes, pixel_offsets[k] + 4 * i);
     }
@@ -190,7 +197,8 @@ WrittenXcursor WriteXcursor(const XcursorContent& content) {
                              " x " + std::to_string(image.height) + ")";
     if (image.width < 1 || image.height < 1 || image.width > kMaxXcursorSide ||
         image.height > kMaxXcursorSide) {
-      return refuse(name + ": an XCursor image's sides are 1 to " + std::to_string(kMaxXcursorSide));
+      return refuse(name + ": an XCursor image's sides are 1 to " +
+                    std::to_string(kMaxXcursorSide));
     }
     if (image.hot_spot_x < 0 || image.hot_spot_x >= image.width || image.hot_spot_y < 0 ||
         image.hot_spot_y >= image.height) {

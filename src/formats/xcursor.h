@@ -19,8 +19,8 @@
 namespace morvane::formats {
 
 // The bounds of one XCursor file, each checked before memory is taken.
-inline constexpr std::int32_t kMaxXcursorSide = 0x7FFF;        // the X cursor library's own
-inline constexpr std::uint32_t kMaxXcursorEntries = 0x10000;   // table entries
+inline constexpr std::int32_t kMaxXcursorSide = 0x7FFF;       // the X cursor library's own
+inline constexpr std::uint32_t kMaxXcursorEntries = 0x10000;  // table entries
 inline constexpr std::uint32_t kMaxXcursorCommentBytes = 0x100000;
 // Pixel memory of all images together (a table may name one chunk many times).
 inline constexpr std::int64_t kMaxXcursorPixelBytes = std::int64_t{512} << 20;

@@ -17,9 +17,11 @@ namespace {
 using formats::XcursorImage;
 
 // The best of the images for the size, by the pick rule.
-std::shared_ptr<cImage> Pick(const std::vector<std::shared_ptr<cImage>>& images, std::int32_t size) {
+std::shared_ptr<cImage> Pick(const std::vector<std::shared_ptr<cImage>>& images,
+                             std::int32_t size) {
   std::vector<ImageShape> shapes;
-  for (const auto& image : images) shapes.push_back({image->Width(), image->Height(), image->BPP()});
+  for (const auto& image : images)
+    shapes.push_back({image->Width(), image->Height(), image->BPP()});
   return images[RankImagesForSize(shapes, size).front()];
 }
 
@@ -29,9 +31,10 @@ std::optional<XcursorImage> ImageAtSize(const cImage& image, std::int32_t size, 
   const std::int32_t width = image.Width(), height = image.Height();
   const std::int32_t target_width = size > 0 ? size : width;
   const std::int32_t target_height =
-      size > 0 ? std::max<std::int32_t>(
-                     1, static_cast<std::int32_t>((std::int64_t{height} * size + width / 2) / width))
-               : height;
+      size > 0
+          ? std::max<std::int32_t>(
+                1, static_cast<std::int32_t>((std::int64_t{height} * size + width / 2) / width))
+          : height;
   const RgbaPicture picture = target_width == width && target_height == height
                                   ? PictureOf(image)
                                   : ScaledPictureOf(image, target_width, target_height, filter);
@@ -58,9 +61,11 @@ std::string Describe(const cImage& image) {
 
 }  // namespace
 
-std::int32_t ScaledHotSpot(std::int32_t hot_spot, std::int32_t source_side, std::int32_t target_side) {
+std::int32_t ScaledHotSpot(std::int32_t hot_spot, std::int32_t source_side,
+                           std::int32_t target_side) {
   if (source_side == target_side) return std::clamp(hot_spot, 0, target_side - 1);
-  const std::int64_t scaled = (2 * std::int64_t{hot_spot} + 1) * target_side / (2 * std::int64_t{source_side});
+  const std::int64_t scaled =
+      (2 * std::int64_t{hot_spot} + 1) * target_side / (2 * std::int64_t{source_side});
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(scaled, 0, target_side - 1));
 }
 
@@ -82,8 +87,9 @@ CursorImages XcursorOfDocument(IconDocument& document, std::span<const std::int3
       for (const std::string& id : frame.image_ids) images.push_back(records->ItemByKey(id));
     }
     for (const auto& step : animation->steps) {
-      steps.emplace_back(static_cast<std::size_t>(step.frame),
-                         static_cast<std::uint32_t>(std::min<std::int64_t>(step.Milliseconds(), UINT32_MAX)));
+      steps.emplace_back(
+          static_cast<std::size_t>(step.frame),
+          static_cast<std::uint32_t>(std::min<std::int64_t>(step.Milliseconds(), UINT32_MAX)));
     }
   } else {
     auto& images = frames.emplace_back();
@@ -95,15 +101,18 @@ CursorImages XcursorOfDocument(IconDocument& document, std::span<const std::int3
   std::int64_t planned = 0;
   for (const auto& [frame, delay] : steps) {
     if (sizes.empty()) {
-      for (const auto& image : frames[frame]) planned += std::int64_t{image->Width()} * image->Height() * 4;
+      for (const auto& image : frames[frame])
+        planned += std::int64_t{image->Width()} * image->Height() * 4;
     } else {
       const auto& first = *frames[frame].front();
       for (const std::int32_t size : sizes) {
-        planned += std::int64_t{size} * size * 4 * std::max(1, first.Height()) / std::max(1, first.Width());
+        planned += std::int64_t{size} * size * 4 * std::max(1, first.Height()) /
+                   std::max(1, first.Width());
       }
     }
     if (planned > formats::kMaxXcursorPixelBytes) {
-      return fail("its " + std::to_string(steps.size()) + " steps at these sizes need more than the " +
+      return fail("its " + std::to_string(steps.size()) +
+                  " steps at these sizes need more than the " +
                   std::to_string(formats::kMaxXcursorPixelBytes >> 20) +
                   " MiB of pixels an XCursor file may hold");
     }
@@ -178,9 +187,8 @@ CursorFile CursorFileOfXcursor(const formats::XcursorContent& content) {
     icon.hot_spot_y = std::min(image.hot_spot_y, image.height - 1);
     return icon;
   };
-  const auto longest = std::max_element(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) {
-    return a.size() < b.size();
-  });
+  const auto longest = std::max_element(
+      sizes.begin(), sizes.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
   if (longest->size() == 1) {
     std::vector<formats::IconImage> images;
     for (const auto& size : sizes) images.push_back(entry(*size.front()));
@@ -196,7 +204,8 @@ CursorFile CursorFileOfXcursor(const formats::XcursorContent& content) {
   for (std::size_t k = 0; k < longest->size(); ++k) {
     auto& frame = animation.frames.emplace_back();
     for (const auto& size : sizes) frame.push_back(entry(*size[k % size.size()]));
-    animation.steps.push_back({static_cast<std::int32_t>(k), JiffiesOfMilliseconds((*longest)[k]->delay)});
+    animation.steps.push_back(
+        {static_cast<std::int32_t>(k), JiffiesOfMilliseconds((*longest)[k]->delay)});
   }
   formats::WrittenAnimation written = formats::WriteAnimatedCursor(animation);
   result.bytes = std::move(written.bytes);

@@ -11,15 +11,21 @@ namespace {
 
 using Names = std::string_view;
 
-constexpr Names kArrowStems[] = {"arrow", "normal", "normalselect", "pointer", "default", "leftptr"};
+constexpr Names kArrowStems[] = {"arrow",   "normal",  "normalselect",
+                                 "pointer", "default", "leftptr"};
 constexpr Names kArrowNames[] = {"default", "left_ptr", "arrow", "top_left_arrow"};
 constexpr Names kHelpStems[] = {"help", "helpselect", "question"};
-constexpr Names kHelpNames[] = {"help", "question_arrow", "whats_this", "left_ptr_help",
+constexpr Names kHelpNames[] = {"help",
+                                "question_arrow",
+                                "whats_this",
+                                "left_ptr_help",
                                 "d9ce0ab605698f320427677b458ad60b",
                                 "5c6cd98b3f3ebcb1f9c7f1c204630408"};
-constexpr Names kWorkStems[] = {"appstarting", "working", "work", "workinginbackground",
-                                "background", "progress", "halfbusy"};
-constexpr Names kWorkNames[] = {"progress", "left_ptr_watch", "half-busy",
+constexpr Names kWorkStems[] = {"appstarting", "working",  "work",    "workinginbackground",
+                                "background",  "progress", "halfbusy"};
+constexpr Names kWorkNames[] = {"progress",
+                                "left_ptr_watch",
+                                "half-busy",
                                 "08e8e1c95fe2fc01f976f1e063a24ccd",
                                 "3ecb610c1bf2410f44200f48c40d3599",
                                 "00000000000000020006000e7e9ffc3f"};
@@ -31,43 +37,72 @@ constexpr Names kTextStems[] = {"ibeam", "text", "textselect", "beam", "xterm"};
 constexpr Names kTextNames[] = {"text", "xterm", "ibeam"};
 constexpr Names kPenStems[] = {"nwpen", "pen", "handwriting"};
 constexpr Names kPenNames[] = {"pencil"};
-constexpr Names kNoStems[] = {"no", "unavailable", "unavailiable", "unavail", "notallowed",
-                              "forbidden"};
-constexpr Names kNoNames[] = {"not-allowed", "no-drop", "forbidden", "crossed_circle", "circle",
-                              "03b6e0fcb3499374a867c041f52298f0"};
+constexpr Names kNoStems[] = {"no",      "unavailable", "unavailiable",
+                              "unavail", "notallowed",  "forbidden"};
+constexpr Names kNoNames[] = {"not-allowed",    "no-drop", "forbidden",
+                              "crossed_circle", "circle",  "03b6e0fcb3499374a867c041f52298f0"};
 constexpr Names kVerticalStems[] = {"sizens", "vert", "vertical", "verticalresize", "ns"};
-constexpr Names kVerticalNames[] = {"ns-resize", "n-resize", "s-resize", "row-resize",
-                                    "size_ver", "sb_v_double_arrow", "v_double_arrow",
-                                    "top_side", "bottom_side",
+constexpr Names kVerticalNames[] = {"ns-resize",
+                                    "n-resize",
+                                    "s-resize",
+                                    "row-resize",
+                                    "size_ver",
+                                    "sb_v_double_arrow",
+                                    "v_double_arrow",
+                                    "top_side",
+                                    "bottom_side",
                                     "00008160000006810000408080010102",
                                     "2870a09082c103050810ffdffffe0204"};
-constexpr Names kHorizontalStems[] = {"sizewe", "horz", "horiz", "horizontal",
-                                      "horizontalresize", "we", "ew"};
-constexpr Names kHorizontalNames[] = {"ew-resize", "e-resize", "w-resize", "col-resize",
-                                      "size_hor", "sb_h_double_arrow", "h_double_arrow",
-                                      "left_side", "right_side",
+constexpr Names kHorizontalStems[] = {"sizewe",           "horz", "horiz", "horizontal",
+                                      "horizontalresize", "we",   "ew"};
+constexpr Names kHorizontalNames[] = {"ew-resize",
+                                      "e-resize",
+                                      "w-resize",
+                                      "col-resize",
+                                      "size_hor",
+                                      "sb_h_double_arrow",
+                                      "h_double_arrow",
+                                      "left_side",
+                                      "right_side",
                                       "028006030e0e7ebffc7f7070c0600140",
                                       "14fef782d02440884392942c11205230"};
-constexpr Names kDiagonal1Stems[] = {"sizenwse", "dgn1", "diag1", "diagonal1", "diagonalresize1",
-                                     "nwse"};
-constexpr Names kDiagonal1Names[] = {"nwse-resize", "nw-resize", "se-resize", "size_fdiag",
-                                     "bd_double_arrow", "top_left_corner", "bottom_right_corner",
+constexpr Names kDiagonal1Stems[] = {"sizenwse",        "dgn1", "diag1", "diagonal1",
+                                     "diagonalresize1", "nwse"};
+constexpr Names kDiagonal1Names[] = {"nwse-resize",
+                                     "nw-resize",
+                                     "se-resize",
+                                     "size_fdiag",
+                                     "bd_double_arrow",
+                                     "top_left_corner",
+                                     "bottom_right_corner",
                                      "c7088f0f3e6c8088236ef8e1e3e70000",
                                      "38c5dff7c7b8962045400281044508d2"};
-constexpr Names kDiagonal2Stems[] = {"sizenesw", "dgn2", "diag2", "diagonal2", "diagonalresize2",
-                                     "nesw"};
-constexpr Names kDiagonal2Names[] = {"nesw-resize", "ne-resize", "sw-resize", "size_bdiag",
-                                     "fd_double_arrow", "top_right_corner", "bottom_left_corner",
+constexpr Names kDiagonal2Stems[] = {"sizenesw",        "dgn2", "diag2", "diagonal2",
+                                     "diagonalresize2", "nesw"};
+constexpr Names kDiagonal2Names[] = {"nesw-resize",
+                                     "ne-resize",
+                                     "sw-resize",
+                                     "size_bdiag",
+                                     "fd_double_arrow",
+                                     "top_right_corner",
+                                     "bottom_left_corner",
                                      "fcf1c3c7cd4491d801f1e1c78f100000",
                                      "50585d75b494802d0151028115016902"};
 constexpr Names kMoveStems[] = {"sizeall", "move", "fleur", "allscroll"};
-constexpr Names kMoveNames[] = {"move", "all-scroll", "size_all", "fleur",
+constexpr Names kMoveNames[] = {"move",
+                                "all-scroll",
+                                "size_all",
+                                "fleur",
                                 "4498f0e0c1937ffe01fd06f973665830",
                                 "9081237383d90e509aa00f00170e968f"};
 constexpr Names kAlternateStems[] = {"uparrow", "alternate", "alternateselect", "alt", "up"};
 constexpr Names kAlternateNames[] = {"up_arrow", "center_ptr", "sb_up_arrow"};
 constexpr Names kLinkStems[] = {"hand", "link", "linkselect", "handpointer"};
-constexpr Names kLinkNames[] = {"pointer", "hand2", "hand1", "hand", "pointing_hand",
+constexpr Names kLinkNames[] = {"pointer",
+                                "hand2",
+                                "hand1",
+                                "hand",
+                                "pointing_hand",
                                 "e29285e634086352946a0e7090d73106",
                                 "9d800788f1b08800ae810202380a0822"};
 constexpr Names kPinStems[] = {"pin", "location", "locationselect"};
@@ -104,7 +139,9 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::span<const CursorRole, kRoleCount> CursorRoles() { return kRoles; }
+std::span<const CursorRole, kRoleCount> CursorRoles() {
+  return kRoles;
+}
 
 std::optional<std::size_t> RoleOfRegistryName(std::string_view name) {
   for (std::size_t i = 0; i < kRoles.size(); ++i) {

@@ -43,7 +43,8 @@ bool HasExtension(const fs::path& path, std::initializer_list<std::string_view> 
 std::map<std::string, fs::path> CursorFilesIn(const fs::path& folder) {
   std::vector<fs::path> found;
   std::error_code error;
-  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
     if (it.depth() >= kMaxSourceDepth) it.disable_recursion_pending();
     if (found.size() >= kMaxSourceFiles) break;
     if (it->is_regular_file(error) && HasExtension(it->path(), {".cur", ".ani"})) {
@@ -61,15 +62,19 @@ std::string FolderName(const std::string& name) {
   std::string folder;
   for (const char c : name) {
     const auto u = static_cast<unsigned char>(c);
-    folder.push_back(u < 0x20 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos ? '_' : c);
+    folder.push_back(
+        u < 0x20 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos ? '_' : c);
   }
   if (folder.empty() || folder == "." || folder == "..") folder = "scheme";
   return folder;
 }
 
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}
 
-std::string IndexTheme(const std::string& name, const std::string& comment, const std::string& inherits) {
+std::string IndexTheme(const std::string& name, const std::string& comment,
+                       const std::string& inherits) {
   std::string text = "[Icon Theme]\nName=" + name + "\nComment=" + comment + "\n";
   if (!inherits.empty()) text += "Inherits=" + inherits + "\n";
   return text;
@@ -95,8 +100,9 @@ ImportedTheme ImportScheme(const CursorScheme& scheme, const std::map<std::strin
         }
       }
       if (!named.empty()) {
-        theme.problems.push_back(std::string(roles[role].title) + ": " + named + " is not there" +
-                                 (path ? ", " + path->filename().string() + " taken by its name" : ""));
+        theme.problems.push_back(
+            std::string(roles[role].title) + ": " + named + " is not there" +
+            (path ? ", " + path->filename().string() + " taken by its name" : ""));
       }
     }
     if (path == nullptr) {
@@ -164,8 +170,8 @@ std::string InstallInf(const std::string& name, const std::array<std::string, kR
          "[Version]\r\nsignature=\"$CHICAGO$\"\r\n\r\n"
          "[DefaultInstall]\r\nCopyFiles = Scheme.Cur\r\nAddReg = Scheme.Reg\r\n\r\n"
          "[DestinationDirs]\r\nScheme.Cur = 10,\"%CUR_DIR%\"\r\n\r\n"
-         "[Scheme.Reg]\r\nHKCU,\"Control Panel\\Cursors\\Schemes\",\"%SCHEME_NAME%\",,\"" + list +
-         "\"\r\n\r\n[Scheme.Cur]\r\n" + copies +
+         "[Scheme.Reg]\r\nHKCU,\"Control Panel\\Cursors\\Schemes\",\"%SCHEME_NAME%\",,\"" +
+         list + "\"\r\n\r\n[Scheme.Cur]\r\n" + copies +
          "\r\n[Strings]\r\nCUR_DIR = " + InfQuoted("Cursors\\" + FolderName(name)) +
          "\r\nSCHEME_NAME = " + InfQuoted(name) + "\r\n" + strings;
 }
@@ -188,7 +194,8 @@ std::string ThemeName(const fs::path& folder) {
 
 }  // namespace
 
-std::string ReadSmallFile(const std::string& path, std::int64_t max_bytes, std::vector<std::uint8_t>& bytes) {
+std::string ReadSmallFile(const std::string& path, std::int64_t max_bytes,
+                          std::vector<std::uint8_t>& bytes) {
   std::error_code error;
   if (!fs::is_regular_file(path, error)) return path + " is not a file";
   const auto size = fs::file_size(path, error);
@@ -231,7 +238,8 @@ ThemeImport ImportCursorScheme(const std::string& source, const ImportOptions& o
       result.error = why;
       return result;
     }
-    schemes = ParseSchemeInf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    schemes =
+        ParseSchemeInf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (schemes.empty() && inf == path) {
       result.error = source + " sets up no cursor scheme";
       return result;
@@ -245,7 +253,8 @@ ThemeImport ImportCursorScheme(const std::string& source, const ImportOptions& o
   }
   const std::map<std::string, fs::path> files = CursorFilesIn(folder);
   if (schemes.empty()) schemes.emplace_back();  // every role by its usual file name
-  const std::string folder_name = fs::absolute(folder, error).lexically_normal().filename().string();
+  const std::string folder_name =
+      fs::absolute(folder, error).lexically_normal().filename().string();
   for (CursorScheme& scheme : schemes) {
     if (schemes.size() == 1 && !options.name.empty()) scheme.name = options.name;
     if (scheme.name.empty()) scheme.name = folder_name.empty() ? "Imported" : folder_name;
@@ -260,8 +269,9 @@ ThemeImport ImportCursorScheme(const std::string& source, const ImportOptions& o
     }
     result.themes.push_back(std::move(theme));
   }
-  const bool any = std::any_of(result.themes.begin(), result.themes.end(),
-                               [](const ImportedTheme& t) { return t.missing.size() < kRoleCount; });
+  const bool any =
+      std::any_of(result.themes.begin(), result.themes.end(),
+                  [](const ImportedTheme& t) { return t.missing.size() < kRoleCount; });
   if (!any) {
     result.error = "no cursor of any role was found in " + folder.string();
     for (const ImportedTheme& theme : result.themes) {
@@ -299,7 +309,8 @@ ThemeExport ExportCursorTheme(const std::string& theme_folder, const std::string
     formats::XcursorRead read;
     if (why.empty() && !(read = formats::ReadXcursor(bytes)).ok()) why = source + ": " + read.error;
     CursorFile cursor;
-    if (why.empty() && !(cursor = CursorFileOfXcursor(read.content)).ok()) why = source + ": " + cursor.error;
+    if (why.empty() && !(cursor = CursorFileOfXcursor(read.content)).ok())
+      why = source + ": " + cursor.error;
     if (!why.empty()) {
       result.problems.push_back(std::string(roles[role].title) + ": " + why);
       result.missing.push_back(role);

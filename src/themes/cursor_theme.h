@@ -57,7 +57,8 @@ struct ThemeImport {
 // names no file for, or one the folder lacks, is taken by its usual name when a file has it.
 // Bounds: 64 schemes, 4096 files three folders down, 1 GiB of cursors made in all (a role
 // beyond is reported and left out).
-[[nodiscard]] ThemeImport ImportCursorScheme(const std::string& source, const ImportOptions& options);
+[[nodiscard]] ThemeImport ImportCursorScheme(const std::string& source,
+                                             const ImportOptions& options);
 
 struct ThemeExport {
   ThemeFiles files;  // the cursors and install.inf
@@ -70,7 +71,8 @@ struct ThemeExport {
 // An XCursor theme folder as a Windows scheme: each role's cursor (by the first of its X names
 // the theme has) as a .cur or .ani of the sizes present, and an install.inf that installs them
 // as the scheme name (the theme's own name when empty).
-[[nodiscard]] ThemeExport ExportCursorTheme(const std::string& theme_folder, const std::string& name);
+[[nodiscard]] ThemeExport ExportCursorTheme(const std::string& theme_folder,
+                                            const std::string& name);
 
 // The whole file, when it is a regular file of at most max_bytes; else why not.
 [[nodiscard]] std::string ReadSmallFile(const std::string& path, std::int64_t max_bytes,

@@ -44,7 +44,8 @@ void AppendUtf8(std::string& out, std::uint32_t code) {
 // UTF-8 without its mark, anything else as it is.
 std::string DecodeText(std::string_view bytes) {
   const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
-  if (bytes.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) {
+  if (bytes.size() >= 2 &&
+      ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) {
     const bool little = byte(0) == 0xFF;
     std::string text;
     const auto unit = [&](std::size_t i) -> std::uint32_t {
@@ -186,7 +187,8 @@ std::vector<CursorScheme> ParseSchemeInf(std::string_view bytes) {
     at = end + 1;
     if (line.empty()) continue;
     if (line.front() == '[' && line.find(']') != std::string_view::npos) {
-      sections.emplace_back(Lower(Trim(line.substr(1, line.find(']') - 1))), std::vector<std::string>{});
+      sections.emplace_back(Lower(Trim(line.substr(1, line.find(']') - 1))),
+                            std::vector<std::string>{});
     } else if (!sections.empty()) {
       sections.back().second.emplace_back(line);
     }

@@ -15,8 +15,8 @@
 static void Print(const XcursorImages* images) {
   for (int i = 0; i < images->nimage; ++i) {
     const XcursorImage* image = images->images[i];
-    printf("%u %u %u %u %u %u", image->size, image->width, image->height, image->xhot,
-           image->yhot, image->delay);
+    printf("%u %u %u %u %u %u", image->size, image->width, image->height, image->xhot, image->yhot,
+           image->delay);
     for (unsigned p = 0; p < image->width * image->height; ++p) {
       printf(" %08x", (unsigned)image->pixels[p]);
     }

@@ -23,7 +23,8 @@ namespace {
 using test_support::ScratchDir;
 
 XcursorImage Image(std::uint32_t nominal, std::int32_t width, std::int32_t height,
-                   std::int32_t hot_x, std::int32_t hot_y, std::uint32_t delay, std::uint32_t seed) {
+                   std::int32_t hot_x, std::int32_t hot_y, std::uint32_t delay,
+                   std::uint32_t seed) {
   XcursorImage image{nominal, width, height, hot_x, hot_y, delay, {}};
   for (std::int32_t i = 0; i < width * height; ++i) {
     const auto alpha = static_cast<std::uint8_t>((i * 37 + seed) % 256);
@@ -56,7 +57,8 @@ TEST(XcursorPixels, PremultiplyingRoundsToTheNearestAndUndoingItComesBack) {
       ASSERT_EQ(argb, alpha << 24 | expected << 16 | expected) << c << " at alpha " << alpha;
       // Straight again, then premultiplied again: the same premultiplied value.
       const StraightRgba straight = UnpremultipliedRgba(argb);
-      ASSERT_EQ(PremultipliedArgb(straight.red, straight.green, straight.blue, straight.alpha), argb)
+      ASSERT_EQ(PremultipliedArgb(straight.red, straight.green, straight.blue, straight.alpha),
+                argb)
           << c << " at alpha " << alpha;
       if (alpha == 255) {
         ASSERT_EQ(straight.red, c);
@@ -74,7 +76,8 @@ TEST(XcursorFile, WhatIsWrittenReadsBackTheSame) {
   } cases[] = {
       {"one image", {{Image(24, 24, 24, 3, 4, 0, 1)}, {}}},
       {"three sizes and comments",
-       {{Image(32, 32, 32, 31, 31, 0, 2), Image(24, 24, 24, 0, 0, 0, 3), Image(48, 47, 45, 20, 44, 0, 4)},
+       {{Image(32, 32, 32, 31, 31, 0, 2), Image(24, 24, 24, 0, 0, 0, 3),
+         Image(48, 47, 45, 20, 44, 0, 4)},
         {{XcursorCommentKind::Copyright, "© 2027 someone"}, {XcursorCommentKind::License, "MIT"}}}},
       {"an animation of two sizes",
        {{Image(16, 16, 16, 1, 1, 50, 5), Image(16, 16, 16, 1, 1, 70, 6),
@@ -142,17 +145,24 @@ TEST(XcursorFile, HostileFilesAreRefusedWithTheirReason) {
     XcursorResult result;
     const char* error;
   } cases[] = {
-      {"another magic", [](auto& b) { b[0] = 'Y'; }, XcursorResult::NotXcursor, "does not start with 'Xcur'"},
-      {"a short header", [](auto& b) { b.resize(12); }, XcursorResult::Malformed, "header holds 12 bytes"},
+      {"another magic", [](auto& b) { b[0] = 'Y'; }, XcursorResult::NotXcursor,
+       "does not start with 'Xcur'"},
+      {"a short header", [](auto& b) { b.resize(12); }, XcursorResult::Malformed,
+       "header holds 12 bytes"},
       {"a header of 8 bytes", set(4, 8), XcursorResult::Malformed, "claims 8 bytes"},
       {"a table over the cap", set(12, 0x10001), XcursorResult::OverLimit, "65537 entries"},
-      {"a table past the end", set(12, 20), XcursorResult::Malformed, "table of 20 entries ends past"},
-      {"an image past the end", set(24, 100000), XcursorResult::Malformed, "offset 100000) is past the end"},
-      {"an image chunk of another size", set(48, 3), XcursorResult::Malformed, "does not start as the image"},
-      {"an image chunk header of 40", set(40, 40), XcursorResult::Malformed, "does not start as the image"},
+      {"a table past the end", set(12, 20), XcursorResult::Malformed,
+       "table of 20 entries ends past"},
+      {"an image past the end", set(24, 100000), XcursorResult::Malformed,
+       "offset 100000) is past the end"},
+      {"an image chunk of another size", set(48, 3), XcursorResult::Malformed,
+       "does not start as the image"},
+      {"an image chunk header of 40", set(40, 40), XcursorResult::Malformed,
+       "does not start as the image"},
       {"a width of 0", set(56, 0), XcursorResult::Malformed, "is 0 x 2"},
       {"a width of 0x8000", set(56, 0x8000), XcursorResult::OverLimit, "is 32768 x 2"},
-      {"a hot spot past the edge", set(68, 3), XcursorResult::Malformed, "hot spot at 1,3, outside"},
+      {"a hot spot past the edge", set(68, 3), XcursorResult::Malformed,
+       "hot spot at 1,3, outside"},
       {"pixels past the end", set(60, 100), XcursorResult::Malformed, "pixels past the end"},
       {"a comment over the cap", set(108, 0x100001), XcursorResult::OverLimit, "1048577 bytes"},
       {"a comment past the end", set(108, 100), XcursorResult::Malformed, "text past the end"},
@@ -235,8 +245,9 @@ TEST(XcursorDocument, AnAnimationKeepsItsFramesAndMilliseconds) {
   XcursorContent content;
   for (const std::uint32_t size : {24u, 32u}) {
     for (std::uint32_t k = 0; k < 3; ++k) {
-      content.images.push_back(Image(size, static_cast<std::int32_t>(size), static_cast<std::int32_t>(size),
-                                     static_cast<std::int32_t>(k), 1, delays[k], size + k));
+      content.images.push_back(Image(size, static_cast<std::int32_t>(size),
+                                     static_cast<std::int32_t>(size), static_cast<std::int32_t>(k),
+                                     1, delays[k], size + k));
     }
   }
   IconDocument document({});
@@ -334,12 +345,17 @@ TEST(XcursorPeers, WeReadWhatXcursorgenMakesAndWriteWhatItWrites) {
     const Source& s = sources[k];
     test_support::PngPicture picture;
     picture.width = picture.height = s.size;
-    XcursorImage image{s.size, static_cast<std::int32_t>(s.size), static_cast<std::int32_t>(s.size),
-                       static_cast<std::int32_t>(s.hot_x), static_cast<std::int32_t>(s.hot_y),
-                       s.delay, {}};
+    XcursorImage image{s.size,
+                       static_cast<std::int32_t>(s.size),
+                       static_cast<std::int32_t>(s.size),
+                       static_cast<std::int32_t>(s.hot_x),
+                       static_cast<std::int32_t>(s.hot_y),
+                       s.delay,
+                       {}};
     for (std::uint32_t i = 0; i < s.size * s.size; ++i) {
-      const auto r = static_cast<std::uint8_t>(i * 7 + s.seed), g = static_cast<std::uint8_t>(i * 3),
-                 b = static_cast<std::uint8_t>(255 - i), a = static_cast<std::uint8_t>(i * 13 + s.seed * 40);
+      const auto r = static_cast<std::uint8_t>(i * 7 + s.seed),
+                 g = static_cast<std::uint8_t>(i * 3), b = static_cast<std::uint8_t>(255 - i),
+                 a = static_cast<std::uint8_t>(i * 13 + s.seed * 40);
       picture.samples.insert(picture.samples.end(), {r, g, b, a});
       image.pixels.push_back(PremultipliedArgb(r, g, b, a));
     }

@@ -27,7 +27,9 @@ namespace fs = std::filesystem;
 using formats::XcursorImage;
 using test_support::ScratchDir;
 
-std::size_t Role(std::string_view registry_name) { return *RoleOfRegistryName(registry_name); }
+std::size_t Role(std::string_view registry_name) {
+  return *RoleOfRegistryName(registry_name);
+}
 
 TEST(CursorRoles, EveryNameADesktopAsksForBelongsToOneRole) {
   std::map<std::string_view, std::size_t> owner;
@@ -37,15 +39,36 @@ TEST(CursorRoles, EveryNameADesktopAsksForBelongsToOneRole) {
     }
   }
   const std::pair<std::string_view, std::string_view> expected[] = {
-      {"default", "Arrow"}, {"left_ptr", "Arrow"}, {"help", "Help"},
-      {"question_arrow", "Help"}, {"progress", "AppStarting"}, {"left_ptr_watch", "AppStarting"},
-      {"wait", "Wait"}, {"watch", "Wait"}, {"crosshair", "Crosshair"}, {"text", "IBeam"},
-      {"xterm", "IBeam"}, {"pencil", "NWPen"}, {"not-allowed", "No"}, {"crossed_circle", "No"},
-      {"ns-resize", "SizeNS"}, {"sb_v_double_arrow", "SizeNS"}, {"ew-resize", "SizeWE"},
-      {"sb_h_double_arrow", "SizeWE"}, {"nwse-resize", "SizeNWSE"}, {"size_fdiag", "SizeNWSE"},
-      {"nesw-resize", "SizeNESW"}, {"size_bdiag", "SizeNESW"}, {"move", "SizeAll"},
-      {"fleur", "SizeAll"}, {"up_arrow", "UpArrow"}, {"pointer", "Hand"}, {"hand2", "Hand"},
-      {"e29285e634086352946a0e7090d73106", "Hand"}, {"pin", "Pin"}, {"person", "Person"},
+      {"default", "Arrow"},
+      {"left_ptr", "Arrow"},
+      {"help", "Help"},
+      {"question_arrow", "Help"},
+      {"progress", "AppStarting"},
+      {"left_ptr_watch", "AppStarting"},
+      {"wait", "Wait"},
+      {"watch", "Wait"},
+      {"crosshair", "Crosshair"},
+      {"text", "IBeam"},
+      {"xterm", "IBeam"},
+      {"pencil", "NWPen"},
+      {"not-allowed", "No"},
+      {"crossed_circle", "No"},
+      {"ns-resize", "SizeNS"},
+      {"sb_v_double_arrow", "SizeNS"},
+      {"ew-resize", "SizeWE"},
+      {"sb_h_double_arrow", "SizeWE"},
+      {"nwse-resize", "SizeNWSE"},
+      {"size_fdiag", "SizeNWSE"},
+      {"nesw-resize", "SizeNESW"},
+      {"size_bdiag", "SizeNESW"},
+      {"move", "SizeAll"},
+      {"fleur", "SizeAll"},
+      {"up_arrow", "UpArrow"},
+      {"pointer", "Hand"},
+      {"hand2", "Hand"},
+      {"e29285e634086352946a0e7090d73106", "Hand"},
+      {"pin", "Pin"},
+      {"person", "Person"},
   };
   for (const auto& [name, role] : expected) {
     ASSERT_TRUE(owner.count(name)) << name;
@@ -55,10 +78,10 @@ TEST(CursorRoles, EveryNameADesktopAsksForBelongsToOneRole) {
 
 TEST(CursorRoles, FilesAreKnownByTheirUsualNames) {
   const std::pair<std::string_view, std::optional<std::string_view>> cases[] = {
-      {"Normal Select.ani", "Arrow"},  {"arrow.CUR", "Arrow"},     {"busy.ani", "Wait"},
-      {"Working.ani", "AppStarting"},  {"IBeam.cur", "IBeam"},     {"unavailiable.cur", "No"},
-      {"dgn1.cur", "SizeNWSE"},        {"Diagonal2.cur", "SizeNESW"}, {"horz.cur", "SizeWE"},
-      {"sub/link.cur", "Hand"},        {"Handwriting.cur", "NWPen"}, {"readme.cur", std::nullopt},
+      {"Normal Select.ani", "Arrow"}, {"arrow.CUR", "Arrow"},        {"busy.ani", "Wait"},
+      {"Working.ani", "AppStarting"}, {"IBeam.cur", "IBeam"},        {"unavailiable.cur", "No"},
+      {"dgn1.cur", "SizeNWSE"},       {"Diagonal2.cur", "SizeNESW"}, {"horz.cur", "SizeWE"},
+      {"sub/link.cur", "Hand"},       {"Handwriting.cur", "NWPen"},  {"readme.cur", std::nullopt},
   };
   for (const auto& [file, role] : cases) {
     const auto found = RoleOfFileName(file);
@@ -80,7 +103,8 @@ constexpr std::string_view kInf =
     "%10%\\%CUR_DIR%\\%help%,%10%\\%CUR_DIR%\\%work%,%10%\\%CUR_DIR%\\%busy%,,,,"
     "%10%\\%CUR_DIR%\\%unavailiable%\"\r\n"
     "[Other.Reg]\r\n"
-    "hkey_current_user,\"control panel\\cursors\\schemes\",\"Second; scheme\",,\"C:\\x\\Text.cur\"\r\n"
+    "hkey_current_user,\"control panel\\cursors\\schemes\",\"Second; "
+    "scheme\",,\"C:\\x\\Text.cur\"\r\n"
     "[Wreg]\r\n"
     "HKCU,\"Control Panel\\Cursors\",Arrow,0x00020000,\"%10%\\%CUR_DIR%\\%pointer%\"\r\n"
     "[Strings]\r\n"
@@ -124,7 +148,9 @@ std::vector<std::uint8_t> Picture(std::int32_t side, std::uint32_t seed) {
   std::vector<std::uint8_t> rgba;
   for (std::int32_t i = 0; i < side * side; ++i) {
     const std::uint32_t k = static_cast<std::uint32_t>(i) * 7 + seed * 31;
-    const std::uint8_t alpha = k % 5 == 0 ? 0 : k % 5 == 1 ? 255 : static_cast<std::uint8_t>(k * 13);
+    const std::uint8_t alpha = k % 5 == 0   ? 0
+                               : k % 5 == 1 ? 255
+                                            : static_cast<std::uint8_t>(k * 13);
     rgba.insert(rgba.end(), {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k >> 3),
                              static_cast<std::uint8_t>(255 - k), alpha});
   }
@@ -235,9 +261,10 @@ TEST(ThemeImport, EachRoleAtEverySizeFromItsBestImage) {
   EXPECT_THAT(theme.problems, testing::Contains(testing::HasSubstr("help.cur is not there")));
   const ThemeFiles::File* index = FileOf(theme, "index.theme");
   ASSERT_NE(index, nullptr);
-  EXPECT_EQ(std::string(index->bytes.begin(), index->bytes.end()),
-            "[Icon Theme]\nName=Test \"Scheme\"\nComment=The Windows cursor scheme Test \"Scheme\"\n"
-            "Inherits=Adwaita\n");
+  EXPECT_EQ(
+      std::string(index->bytes.begin(), index->bytes.end()),
+      "[Icon Theme]\nName=Test \"Scheme\"\nComment=The Windows cursor scheme Test \"Scheme\"\n"
+      "Inherits=Adwaita\n");
 
   const ThemeFiles::File* arrow = FileOf(theme, "cursors/default");
   ASSERT_NE(arrow, nullptr);
@@ -257,7 +284,8 @@ TEST(ThemeImport, EachRoleAtEverySizeFromItsBestImage) {
     EXPECT_EQ(image.hot_spot_x, expected[i].hot_x) << expected[i].side;
     EXPECT_EQ(image.hot_spot_y, expected[i].hot_y) << expected[i].side;
     if (expected[i].same != nullptr) {
-      EXPECT_EQ(image.pixels, Premultiplied(Picture(expected[i].same->side, expected[i].same->seed)))
+      EXPECT_EQ(image.pixels,
+                Premultiplied(Picture(expected[i].same->side, expected[i].same->seed)))
           << expected[i].side;
     }
   }
@@ -270,7 +298,8 @@ TEST(ThemeImport, EachRoleAtEverySizeFromItsBestImage) {
     const XcursorImage& image = busy.content.images[i];
     EXPECT_EQ(image.delay, (kBusyJiffies[step] * 50 + 1) / 3) << i;
     if (image.width == 32) {
-      EXPECT_EQ(image.pixels, Premultiplied(Picture(32, kBusyFrames[kBusySequence[step]].seed))) << i;
+      EXPECT_EQ(image.pixels, Premultiplied(Picture(32, kBusyFrames[kBusySequence[step]].seed)))
+          << i;
     }
   }
   // Every other name a link to the role's file.
@@ -306,7 +335,8 @@ TEST(ThemeImport, AFolderWithoutAnInstallerIsMappedByFileNames) {
   for (int k = 0; k < 65; ++k) {
     many += "HKCU,\"Control Panel\\Cursors\\Schemes\",\"S" + std::to_string(k) + "\",,\"a.cur\"\n";
   }
-  const ThemeImport too_many = ImportCursorScheme(scratch.Write("loose/many.inf", {many.begin(), many.end()}), options);
+  const ThemeImport too_many =
+      ImportCursorScheme(scratch.Write("loose/many.inf", {many.begin(), many.end()}), options);
   EXPECT_THAT(too_many.error, testing::HasSubstr("sets up 65 cursor schemes, more than the 64"));
 }
 
@@ -356,12 +386,13 @@ TEST(ThemeImport, TheXLibraryFindsEveryNameAndAnExportGivesTheSourceBack) {
 
   for (const std::size_t role : {Role("Arrow"), Role("Wait")}) {
     const auto& names = CursorRoles()[role].x_names;
-    const formats::XcursorRead ours =
-        formats::ReadXcursor(test_support::ReadBytes((icons / "Proof/cursors" / names[0]).string()));
+    const formats::XcursorRead ours = formats::ReadXcursor(
+        test_support::ReadBytes((icons / "Proof/cursors" / names[0]).string()));
     ASSERT_TRUE(ours.ok());
     for (const std::string_view name : names) {
       for (const std::int32_t size : options.sizes) {
-        const auto seen = test_support::XcursorLibraryThemeImages(icons.string(), "Proof", std::string(name), size);
+        const auto seen = test_support::XcursorLibraryThemeImages(icons.string(), "Proof",
+                                                                  std::string(name), size);
         std::vector<XcursorImage> expected;
         for (const XcursorImage& image : ours.content.images) {
           if (image.nominal_size == static_cast<std::uint32_t>(size)) expected.push_back(image);
@@ -384,11 +415,12 @@ TEST(ThemeImport, TheXLibraryFindsEveryNameAndAnExportGivesTheSourceBack) {
   } else {
     for (const std::int32_t size : {32, 48}) {
       std::string output;
-      ASSERT_EQ(RunShell(Quoted(MORVANE_XVFB_RUN) + " -a env XCURSOR_PATH=" + Quoted(icons.string()) +
-                        " XCURSOR_THEME=Proof XCURSOR_SIZE=" + std::to_string(size) + " " +
-                        Quoted(MORVANE_XFIXES_PROBE) + " default left_ptr top_left_arrow",
-                    output),
-                0)
+      ASSERT_EQ(
+          RunShell(Quoted(MORVANE_XVFB_RUN) + " -a env XCURSOR_PATH=" + Quoted(icons.string()) +
+                       " XCURSOR_THEME=Proof XCURSOR_SIZE=" + std::to_string(size) + " " +
+                       Quoted(MORVANE_XFIXES_PROBE) + " default left_ptr top_left_arrow",
+                   output),
+          0)
           << output;
       const formats::XcursorRead arrow =
           formats::ReadXcursor(test_support::ReadBytes((icons / "Proof/cursors/default").string()));
@@ -407,7 +439,8 @@ TEST(ThemeImport, TheXLibraryFindsEveryNameAndAnExportGivesTheSourceBack) {
   WriteThemeFiles(windows, exported.files);
   // The installer names both files as the scheme "Proof", and reads back so.
   const std::vector<std::uint8_t> inf = test_support::ReadBytes((windows / "install.inf").string());
-  const std::vector<CursorScheme> schemes = ParseSchemeInf({reinterpret_cast<const char*>(inf.data()), inf.size()});
+  const std::vector<CursorScheme> schemes =
+      ParseSchemeInf({reinterpret_cast<const char*>(inf.data()), inf.size()});
   ASSERT_EQ(schemes.size(), 1u);
   EXPECT_EQ(schemes[0].name, "Proof");
   EXPECT_EQ(schemes[0].files[Role("Arrow")], "pointer.cur");
@@ -427,7 +460,8 @@ TEST(ThemeImport, TheXLibraryFindsEveryNameAndAnExportGivesTheSourceBack) {
       seen = true;
       EXPECT_EQ(image->HotSpotX(), source.hot_x);
       EXPECT_EQ(image->HotSpotY(), source.hot_y);
-      EXPECT_EQ(Premultiplied(PictureOf(*image).pixels), Premultiplied(Picture(source.side, source.seed)));
+      EXPECT_EQ(Premultiplied(PictureOf(*image).pixels),
+                Premultiplied(Picture(source.side, source.seed)));
     }
     EXPECT_TRUE(seen) << source.side;
   }
@@ -459,47 +493,79 @@ TEST(ThemeTool, ImportExportAndConvert) {
   const std::string inf = WriteScheme(scratch);
   const std::string out = scratch.Path("themes");
   std::string output;
-  ASSERT_EQ(RunShell(Quoted(cli) + " theme import " + Quoted(inf) + " -o " + Quoted(out) + " --sizes 24,32", output), 0)
+  ASSERT_EQ(RunShell(Quoted(cli) + " theme import " + Quoted(inf) + " -o " + Quoted(out) +
+                         " --sizes 24,32",
+                     output),
+            0)
       << output;
   EXPECT_THAT(output, testing::HasSubstr("Test \"Scheme\": Help Select: help.cur is not there"));
-  EXPECT_THAT(output, testing::HasSubstr(out + "/Test _Scheme_: Test \"Scheme\", 3 roles at sizes 24,32"));
-  EXPECT_THAT(output, testing::HasSubstr("not found (from Adwaita): Help Select, Working in Background, Precision Select"));
+  EXPECT_THAT(output,
+              testing::HasSubstr(out + "/Test _Scheme_: Test \"Scheme\", 3 roles at sizes 24,32"));
+  EXPECT_THAT(
+      output,
+      testing::HasSubstr(
+          "not found (from Adwaita): Help Select, Working in Background, Precision Select"));
   const fs::path theme = fs::path(out) / "Test _Scheme_";
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(theme / "cursors/default")));
   EXPECT_TRUE(fs::is_symlink(theme / "cursors/left_ptr"));
   EXPECT_TRUE(fs::is_regular_file(fs::path(out) / "Second; scheme/index.theme"));
 
   const std::string windows = scratch.Path("windows");
-  ASSERT_EQ(RunShell(Quoted(cli) + " theme export " + Quoted(theme.string()) + " -o " + Quoted(windows), output), 0)
+  ASSERT_EQ(
+      RunShell(Quoted(cli) + " theme export " + Quoted(theme.string()) + " -o " + Quoted(windows),
+               output),
+      0)
       << output;
   for (const char* file : {"install.inf", "pointer.cur", "busy.ani", "text.cur"}) {
     EXPECT_TRUE(fs::is_regular_file(fs::path(windows) / file)) << file;
   }
 
   const std::string xcursor = scratch.Path("busy");
-  ASSERT_EQ(RunShell(Quoted(cli) + " convert " + Quoted(windows + "/busy.ani") + " " + Quoted(xcursor), output), 0)
+  ASSERT_EQ(
+      RunShell(Quoted(cli) + " convert " + Quoted(windows + "/busy.ani") + " " + Quoted(xcursor),
+               output),
+      0)
       << output;
   const formats::XcursorRead busy = formats::ReadXcursor(test_support::ReadBytes(xcursor));
   ASSERT_TRUE(busy.ok()) << busy.error;
   EXPECT_EQ(busy.content.images.size(), 2 * std::size(kBusySequence));  // 24 and 32, a step each
   const std::string back = scratch.Path("back.ani");
-  ASSERT_EQ(RunShell(Quoted(cli) + " convert " + Quoted(xcursor) + " " + Quoted(back), output), 0) << output;
+  ASSERT_EQ(RunShell(Quoted(cli) + " convert " + Quoted(xcursor) + " " + Quoted(back), output), 0)
+      << output;
   IconDocument document({});
   document.Clear();
   ASSERT_TRUE(document.LoadIconFile(back));
   ASSERT_NE(document.Animation(), nullptr);
   EXPECT_EQ(document.Animation()->steps.size(), std::size(kBusySequence));
 
+  // info gives an XCursor file's nominal sizes and comments.
+  const formats::XcursorContent commented{
+      {formats::XcursorImage{24, 20, 20, 1, 1, 0, std::vector<std::uint32_t>(400, 0xFF000000)},
+       formats::XcursorImage{32, 30, 30, 2, 2, 0, std::vector<std::uint32_t>(900, 0xFF000000)}},
+      {{formats::XcursorCommentKind::Copyright, "\u00a9 me"}, {formats::XcursorCommentKind::Other, "two\nlines"}}};
+  const std::string commented_path = scratch.Write("commented", formats::WriteXcursor(commented).bytes);
+  ASSERT_EQ(RunShell(Quoted(cli) + " info --json " + Quoted(commented_path), output), 0) << output;
+  EXPECT_THAT(output, testing::HasSubstr("\"Storage\": \"xcursor\""));
+  EXPECT_THAT(output, testing::HasSubstr("\"XCursor\": {\"NominalSizes\": [24, 32], \"Comments\": "
+                                         "[{\"Kind\": \"copyright\", \"Text\": \"\u00a9 me\"}, "
+                                         "{\"Kind\": \"comment\", \"Text\": \"two\\nlines\"}]}"));
+  ASSERT_EQ(RunShell(Quoted(cli) + " info " + Quoted(commented_path), output), 0) << output;
+  EXPECT_THAT(output, testing::HasSubstr("  XCursor file, nominal sizes: 24, 32\n  copyright: \u00a9 me\n"
+                                         "  comment: two\\nlines\n"));
+
   const struct {
     std::string args;
     int status;
     const char* line;
   } refusals[] = {
-      {"convert " + Quoted(xcursor) + " " + Quoted(scratch.Path("x.cur")), 1, "animates: OUT should be a .ani file"},
+      {"convert " + Quoted(xcursor) + " " + Quoted(scratch.Path("x.cur")), 1,
+       "animates: OUT should be a .ani file"},
       {"convert " + Quoted(xcursor) + " " + Quoted(xcursor), 1, "is the input itself"},
-      {"theme import " + Quoted(scratch.Path("none")) + " -o " + Quoted(out), 1, "neither an .inf file nor a folder"},
+      {"theme import " + Quoted(scratch.Path("none")) + " -o " + Quoted(out), 1,
+       "neither an .inf file nor a folder"},
       {"theme import " + Quoted(inf), 2, "import needs -o THEME_DIR"},
-      {"theme import " + Quoted(inf) + " -o x --sizes 24,0", 2, "--sizes wants different sides from 1 to 1024"},
+      {"theme import " + Quoted(inf) + " -o x --sizes 24,0", 2,
+       "--sizes wants different sides from 1 to 1024"},
       {"theme export " + Quoted(windows) + " -o x", 1, "is not a cursor theme"},
   };
   for (const auto& r : refusals) {
@@ -520,7 +586,8 @@ TEST(CursorConvert, AnAnimationTooLargeAtTheSizesIsRefusedBeforeItIsDrawn) {
   ASSERT_TRUE(document.LoadIconData(formats::WriteAnimatedCursor(content).bytes));
   const std::int32_t huge[] = {1024};
   const CursorImages refused = XcursorOfDocument(document, huge);
-  EXPECT_THAT(refused.error, testing::HasSubstr("20000 steps at these sizes need more than the 512 MiB"));
+  EXPECT_THAT(refused.error,
+              testing::HasSubstr("20000 steps at these sizes need more than the 512 MiB"));
   EXPECT_TRUE(refused.content.images.empty());
   const std::int32_t small[] = {16};
   EXPECT_TRUE(XcursorOfDocument(document, small).ok());
@@ -530,15 +597,16 @@ TEST(CursorConvert, HotSpotsScaleByTheCentreOfTheirPixel) {
   const struct {
     std::int32_t hot, from, to, expected;
   } cases[] = {
-      {0, 32, 24, 0}, {31, 32, 24, 23}, {5, 32, 48, 8}, {3, 32, 64, 7},
-      {16, 32, 24, 12}, {10, 10, 10, 10 - 1}, {1, 3, 1, 0}, {31, 32, 256, 252},
+      {0, 32, 24, 0},   {31, 32, 24, 23},     {5, 32, 48, 8}, {3, 32, 64, 7},
+      {16, 32, 24, 12}, {10, 10, 10, 10 - 1}, {1, 3, 1, 0},   {31, 32, 256, 252},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ScaledHotSpot(c.hot, c.from, c.to), c.expected) << c.hot << " of " << c.from << " at " << c.to;
+    EXPECT_EQ(ScaledHotSpot(c.hot, c.from, c.to), c.expected)
+        << c.hot << " of " << c.from << " at " << c.to;
   }
-  EXPECT_EQ(JiffiesOfMilliseconds(83), 5u);   // 4.98
-  EXPECT_EQ(JiffiesOfMilliseconds(91), 5u);   // 5.46
-  EXPECT_EQ(JiffiesOfMilliseconds(92), 6u);   // 5.52
+  EXPECT_EQ(JiffiesOfMilliseconds(83), 5u);  // 4.98
+  EXPECT_EQ(JiffiesOfMilliseconds(91), 5u);  // 5.46
+  EXPECT_EQ(JiffiesOfMilliseconds(92), 6u);  // 5.52
 }
 
 }  // namespace

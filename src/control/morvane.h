@@ -18,6 +18,7 @@
 #include "morvane/host/scroll_bar.h"
 #include "morvane/host/user_control.h"
 #include "morvane/host/variant.h"
+#include "morvane/platform/export.h"
 #include "morvane/view/metrics.h"
 #include "morvane/view/thumbnails.h"
 
@@ -50,7 +51,7 @@ inline constexpr emvBorder kThumbBorderStyle = mvoThinRaisedDark;
 inline constexpr emvBorder kLabelBorderStyle = mvoThinSunkenDark;
 }  // namespace design_defaults
 
-class Morvane {
+class MORVANE_EXPORT Morvane {
  public:
   // Creation: starts the alpha-drawing library for this instance and sets the defaults; when it
   // cannot be started, says so in a message box and keeps zero settings.

@@ -108,8 +108,13 @@ function(morvane_check_prefix prefix work consumer icon)
   separate_arguments(flags UNIX_COMMAND "${run_output}")
   morvane_run(COMMAND ${pkg_config} --variable=libdir morvane WHAT "pkg-config")
   string(STRIP "${run_output}" libdir)
-  morvane_run(COMMAND c++ "${consumer}/pkg_config_consumer.cpp" -o "${work}/pkg_config_consumer"
-    -DQT_NO_KEYWORDS ${flags} "-Wl,-rpath,${libdir}" WHAT "building with pkg-config's flags")
+  # The flags name no language standard: the headers' C++20 is the user's to ask for.
+  if(flags MATCHES "-std=|-fPIC")
+    message(FATAL_ERROR "pkg-config gives compiler settings that are the user's: ${flags}")
+  endif()
+  morvane_run(COMMAND c++ -std=c++20 "${consumer}/pkg_config_consumer.cpp"
+    -o "${work}/pkg_config_consumer" -DQT_NO_KEYWORDS ${flags} "-Wl,-rpath,${libdir}"
+    WHAT "building with pkg-config's flags")
   morvane_run(COMMAND "${work}/pkg_config_consumer" "${icon}" ENV QT_QPA_PLATFORM=offscreen
     EXPECT "^([1-9][0-9]*) ([0-9]+)\n$" WHAT "the pkg-config consumer")
   # The widget and the reader see the same images.

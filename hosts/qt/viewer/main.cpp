@@ -8,22 +8,32 @@
 #include "viewer/viewer_window.h"
 
 int main(int argc, char** argv) {
+  QCoreApplication::setOrganizationName(QStringLiteral("morvane"));
+  QCoreApplication::setApplicationName(QStringLiteral("morvane-view"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Shows the images of an icon or cursor file."));
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
+  parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("An .ico or .cur file."),
+                               QStringLiteral("[FILE]"));
+
+  // --help and --version answer before the window system is opened, so without a display. Qt's
+  // own options (-platform, ...) are known only once it is.
+  {
+    const QCoreApplication arguments(argc, argv);
+    if (parser.parse(QCoreApplication::arguments()) &&
+        (parser.isSet(help) || parser.isSet(version))) {
+      parser.process(arguments);
+    }
+  }
+
   QApplication app(argc, argv);
-  QApplication::setOrganizationName(QStringLiteral("morvane"));
-  QApplication::setApplicationName(QStringLiteral("morvane-view"));
+  parser.process(app);
   QApplication::setApplicationDisplayName(QStringLiteral("Morvane viewer"));
-  QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
   // The desktop file's name, so a desktop shell matches the window to its entry and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("morvane-view"));
   QApplication::setWindowIcon(morvane::viewer::AppIcon());
-
-  QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Shows the images of an icon or cursor file."));
-  parser.addHelpOption();
-  parser.addVersionOption();
-  parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("An .ico or .cur file."),
-                               QStringLiteral("[FILE]"));
-  parser.process(app);
 
   morvane::viewer::ViewerWindow window;
   window.show();

@@ -28,10 +28,20 @@ function(morvane_check_run_paths)
   endforeach()
 endfunction()
 
+# Runs a command with no library path of the caller's: with morvane_library_path set, with that
+# one alone (for files installed without a run path).
 function(morvane_run)
-  cmake_parse_arguments(run "" "EXPECT;WHAT" "COMMAND;ENV" ${ARGN})
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=LD_LIBRARY_PATH ${run_ENV} ${run_COMMAND}
-    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  cmake_parse_arguments(run "" "EXPECT;WHAT;WORKING_DIR" "COMMAND;ENV" ${ARGN})
+  set(library_path --unset=LD_LIBRARY_PATH)
+  if(morvane_library_path)
+    set(library_path "LD_LIBRARY_PATH=${morvane_library_path}")
+  endif()
+  if(NOT run_WORKING_DIR)
+    set(run_WORKING_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${library_path} ${run_ENV} ${run_COMMAND}
+    WORKING_DIRECTORY "${run_WORKING_DIR}" RESULT_VARIABLE result OUTPUT_VARIABLE out
+    ERROR_VARIABLE err)
   if(result OR (DEFINED run_EXPECT AND NOT out MATCHES "${run_EXPECT}"))
     message(FATAL_ERROR "${run_WHAT} failed (${result}):\n${out}\n${err}")
   endif()

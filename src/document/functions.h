@@ -9,12 +9,13 @@
 #include <string_view>
 
 #include "morvane/document/icon_document.h"
+#include "morvane/platform/export.h"
 
 namespace morvane::mFunctions {
 
 // True when path is not empty and names an existing file-system object (a directory counts).
 // The control reads only such paths.
-bool FileExists(const std::string& path);
+MORVANE_EXPORT bool FileExists(const std::string& path);
 
 // What a person is told of a path that names nothing.
 inline constexpr std::string_view kNoSuchFile = "no such file";
@@ -23,8 +24,9 @@ inline constexpr std::string_view kNoSuchFile = "no such file";
 // file is when its bytes are no icon or cursor file (a PNG, text, a file cut
 // short: DescribeFileKind); else what the reader said of its last failure (empty when it
 // reported none).
-std::string WhyNotLoaded(const std::string& path, const IconDocument& document);
+MORVANE_EXPORT std::string WhyNotLoaded(const std::string& path, const IconDocument& document);
 // The same for bytes loaded from memory.
-std::string WhyNotLoaded(std::span<const std::uint8_t> bytes, const IconDocument& document);
+MORVANE_EXPORT std::string WhyNotLoaded(std::span<const std::uint8_t> bytes,
+                                        const IconDocument& document);
 
 }  // namespace morvane::mFunctions

@@ -15,6 +15,7 @@
 
 #include "morvane/document/image.h"
 #include "morvane/host/message_box.h"
+#include "morvane/platform/export.h"
 
 namespace morvane {
 
@@ -75,7 +76,7 @@ struct IconAnimation {
   std::string artist;  // UTF-8; empty when the file names none
 };
 
-class IconDocument {
+class MORVANE_EXPORT IconDocument {
  public:
   // Duplicate IDs are reported through messages, while it exists.
   explicit IconDocument(std::weak_ptr<host::MessageBoxService> messages);

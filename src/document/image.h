@@ -10,6 +10,7 @@
 
 #include "morvane/host/keyed_collection.h"
 #include "morvane/host/object.h"
+#include "morvane/platform/export.h"
 #include "morvane/raster/dib.h"
 
 namespace morvane {
@@ -17,7 +18,7 @@ namespace morvane {
 class IconDocument;
 struct DeferredPng;
 
-class cImage : public host::Object {
+class MORVANE_EXPORT cImage : public host::Object {
  public:
   // A new record holds empty values and two new, empty surfaces.
   cImage() : m_MaskDIB(std::make_shared<cDIB>()), m_ColorDIB(std::make_shared<cDIB>()) {}
@@ -92,7 +93,7 @@ class cImage : public host::Object {
   friend class IconDocument;  // which leaves PNG data to decode on first use
 };
 
-class cImages : public KeyedCollection<cImage> {
+class MORVANE_EXPORT cImages : public KeyedCollection<cImage> {
  public:
   using KeyedCollection::KeyedCollection;
 };

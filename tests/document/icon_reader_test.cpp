@@ -121,6 +121,8 @@ class IconReaderTest : public ::testing::Test {
     if (source == Source::Memory) return document_.LoadIconData(bytes, decoding);
     return document_.LoadIconFile(WriteFile("image.ico", bytes), decoding);
   }
+  // The file the last load from a file read.
+  std::string LastPath() { return ScratchDir() / "image.ico"; }
 
   std::shared_ptr<cImage> Record(std::int32_t position) {
     return document_.Images()->ItemAt(position);
@@ -832,8 +834,8 @@ TEST_F(IconReaderTest, PngDataLeftForFirstUseThatDoesNotDecodeFailsThere) {
 // The signature and IHDR of a 16 x 16 PNG, then the header of an ancillary chunk that claims
 // `claimed` bytes, which lie past the end of the file: a stream a load goes through at once.
 Bytes PngClaimingAChunkOf(std::uint32_t claimed) {
-  Bytes stream = Slice(test_support::EncodePng(RandomPicture(16, 16, PngColorType::Rgba, 8, 61)),
-                       0, 8 + 25);
+  Bytes stream =
+      Slice(test_support::EncodePng(RandomPicture(16, 16, PngColorType::Rgba, 8, 61)), 0, 8 + 25);
   for (const int shift : {24, 16, 8, 0}) {
     stream.push_back(static_cast<std::uint8_t>(claimed >> shift));
   }
@@ -1157,6 +1159,103 @@ TEST_F(IconReaderTest, HostileFilesEndCleanlyWithinTheLimits) {
        OnePngSharedBy(32767, MegabytePng()), fails(LoadError::OverLimit, kMegabytePngsInTheBudget),
        kMegabytePngsInTheBudget},
   };
+  // What a person is told of each file that does not load (WhyNotLoaded), however it is read.
+  const std::map<std::string, std::string> kWhy = {
+      {"empty file", "an empty file"},
+      {"five bytes: count 1, the directory beyond the end",
+       "not an icon or cursor file: it starts with 00 00 01 00, where an icon starts with 00 00 01 "
+       "00 and a cursor with 00 00 02 00"},
+      {"count 0", "not an icon or cursor file: its directory lists 0 images"},
+      {"count -1", "not an icon or cursor file: its directory lists -1 images"},
+      {"count 32767 with one entry in the file",
+       "truncated: the directory of 32767 images needs 523960 bytes more"},
+      {"32767 entries at one 256 x 256 x 32 image: the load budget runs out",
+       "over a limit: with image 1986 of 32767 the images need more than the 512 MiB of surfaces "
+       "one file may take"},
+      {"offset past the end", "truncated: image 1 of 1 needs 1048554 bytes more"},
+      {"offset -1", "truncated: image 1 of 1 needs 4294967273 bytes more"},
+      {"offset INT32_MIN", "truncated: image 1 of 1 needs 2147483626 bytes more"},
+      {"offset INT32_MAX", "truncated: image 1 of 1 needs 2147483625 bytes more"},
+      {"offset INT32_MAX - 40", "truncated: image 1 of 1 needs 2147483585 bytes more"},
+      {"offset 0: the directory read as a header",
+       "not an icon or cursor file: image 1 of 1 is 269484033 x 32776 at 296 bpp, which is no "
+       "valid bitmap"},
+      {"second image past the end, first kept", "truncated: image 2 of 2 needs 99666 bytes more"},
+      {"width 0",
+       "not an icon or cursor file: the pixels of image 1 of 1 start at offset 1086, outside the "
+       "file"},
+      {"width -16",
+       "not an icon or cursor file: the pixels of image 1 of 1 start at offset 1086, outside the "
+       "file"},
+      {"header height 0",
+       "not an icon or cursor file: the pixels of image 1 of 1 start at offset 1086, outside the "
+       "file"},
+      {"header height 1: no rows",
+       "not an icon or cursor file: the pixels of image 1 of 1 start at offset 1086, outside the "
+       "file"},
+      {"header height -1",
+       "not an icon or cursor file: the pixels of image 1 of 1 start at offset 1086, outside the "
+       "file"},
+      {"header height -32",
+       "not an icon or cursor file: the pixels of image 1 of 1 start at offset 1086, outside the "
+       "file"},
+      {"width 2^31 - 1",
+       "over a limit: image 1 of 1 is 2147483647 x 16 at 8 bpp, beyond the 32767 pixels a side and "
+       "256 MiB a bitmap that surfaces may take"},
+      {"header height 2^31 - 1",
+       "over a limit: image 1 of 1 is 16 x 1073741823 at 8 bpp, beyond the 32767 pixels a side and "
+       "256 MiB a bitmap that surfaces may take"},
+      {"65536 x 131072",
+       "over a limit: image 1 of 1 is 65536 x 131072 at 32 bpp, beyond the 32767 pixels a side and "
+       "256 MiB a bitmap that surfaces may take"},
+      {"32768 x 1: one past the longest side",
+       "over a limit: image 1 of 1 is 32768 x 1 at 1 bpp, beyond the 32767 pixels a side and 256 "
+       "MiB a bitmap that surfaces may take"},
+      {"32767 x 32767 x 32: over the bitmap size",
+       "over a limit: image 1 of 1 is 32767 x 32767 at 32 bpp, beyond the 32767 pixels a side and "
+       "256 MiB a bitmap that surfaces may take"},
+      {"8193 x 8192 x 32: just over the bitmap size",
+       "over a limit: image 1 of 1 is 8193 x 8192 at 32 bpp, beyond the 32767 pixels a side and "
+       "256 MiB a bitmap that surfaces may take"},
+      {"depth 0",
+       "not an icon or cursor file: image 1 of 1 is 16 x 16 at 0 bpp, which is no valid bitmap"},
+      {"depth 2",
+       "not an icon or cursor file: image 1 of 1 is 16 x 16 at 2 bpp, which is no valid bitmap"},
+      {"depth 3",
+       "not an icon or cursor file: image 1 of 1 is 16 x 16 at 3 bpp, which is no valid bitmap"},
+      {"depth 33",
+       "not an icon or cursor file: image 1 of 1 is 16 x 16 at 33 bpp, which is no valid bitmap"},
+      {"depth 65535 reads as -1",
+       "not an icon or cursor file: image 1 of 1 is 16 x 16 at -1 bpp, which is no valid bitmap"},
+      {"depth -32768",
+       "not an icon or cursor file: image 1 of 1 is 16 x 16 at -32768 bpp, which is no valid "
+       "bitmap"},
+      {"second image of depth 33, first kept",
+       "not an icon or cursor file: image 2 of 2 is 16 x 16 at 33 bpp, which is no valid bitmap"},
+      {"PNG claiming 100000 x 100000",
+       "over a limit: image 1 of 1 is 100000 x 100000 at 32 bpp, beyond the 32767 pixels a side "
+       "and 256 MiB a bitmap that surfaces may take"},
+      {"PNG claiming 30000 x 30000: within the side, over the bitmap size",
+       "over a limit: image 1 of 1 is 30000 x 30000 at 32 bpp, beyond the 32767 pixels a side and "
+       "256 MiB a bitmap that surfaces may take"},
+      {"PNG claiming 8192 x 8192 with 16 x 16 data",
+       "not an icon or cursor file: image 1 of 1 holds PNG data that does not decode"},
+      {"PNG claiming 2^32 - 1 x 1",
+       "not an icon or cursor file: image 1 of 1 is 0 x 0 at 32 bpp, which is no valid bitmap"},
+      {"PNG claiming 0 x 0",
+       "not an icon or cursor file: image 1 of 1 is 0 x 0 at 32 bpp, which is no valid bitmap"},
+      {"truncated directory", "truncated: the directory of 2 images needs 8 bytes more"},
+      {"cut in the bitmap header", "truncated: image 1 of 1 needs 286 bytes more"},
+      {"eight 8192 x 8192 x 32 images whose pixels lie past the end",
+       "not an icon or cursor file: the pixels of image 1 of 8 start at offset 174, outside the "
+       "file"},
+      {"a PNG with more data than its rows need",
+       "over a limit: image 1 of 1 holds more PNG data than its 16 x 16 pixels need, with 1 MiB to "
+       "spare"},
+      {"32767 entries at a PNG of 1 MiB: the PNG budget runs out",
+       "over a limit: with image 1027 of 32767 the images hold more than the 1024 MiB of PNG data "
+       "one file may give"},
+  };
   // Where a load that keeps PNG data for first use ends otherwise: it goes through a stream once
   // however many entries point at it, and leaves to the first use what only decoding finds (how
   // much data the rows take, rows missing).
@@ -1196,6 +1295,12 @@ TEST_F(IconReaderTest, HostileFilesEndCleanlyWithinTheLimits) {
         EXPECT_EQ(ends.error == LoadError::None, loaded);
         if (!loaded) {
           EXPECT_FALSE(document_.LastFailure().detail.empty());
+          const std::string why = source == Source::Memory
+                                      ? mFunctions::WhyNotLoaded(c.file, document_)
+                                      : mFunctions::WhyNotLoaded(LastPath(), document_);
+          const auto wanted_why = kWhy.find(c.name);
+          ASSERT_NE(wanted_why, kWhy.end());
+          EXPECT_EQ(why, wanted_why->second);
         }
         if (records >= 0) {
           EXPECT_EQ(document_.Images()->Count(), records);

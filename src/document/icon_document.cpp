@@ -13,7 +13,7 @@
 #include "document/png_decoder_p.h"
 #include "platform/gdi.h"
 #include "platform/limits.h"
-#include "platform/pixel_memory_p.h"
+#include "platform/surface_load_scope.h"
 
 namespace morvane {
 namespace {

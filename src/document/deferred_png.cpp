@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "document/byte_source_p.h"
 #include "document/image.h"
-#include "document/png_decoder_p.h"
+#include "formats/byte_source.h"
+#include "formats/png_stream.h"
 
 namespace morvane {
 

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "document/functions.h"
-#include "document/png_decoder_p.h"
 #include "document/rgba_picture.h"
+#include "formats/png_stream.h"
 #include "headless/recording_message_boxes.h"
 #include "platform/limits.h"
 #include "support/icon_file_builder.h"
@@ -704,7 +704,7 @@ TEST_F(IconReaderTest, PixelsThatStartPastTheEndAreRefused) {
       EXPECT_EQ(document_.LastFailure().error, LoadError::BadImage);
       EXPECT_EQ(document_.LastFailure().image, 1);
       EXPECT_EQ(document_.LastFailure().detail,
-                "not an icon or cursor file: the pixels of image 2 of 2 start at offset " +
+                "a broken icon file: the pixels of image 2 of 2 start at offset " +
                     std::to_string(header_end + 1024) + ", outside the file");
       EXPECT_EQ(document_.Images()->Count(), 1);
     }
@@ -1163,8 +1163,7 @@ TEST_F(IconReaderTest, HostileFilesEndCleanlyWithinTheLimits) {
   const std::map<std::string, std::string> kWhy = {
       {"empty file", "an empty file"},
       {"five bytes: count 1, the directory beyond the end",
-       "not an icon or cursor file: it starts with 00 00 01 00, where an icon starts with 00 00 01 "
-       "00 and a cursor with 00 00 02 00"},
+       "truncated: the directory's header needs 1 byte more"},
       {"count 0", "not an icon or cursor file: its directory lists 0 images"},
       {"count -1", "not an icon or cursor file: its directory lists -1 images"},
       {"count 32767 with one entry in the file",
@@ -1178,26 +1177,26 @@ TEST_F(IconReaderTest, HostileFilesEndCleanlyWithinTheLimits) {
       {"offset INT32_MAX", "truncated: image 1 of 1 needs 2147483625 bytes more"},
       {"offset INT32_MAX - 40", "truncated: image 1 of 1 needs 2147483585 bytes more"},
       {"offset 0: the directory read as a header",
-       "not an icon or cursor file: image 1 of 1 is 269484033 x 32776 at 296 bpp, which is no "
+       "a broken icon file: image 1 of 1 is 269484033 x 32776 at 296 bpp, which is no "
        "valid bitmap"},
       {"second image past the end, first kept", "truncated: image 2 of 2 needs 99666 bytes more"},
       {"width 0",
-       "not an icon or cursor file: the pixels of image 1 of 1 start at offset 1086, outside the "
+       "a broken icon file: the pixels of image 1 of 1 start at offset 1086, outside the "
        "file"},
       {"width -16",
-       "not an icon or cursor file: the pixels of image 1 of 1 start at offset 1086, outside the "
+       "a broken icon file: the pixels of image 1 of 1 start at offset 1086, outside the "
        "file"},
       {"header height 0",
-       "not an icon or cursor file: the pixels of image 1 of 1 start at offset 1086, outside the "
+       "a broken icon file: the pixels of image 1 of 1 start at offset 1086, outside the "
        "file"},
       {"header height 1: no rows",
-       "not an icon or cursor file: the pixels of image 1 of 1 start at offset 1086, outside the "
+       "a broken icon file: the pixels of image 1 of 1 start at offset 1086, outside the "
        "file"},
       {"header height -1",
-       "not an icon or cursor file: the pixels of image 1 of 1 start at offset 1086, outside the "
+       "a broken icon file: the pixels of image 1 of 1 start at offset 1086, outside the "
        "file"},
       {"header height -32",
-       "not an icon or cursor file: the pixels of image 1 of 1 start at offset 1086, outside the "
+       "a broken icon file: the pixels of image 1 of 1 start at offset 1086, outside the "
        "file"},
       {"width 2^31 - 1",
        "over a limit: image 1 of 1 is 2147483647 x 16 at 8 bpp, beyond the 32767 pixels a side and "
@@ -1217,21 +1216,18 @@ TEST_F(IconReaderTest, HostileFilesEndCleanlyWithinTheLimits) {
       {"8193 x 8192 x 32: just over the bitmap size",
        "over a limit: image 1 of 1 is 8193 x 8192 at 32 bpp, beyond the 32767 pixels a side and "
        "256 MiB a bitmap that surfaces may take"},
-      {"depth 0",
-       "not an icon or cursor file: image 1 of 1 is 16 x 16 at 0 bpp, which is no valid bitmap"},
-      {"depth 2",
-       "not an icon or cursor file: image 1 of 1 is 16 x 16 at 2 bpp, which is no valid bitmap"},
-      {"depth 3",
-       "not an icon or cursor file: image 1 of 1 is 16 x 16 at 3 bpp, which is no valid bitmap"},
+      {"depth 0", "a broken icon file: image 1 of 1 is 16 x 16 at 0 bpp, which is no valid bitmap"},
+      {"depth 2", "a broken icon file: image 1 of 1 is 16 x 16 at 2 bpp, which is no valid bitmap"},
+      {"depth 3", "a broken icon file: image 1 of 1 is 16 x 16 at 3 bpp, which is no valid bitmap"},
       {"depth 33",
-       "not an icon or cursor file: image 1 of 1 is 16 x 16 at 33 bpp, which is no valid bitmap"},
+       "a broken icon file: image 1 of 1 is 16 x 16 at 33 bpp, which is no valid bitmap"},
       {"depth 65535 reads as -1",
-       "not an icon or cursor file: image 1 of 1 is 16 x 16 at -1 bpp, which is no valid bitmap"},
+       "a broken icon file: image 1 of 1 is 16 x 16 at -1 bpp, which is no valid bitmap"},
       {"depth -32768",
-       "not an icon or cursor file: image 1 of 1 is 16 x 16 at -32768 bpp, which is no valid "
+       "a broken icon file: image 1 of 1 is 16 x 16 at -32768 bpp, which is no valid "
        "bitmap"},
       {"second image of depth 33, first kept",
-       "not an icon or cursor file: image 2 of 2 is 16 x 16 at 33 bpp, which is no valid bitmap"},
+       "a broken icon file: image 2 of 2 is 16 x 16 at 33 bpp, which is no valid bitmap"},
       {"PNG claiming 100000 x 100000",
        "over a limit: image 1 of 1 is 100000 x 100000 at 32 bpp, beyond the 32767 pixels a side "
        "and 256 MiB a bitmap that surfaces may take"},
@@ -1239,15 +1235,15 @@ TEST_F(IconReaderTest, HostileFilesEndCleanlyWithinTheLimits) {
        "over a limit: image 1 of 1 is 30000 x 30000 at 32 bpp, beyond the 32767 pixels a side and "
        "256 MiB a bitmap that surfaces may take"},
       {"PNG claiming 8192 x 8192 with 16 x 16 data",
-       "not an icon or cursor file: image 1 of 1 holds PNG data that does not decode"},
+       "a broken icon file: image 1 of 1 holds PNG data that does not decode"},
       {"PNG claiming 2^32 - 1 x 1",
-       "not an icon or cursor file: image 1 of 1 is 0 x 0 at 32 bpp, which is no valid bitmap"},
+       "a broken icon file: image 1 of 1 is 0 x 0 at 32 bpp, which is no valid bitmap"},
       {"PNG claiming 0 x 0",
-       "not an icon or cursor file: image 1 of 1 is 0 x 0 at 32 bpp, which is no valid bitmap"},
+       "a broken icon file: image 1 of 1 is 0 x 0 at 32 bpp, which is no valid bitmap"},
       {"truncated directory", "truncated: the directory of 2 images needs 8 bytes more"},
       {"cut in the bitmap header", "truncated: image 1 of 1 needs 286 bytes more"},
       {"eight 8192 x 8192 x 32 images whose pixels lie past the end",
-       "not an icon or cursor file: the pixels of image 1 of 8 start at offset 174, outside the "
+       "a broken icon file: the pixels of image 1 of 8 start at offset 174, outside the "
        "file"},
       {"a PNG with more data than its rows need",
        "over a limit: image 1 of 1 holds more PNG data than its 16 x 16 pixels need, with 1 MiB to "

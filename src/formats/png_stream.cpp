@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-#include "document/png_decoder_p.h"
+#include "formats/png_stream.h"
 
 #include <png.h>
 
@@ -180,15 +180,30 @@ WalkEnd WalkPng(ByteSource& source, std::int64_t offset, std::int64_t& load_budg
 
 }  // namespace
 
-std::optional<PngSize> PeekPng(std::span<const std::uint8_t> bytes) {
+std::optional<PngHeader> PeekPng(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < sizeof kSignature || !std::equal(kSignature, kSignature + 8, bytes.begin())) {
     return std::nullopt;
   }
-  if (bytes.size() < 24 || BigEndian32(&bytes[8]) != 13 ||
+  if (bytes.size() < 8 + 8 + 13 || BigEndian32(&bytes[8]) != 13 ||
       !std::equal(bytes.begin() + 12, bytes.begin() + 16, "IHDR")) {
-    return PngSize{0, 0};
+    return PngHeader{};
   }
-  return PngSize{BigEndian32(&bytes[16]), BigEndian32(&bytes[20])};
+  return PngHeader{BigEndian32(&bytes[16]), BigEndian32(&bytes[20]), bytes[25], bytes[24],
+                   bytes[28] != 0};
+}
+
+std::int32_t PngPaletteEntries(ByteSource& source, std::int64_t offset) {
+  std::int64_t at = offset + sizeof kSignature;
+  for (int chunk = 0; chunk < kMaxChunksBeforePalette; ++chunk) {
+    std::array<std::uint8_t, 8> head{};
+    if (at + 8 > source.size() || !source.ReadAt(at, head)) return 0;
+    const std::uint32_t length = BigEndian32(head.data());
+    const std::uint32_t type = BigEndian32(&head[4]);
+    if (type == ChunkType("PLTE")) return static_cast<std::int32_t>(length / 3);
+    if (type == ChunkType("IDAT") || type == ChunkType("IEND")) return 0;
+    at += 12 + std::int64_t{length};
+  }
+  return 0;
 }
 
 PngResult DecodePng(ByteSource& source, std::int64_t offset, std::int32_t width,

@@ -8,19 +8,28 @@
 #include <span>
 #include <vector>
 
-#include "document/byte_source_p.h"
+#include "formats/byte_source.h"
 
 namespace morvane {
 
-struct PngSize {
-  std::int64_t width;
-  std::int64_t height;
+struct PngHeader {
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  std::int32_t color_type = -1;  // -1 when there is no readable IHDR
+  std::int32_t bit_depth = 0;
+  bool interlaced = false;
 };
 
-// The width and height of the IHDR chunk when bytes start with the PNG signature followed by
-// it; nothing when they do not start with the signature. A signature without a readable IHDR
-// gives a size of 0 x 0.
-[[nodiscard]] std::optional<PngSize> PeekPng(std::span<const std::uint8_t> bytes);
+// The IHDR chunk's fields when bytes start with the PNG signature followed by it; nothing when
+// they do not start with the signature. A signature without a readable IHDR gives a size of
+// 0 x 0 and colour type -1.
+[[nodiscard]] std::optional<PngHeader> PeekPng(std::span<const std::uint8_t> bytes);
+
+// The entries of the PLTE chunk of the stream at offset, found among the few chunks before the
+// image data: 0 when there is none there, when the chain of chunks goes wrong, or when it runs
+// past kMaxChunksBeforePalette chunks or the end of the source.
+inline constexpr int kMaxChunksBeforePalette = 64;
+[[nodiscard]] std::int32_t PngPaletteEntries(ByteSource& source, std::int64_t offset);
 
 // Bytes of PNG data one image may take beyond its rows as stored (filter bytes included), for
 // the framing of its chunks and for ancillary chunks, which are passed over.

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-#include "document/file_kind.h"
+#include "formats/file_kind.h"
 
 #include <algorithm>
 #include <string_view>
@@ -71,8 +71,11 @@ std::optional<std::string> DescribeFileKind(std::span<const std::uint8_t> head,
     return std::nullopt;
   }
   // The type says icon or cursor (the reader does not insist on the reserved bytes).
-  if (head.size() >= 6 && (head[2] == 1 || head[2] == 2) && head[3] == 0) {
-    return Truncation(head, file_size);
+  if (head.size() >= 4 && (head[2] == 1 || head[2] == 2) && head[3] == 0) {
+    if (file_size < 6) {
+      return "truncated: the directory's header needs " + Plural(6 - file_size, "byte") + " more";
+    }
+    if (head.size() >= 6) return Truncation(head, file_size);
   }
   if (LooksLikeText(head.first(std::min<std::size_t>(head.size(), 4096)))) {
     return std::string("text") + kNot;

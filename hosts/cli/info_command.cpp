@@ -2,12 +2,9 @@
 // SPDX-License-Identifier: MIT
 // morvane info: what icon and cursor files and animated cursors hold, in display order.
 #include <algorithm>
-#include <array>
 #include <iomanip>
 #include <iostream>
-#include <map>
 #include <memory>
-#include <optional>
 #include <sstream>
 
 #include <morvane/document/functions.h>
@@ -25,15 +22,7 @@ const char* TypeName(std::int32_t type) {
   return type == 1 ? "icon" : type == 2 ? "cursor" : "unknown";
 }
 
-// How an image is stored: a bitmap, or a PNG stream with the colour type and depth of its own
-// header (which may differ from the directory's 32 bpp).
-struct Storage {
-  bool png = false;
-  const char* color_type = "";
-  int bit_depth = 0;
-};
-
-const char* PngColorTypeName(std::uint8_t type) {
+const char* PngColorTypeName(std::int32_t type) {
   switch (type) {
     case 0:
       return "gray";
@@ -50,16 +39,10 @@ const char* PngColorTypeName(std::uint8_t type) {
   }
 }
 
-Storage StorageOf(const InputFile& file, const IconDocument& document, std::int32_t index) {
-  const std::optional<InputFile::ImageData> data = file.DataOf(document, index);
-  if (!data) return {};
-  const std::int64_t offset = data->offset;
-  // The signature, the IHDR chunk's length and type, width, height, depth and colour type.
-  const std::vector<std::uint8_t> head = file.ReadAt(offset, 26);
-  constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (head.size() < 8 || !std::equal(kSignature.begin(), kSignature.end(), head.begin())) return {};
-  if (head.size() < 26) return {true, "unknown", 0};
-  return {true, PngColorTypeName(head[25]), head[24]};
+// "png" or "bitmap"; a PNG stream's colour type and depth are of its own header, which may
+// differ from the directory's 32 bpp.
+const char* StorageName(const ImageStorage& storage) {
+  return storage.png ? "png" : "bitmap";
 }
 
 std::string JsonObject(const InputFile& file, IconDocument& document) {
@@ -74,14 +57,13 @@ std::string JsonObject(const InputFile& file, IconDocument& document) {
   const cImages& images = *document.Images();
   for (std::int32_t i = 1; i <= images.Count(); ++i) {
     const cImage& image = *images.ItemAt(i);
-    const Storage storage = StorageOf(file, document, i - 1);
+    const ImageStorage& storage = image.Storage();
     out << (i > 1 ? ", " : "") << "{\"ID\": " << JsonString(image.ID())
         << ", \"Width\": " << image.Width() << ", \"Height\": " << image.Height()
-        << ", \"BPP\": " << image.BPP() << ", \"Storage\": \"" << (storage.png ? "png" : "bitmap")
-        << '"';
+        << ", \"BPP\": " << image.BPP() << ", \"Storage\": \"" << StorageName(storage) << '"';
     if (storage.png) {
-      out << ", \"PngColorType\": \"" << storage.color_type
-          << "\", \"PngBitDepth\": " << storage.bit_depth;
+      out << ", \"PngColorType\": \"" << PngColorTypeName(storage.png_color_type)
+          << "\", \"PngBitDepth\": " << storage.png_bit_depth;
     }
     out << ", \"HotSpotX\": " << image.HotSpotX() << ", \"HotSpotY\": " << image.HotSpotY()
         << ", \"Size\": " << image.Size() << ", \"Text\": " << JsonString(image.Text()) << "}";
@@ -143,15 +125,14 @@ void PrintTable(const InputFile& file, IconDocument& document) {
   std::cout << "  #  ID          width  height  bpp  storage          "
             << (cursor ? "hot spot  " : "") << "     size  caption\n";
   const cImages& images = *document.Images();
-  std::map<std::string, std::int32_t> file_order;
-  for (std::int32_t i = 1; i <= images.Count(); ++i) file_order[images.ItemAt(i)->ID()] = i - 1;
   for (std::size_t i = 0; i < document.IDs().size(); ++i) {
     const std::shared_ptr<cImage> image = images.ItemByKey(document.IDs()[i]);
     if (image == nullptr) continue;
-    const Storage storage = StorageOf(file, document, file_order[image->ID()]);
-    const std::string stored = storage.png ? "PNG " + std::string(storage.color_type) + " " +
-                                                 std::to_string(storage.bit_depth)
-                                           : "bitmap";
+    const ImageStorage& storage = image->Storage();
+    const std::string stored =
+        storage.png ? "PNG " + std::string(PngColorTypeName(storage.png_color_type)) + " " +
+                          std::to_string(storage.png_bit_depth)
+                    : "bitmap";
     std::cout << std::setw(3) << i + 1 << "  " << std::left << std::setw(10) << image->ID()
               << std::right << std::setw(7) << image->Width() << std::setw(8) << image->Height()
               << std::setw(5) << image->BPP() << "  " << std::left << std::setw(17) << stored;

@@ -97,7 +97,7 @@ bool IconLoad::ReadAnimation() {
     SliceSource bytes(file_, range.offset, range.size);
     std::array<std::uint8_t, kDirectoryHeaderBytes> head{};
     if (!bytes.ReadAt(0, head)) return Fail(Refuse(Refusal::CannotRead));
-    if (std::equal(head.begin(), head.begin() + 4, "RIFF")) {
+    if (StartsAsRiff(head)) {
       return Fail(Refuse(Refusal::AnimationNestedRiff, -1, {frame_name}));
     }
     if (!StartsAsDirectory(head) && (layout.flags & kFramesAreIconFiles) == 0) {

@@ -129,6 +129,10 @@ bool ChunkWalk::Next(Chunk& chunk, AnimationFault& fault) {
   return true;
 }
 
+bool StartsAsRiff(std::span<const std::uint8_t> head) {
+  return head.size() >= 4 && IsId(head.data(), "RIFF");
+}
+
 bool IsAnimatedCursor(ByteSource& file) {
   std::array<std::uint8_t, 12> head{};
   return file.ReadAt(0, head) && IsId(&head[0], "RIFF") && IsId(&head[8], "ACON");

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,9 @@ struct AnimatedCursorLayout {
   std::string artist;
   std::int64_t chunks = 0;  // chunks read so far
 };
+
+// True when the bytes (4 or more) start as a RIFF file, of any form.
+[[nodiscard]] bool StartsAsRiff(std::span<const std::uint8_t> head);
 
 // True when the source starts as a RIFF file of form ACON.
 [[nodiscard]] bool IsAnimatedCursor(ByteSource& file);

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "formats/file_kind.h"
 
+#include "formats/file_signature.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -55,6 +57,19 @@ std::optional<std::string> Truncation(std::span<const std::uint8_t> head, std::u
 }
 
 }  // namespace
+
+FileSignature SignatureOf(std::span<const std::uint8_t> head) {
+  if (head.size() >= 12 && StartsWith(head, "RIFF") && StartsWith(head.subspan(8), "ACON")) {
+    return FileSignature::AnimatedCursor;
+  }
+  if (head.size() < 6 || head[0] != 0 || head[1] != 0 || head[3] != 0 ||
+      (head[4] == 0 && head[5] == 0)) {
+    return FileSignature::None;
+  }
+  return head[2] == 1   ? FileSignature::Icon
+         : head[2] == 2 ? FileSignature::Cursor
+                        : FileSignature::None;
+}
 
 std::optional<std::string> DescribeFileKind(std::span<const std::uint8_t> head,
                                             std::uint64_t file_size) {

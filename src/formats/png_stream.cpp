@@ -136,8 +136,7 @@ template <typename FeedFn>
 WalkEnd WalkPng(ByteSource& source, std::int64_t offset, std::int64_t& load_budget, FeedFn&& feed) {
   std::array<std::uint8_t, 8 + 25> head{};
   if (!source.ReadAt(offset, head) || BigEndian32(&head[8]) != 13) return WalkEnd::Ended;
-  const std::int64_t rows = StoredRowBytes(&head[16]);
-  const std::int64_t allowance = rows + rows / 16 + kPngAllowanceBytes;
+  const std::int64_t allowance = PngAllowance(std::span<const std::uint8_t, 13>(head.data() + 16, 13));
   if (!feed(std::span<const std::uint8_t>(head))) return WalkEnd::Stopped;
 
   std::int64_t position = offset + static_cast<std::int64_t>(head.size());
@@ -179,6 +178,11 @@ WalkEnd WalkPng(ByteSource& source, std::int64_t offset, std::int64_t& load_budg
 }
 
 }  // namespace
+
+std::int64_t PngAllowance(std::span<const std::uint8_t, 13> ihdr) {
+  const std::int64_t rows = StoredRowBytes(ihdr.data());
+  return rows + rows / 16 + kPngAllowanceBytes;
+}
 
 std::optional<PngHeader> PeekPng(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < sizeof kSignature || !std::equal(kSignature, kSignature + 8, bytes.begin())) {

@@ -34,6 +34,11 @@ inline constexpr int kMaxChunksBeforePalette = 64;
 // Bytes of PNG data one image may take beyond its rows as stored (filter bytes included), for
 // the framing of its chunks and for ancillary chunks, which are passed over.
 constexpr std::int64_t kPngAllowanceBytes = 1 << 20;
+// Bytes of the PNG stream the reader goes through for the image whose IHDR chunk's 13 data bytes
+// are at ihdr: its rows as stored (filter bytes included), a sixteenth more, and
+// kPngAllowanceBytes.
+[[nodiscard]] std::int64_t PngAllowance(std::span<const std::uint8_t, 13> ihdr);
+
 // Bytes of PNG data the decoder may go through in one load: twice the surface budget, for
 // PNG images that fill it, stored uncompressed, with their chunks.
 constexpr std::int64_t kLoadPngBudget = std::int64_t{1} << 30;

@@ -263,6 +263,27 @@ TEST_F(AnimatedCursorTest, BendsOfFilesInTheWildAreRead) {
   }
 }
 
+TEST_F(AnimatedCursorTest, AFramesImagesAreStoredWhereTheFrameHoldsThem) {
+  test_support::PngPicture picture;
+  picture.width = picture.height = 4;
+  picture.samples.assign(4 * 4 * 4, 120);
+  IconFileBuilder second;
+  second.Cursor().Image(8, 8, 4).PngImage(test_support::EncodePng(picture));
+  const Bytes file = AniFileBuilder().Frame(CursorFrame(0)).Frame(second.Build()).Build();
+  ASSERT_TRUE(Load(file)) << document_.LastFailure().detail;
+  const IconAnimation::Frame& frame = document_.Animation()->frames[1];
+  const std::int32_t first = document_.Images()->Count() - 2;
+  for (std::int32_t i = 0; i < 2; ++i) {
+    const ImageStorage& stored = document_.Images()->ItemAt(first + i + 1)->Storage();
+    // Offsets count from the start of the animated cursor, not of the frame.
+    EXPECT_EQ(stored.offset, frame.offset + second.DataOffsetOf(static_cast<std::size_t>(i)));
+    EXPECT_EQ(stored.end, frame.offset + frame.size);
+    EXPECT_EQ(stored.frame, 1);
+    EXPECT_EQ(stored.png, i == 1);
+  }
+  EXPECT_EQ(document_.Images()->ItemAt(1)->Storage().frame, 0);
+}
+
 TEST_F(AnimatedCursorTest, PngFramesLeftForFirstUseDecodeTheirOwnData) {
   // Each frame's PNG lies at the same offset of its frame.
   std::vector<Bytes> frames;

@@ -670,6 +670,49 @@ TEST_F(IconReaderTest, PngImagesBecomeBottomUpBgraSurfaces) {
   }
 }
 
+TEST_F(IconReaderTest, EachImageCarriesHowTheFileStoresIt) {
+  PngPicture interlaced = RandomPicture(5, 3, PngColorType::Gray, 16, 61);
+  interlaced.interlaced = true;
+  IconFileBuilder builder;
+  builder.Image(16, 16, 4)
+      .PngImage(test_support::EncodePng(RandomPicture(16, 16, PngColorType::Rgba, 8, 62)))
+      .PngImage(test_support::EncodePng(RandomPicture(3, 1, PngColorType::Palette, 2, 63)))
+      .Image(8, 8, 32)
+      .Image(4, 4, 8)
+      .PngImage(test_support::EncodePng(interlaced))
+      .SharedEntry(2);
+  const Bytes file = builder.Build();
+  const struct {
+    bool png;
+    std::int32_t color_type, bit_depth;
+    bool interlaced;
+    std::int32_t palette_entries;
+  } kStored[] = {
+      {false, -1, 0, false, 16}, {true, 6, 8, false, 0},     {true, 3, 2, false, 4},
+      {false, -1, 0, false, 0},  {false, -1, 0, false, 256}, {true, 0, 16, true, 0},
+      {true, 3, 2, false, 4},
+  };
+  for (const auto& [source, decoding] : SourcesAndDecodings()) {
+    SCOPED_TRACE(testing::Message() << Name(source) << ", " << Name(decoding));
+    ASSERT_TRUE(Load(file, source, decoding)) << document_.LastFailure().detail;
+    ASSERT_EQ(document_.Images()->Count(), static_cast<std::int32_t>(std::size(kStored)));
+    for (std::size_t i = 0; i < std::size(kStored); ++i) {
+      SCOPED_TRACE(testing::Message() << "image " << i + 1);
+      const cImage& image = *Record(static_cast<std::int32_t>(i) + 1);
+      const ImageStorage& stored = image.Storage();
+      EXPECT_EQ(stored.offset, builder.DataOffsetOf(i));
+      EXPECT_EQ(stored.size, image.Size());
+      EXPECT_EQ(stored.end, static_cast<std::int64_t>(file.size()));
+      EXPECT_EQ(stored.png, kStored[i].png);
+      EXPECT_EQ(stored.png_color_type, kStored[i].color_type);
+      EXPECT_EQ(stored.png_bit_depth, kStored[i].bit_depth);
+      EXPECT_EQ(stored.png_interlaced, kStored[i].interlaced);
+      EXPECT_EQ(stored.palette_entries, kStored[i].palette_entries);
+      EXPECT_EQ(stored.frame, -1);
+    }
+  }
+}
+
 TEST_F(IconReaderTest, A256PixelPngIsCaptionedAsArgb) {
   PngPicture picture = RandomPicture(256, 256, PngColorType::Rgba, 8, 99);
   ASSERT_TRUE(Load(IconFileBuilder()

@@ -3,6 +3,7 @@
 // Decoding of PNG-compressed images inside icon and cursor files.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -58,6 +59,13 @@ enum class PngResult {
 [[nodiscard]] PngResult DecodePng(ByteSource& source, std::int64_t offset, std::int32_t width,
                                   std::int32_t height, std::uint8_t* bits, std::int32_t stride,
                                   std::int64_t& load_budget);
+
+// The same, taking the bytes from a budget that decodings on several threads share: each takes
+// what it goes through as it goes, so that whether the budget runs out depends only on how much
+// all of them go through, never on their timing.
+[[nodiscard]] PngResult DecodePng(ByteSource& source, std::int64_t offset, std::int32_t width,
+                                  std::int32_t height, std::uint8_t* bits, std::int32_t stride,
+                                  std::atomic<std::int64_t>& shared_budget);
 
 // Copies into kept the bytes of the PNG stream at offset that DecodePng would hand its decoder,
 // in order, without decoding them: the signature and IHDR, then the chunks that make the pixels,

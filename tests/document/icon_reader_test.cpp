@@ -26,6 +26,7 @@
 
 #include "document/functions.h"
 #include "document/rgba_picture.h"
+#include "formats/byte_source.h"
 #include "formats/png_stream.h"
 #include "headless/recording_message_boxes.h"
 #include "platform/limits.h"
@@ -1088,6 +1089,52 @@ const Bytes& MegabytePng() {
       test_support::EncodePng(RandomPicture(16, 16, PngColorType::Rgba, 8, 54)), "teXt",
       (1 << 20) - 4096);
   return png;
+}
+
+TEST_F(IconReaderTest, FirstUseDecodingsOnManyThreadsNearTheBudgetAllDecode) {
+  // A 16 x 16 PNG whose image data goes on for 1 GiB past its rows: the load keeps its
+  // allowance of it, and each decoding goes through one piece before its rows are complete.
+  constexpr int kImages = 16;
+  IconFileBuilder builder;
+  builder.PngImage(BombPng());
+  for (int i = 1; i < kImages; ++i) builder.SharedEntry(0);
+  const Bytes bomb_file = builder.Build();
+  // What the load takes from the budget for the stream, and each decoding of what it keeps.
+  MemorySource source(bomb_file);
+  std::vector<std::uint8_t> kept;
+  std::int64_t budget = kLoadPngBudget;
+  ASSERT_TRUE(KeepPng(source, builder.DataOffsetOf(0), kept, budget));
+  const std::int64_t load_takes = kLoadPngBudget - budget;
+  MemorySource kept_source(kept);
+  std::vector<std::uint8_t> bits(16 * 16 * 4);
+  budget = kLoadPngBudget;
+  ASSERT_EQ(DecodePng(kept_source, 0, 16, 16, bits.data(), 64, budget), PngResult::Decoded);
+  const std::int64_t decoding_takes = kLoadPngBudget - budget;
+  ASSERT_LT(decoding_takes * kImages, static_cast<std::int64_t>(kept.size()));
+  // Streams whose passed chunks leave the decodings just what all of them go through.
+  std::int64_t to_take = kLoadPngBudget - load_takes - decoding_takes * kImages;
+  while (to_take > 12) {
+    const std::int64_t claimed = std::min<std::int64_t>(1'000'000, to_take - 12);
+    builder.PngImage(PngClaimingAChunkOf(static_cast<std::uint32_t>(claimed)));
+    to_take -= claimed + 12;
+  }
+  const Bytes file = builder.Build();
+  for (int run = 0; run < 5; ++run) {
+    SCOPED_TRACE(testing::Message() << "run " << run + 1);
+    ASSERT_TRUE(Load(file, Source::Memory, PngDecoding::OnFirstUse))
+        << document_.LastFailure().detail;
+    std::vector<std::future<bool>> decoded;
+    std::promise<void> start;
+    const std::shared_future<void> started = start.get_future().share();
+    for (std::int32_t i = 1; i <= kImages; ++i) {
+      decoded.push_back(std::async(std::launch::async, [image = Record(i), started] {
+        started.wait();
+        return image->DecodePixels();
+      }));
+    }
+    start.set_value();
+    for (std::future<bool>& each : decoded) EXPECT_TRUE(each.get());
+  }
 }
 
 TEST_F(IconReaderTest, HostileFilesEndCleanlyWithinTheLimits) {

@@ -149,7 +149,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const morvane::ImageStorage& storage = kept_images->ItemAt(i)->Storage();
     Check(storage.offset >= 0 && storage.offset < storage.end &&
           storage.end <= static_cast<std::int64_t>(size));
-    Check((deferred.Animation() != nullptr) == (storage.frame >= 0));
+    // A frame's image has its frame; so has one of an animated cursor that failed later.
+    if (deferred.Animation() != nullptr) {
+      Check(storage.frame >= 0 &&
+            static_cast<std::size_t>(storage.frame) < deferred.Animation()->frames.size());
+    } else if (size < 4 || std::memcmp(data, "RIFF", 4) != 0) {
+      Check(storage.frame == -1);
+    }
     const auto copy = streams.Copy(storage);
     if (copy == nullptr) continue;
     Check(storage.png && copy->size() >= 8 + 25 + 12 &&

@@ -54,21 +54,15 @@ bool IconLoad::Run() {
 bool IconLoad::Fail(LoadFailure failure) {
   if (ReaderRejected(failure)) {
     // What the file is instead, from its first bytes: those of its directory at most.
-    std::vector<std::uint8_t> head(
-        static_cast<std::size_t>(std::min<std::int64_t>(file_.size(), kFileKindHeadBytes)));
-    if (file_.ReadAt(0, head)) {
-      failure.file_kind =
-          DescribeFileKind(head, static_cast<std::uint64_t>(file_.size())).value_or("");
-    }
+    failure.file_kind = DescribeFileKind(file_).value_or("");
   }
   document_.m_LastFailure = std::move(failure);
   return false;
 }
 
 bool IconLoad::ReadIconFile() {
-  std::array<std::uint8_t, kDirectoryHeaderBytes> bytes{};
-  if (!file_.ReadAt(0, bytes)) return Fail(Refuse(Refusal::CannotRead));
-  const DirectoryHeader header = ParseDirectoryHeader(bytes);
+  DirectoryHeader header{};
+  if (!ReadDirectoryHeader(file_, header)) return Fail(Refuse(Refusal::CannotRead));
   document_.m_ResourceType = header.resource_type;
   document_.m_ItemsCount = header.count;
   if (header.count <= 0) {
@@ -95,15 +89,12 @@ bool IconLoad::ReadAnimation() {
     const auto frame = static_cast<std::int32_t>(animation->frames.size()) + 1;
     const std::string frame_name = "frame " + std::to_string(frame);
     SliceSource bytes(file_, range.offset, range.size);
-    std::array<std::uint8_t, kDirectoryHeaderBytes> head{};
-    if (!bytes.ReadAt(0, head)) return Fail(Refuse(Refusal::CannotRead));
-    if (StartsAsRiff(head)) {
-      return Fail(Refuse(Refusal::AnimationNestedRiff, -1, {frame_name}));
-    }
-    if (!StartsAsDirectory(head) && (layout.flags & kFramesAreIconFiles) == 0) {
+    DirectoryHeader header{};
+    if (!ReadDirectoryHeader(bytes, header)) return Fail(Refuse(Refusal::CannotRead));
+    if (header.riff) return Fail(Refuse(Refusal::AnimationNestedRiff, -1, {frame_name}));
+    if (!header.well_formed && (layout.flags & kFramesAreIconFiles) == 0) {
       return Fail(Refuse(Refusal::AnimationRawFrames, -1, {frame_name}));
     }
-    const DirectoryHeader header = ParseDirectoryHeader(head);
     if (header.count <= 0) {
       return Fail(
           Refuse(Refusal::AnimationFrameImages, -1, {frame_name, std::to_string(header.count)}));
@@ -138,8 +129,7 @@ bool IconLoad::ReadAnimation() {
 bool IconLoad::ReadDirectory(const Directory& directory) {
   // One buffer for the directories of all frames; offsets of kept PNG data are the directory's.
   kept_png_.clear();
-  entries_.resize(static_cast<std::size_t>(directory.count * kDirectoryEntryBytes));
-  if (!directory.bytes.ReadAt(kDirectoryHeaderBytes, entries_)) {
+  if (!ReadDirectoryEntries(directory.bytes, directory.count, entries_)) {
     return Fail(Refuse(Refusal::CannotRead));
   }
   for (std::int32_t i = 0; i < directory.count; ++i) {
@@ -193,16 +183,15 @@ bool IconLoad::ReadImage(const Directory& directory, std::int32_t index,
         Refuse(Refusal::ImageOutside, index,
                {file_word, which(), std::to_string(entry.offset), OutsideWord(directory.frame)}));
   }
-  std::array<std::uint8_t, kImageHeaderBytes> bytes{};
-  if (!directory.bytes.ReadAt(entry.offset, bytes)) {
+  ImageHeader header{};
+  if (!ReadImageHeader(directory.bytes, entry.offset, header)) {
     return Fail(Refuse(Refusal::CannotRead, index));
   }
-  const ImageHeader header = ParseImageHeader(bytes);
   const std::shared_ptr<cImage> image = MakeRecord(directory, entry, header);
 
   // Bits that would all be zeros, read from beyond the end, get no memory. A size the surfaces
   // refuse anyway is refused as such.
-  const std::int64_t position = std::int64_t{entry.offset} + std::int64_t{kImageHeaderBytes};
+  const std::int64_t position = std::int64_t{entry.offset} + kImageHeaderBytes;
   const std::int64_t pixels_at = position + header.palette_bytes;
   if (pixels_at >= directory.bytes.size() &&
       WithinSurfaceLimits(header.width, header.height, header.bpp)) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace morvane {
 namespace {
@@ -105,6 +106,13 @@ std::optional<std::string> DescribeFileKind(std::span<const std::uint8_t> head,
   }
   return "not an icon or cursor file: it starts with " + start +
          ", where an icon starts with 00 00 01 00 and a cursor with 00 00 02 00";
+}
+
+std::optional<std::string> DescribeFileKind(ByteSource& file) {
+  std::vector<std::uint8_t> head(
+      static_cast<std::size_t>(std::min<std::int64_t>(file.size(), kFileKindHeadBytes)));
+  if (!file.ReadAt(0, head)) return std::nullopt;
+  return DescribeFileKind(head, static_cast<std::uint64_t>(file.size()));
 }
 
 }  // namespace morvane

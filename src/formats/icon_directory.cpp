@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 
+#include "formats/animated_cursor.h"
 #include "formats/png_stream.h"
 #include "platform/limits.h"
 
@@ -33,12 +34,19 @@ bool ReadPixels(ByteSource& file, std::int64_t& position, const cDIB& surface) {
 
 }  // namespace
 
-DirectoryHeader ParseDirectoryHeader(std::span<const std::uint8_t, 6> bytes) {
-  return {Int16At(&bytes[2]), Int16At(&bytes[4])};
+bool ReadDirectoryHeader(ByteSource& bytes, DirectoryHeader& header) {
+  std::array<std::uint8_t, kDirectoryHeaderBytes> head{};
+  if (!bytes.ReadAt(0, head)) return false;
+  header = {Int16At(&head[2]), Int16At(&head[4]),
+            head[0] == 0 && head[1] == 0 && (head[2] == 1 || head[2] == 2) && head[3] == 0,
+            StartsAsRiff(head)};
+  return true;
 }
 
-bool StartsAsDirectory(std::span<const std::uint8_t, 6> bytes) {
-  return bytes[0] == 0 && bytes[1] == 0 && (bytes[2] == 1 || bytes[2] == 2) && bytes[3] == 0;
+bool ReadDirectoryEntries(ByteSource& bytes, std::int32_t count,
+                          std::vector<std::uint8_t>& entries) {
+  entries.resize(static_cast<std::size_t>(count * kDirectoryEntryBytes));
+  return bytes.ReadAt(kDirectoryHeaderBytes, entries);
 }
 
 DirectoryEntry EntryAt(std::span<const std::uint8_t> entries, std::int32_t index) {
@@ -50,27 +58,31 @@ bool OffsetInRange(std::int32_t offset) {
   return offset >= 0 && offset != INT32_MAX;
 }
 
-ImageHeader ParseImageHeader(std::span<const std::uint8_t, kImageHeaderBytes> header) {
-  if (const std::optional<PngHeader> png = PeekPng(header)) {
+bool ReadImageHeader(ByteSource& bytes, std::int64_t offset, ImageHeader& header) {
+  std::array<std::uint8_t, kImageHeaderBytes> head{};
+  if (!bytes.ReadAt(offset, head)) return false;
+  if (const std::optional<PngHeader> png = PeekPng(head)) {
     const bool representable = png->width <= INT32_MAX && png->height <= INT32_MAX;
-    return {representable ? static_cast<std::int32_t>(png->width) : 0,
-            representable ? static_cast<std::int32_t>(png->height) : 0,
-            32,
-            true,
-            png->color_type,
-            png->bit_depth,
-            png->interlaced,
-            0};
+    header = {representable ? static_cast<std::int32_t>(png->width) : 0,
+              representable ? static_cast<std::int32_t>(png->height) : 0,
+              32,
+              true,
+              png->color_type,
+              png->bit_depth,
+              png->interlaced,
+              0};
+    return true;
   }
-  const std::int32_t bpp = Int16At(&header[14]);
-  return {Int32At(&header[4]),
-          Int32At(&header[8]) / 2,
-          bpp,
-          false,
-          -1,
-          0,
-          false,
-          bpp >= 1 && bpp <= 8 ? std::int64_t{4} << bpp : 0};
+  const std::int32_t bpp = Int16At(&head[14]);
+  header = {Int32At(&head[4]),
+            Int32At(&head[8]) / 2,
+            bpp,
+            false,
+            -1,
+            0,
+            false,
+            bpp >= 1 && bpp <= 8 ? std::int64_t{4} << bpp : 0};
+  return true;
 }
 
 bool WithinSurfaceLimits(std::int64_t width, std::int64_t height, std::int64_t bpp) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "formats/byte_source.h"
 #include "morvane/raster/dib.h"
@@ -17,15 +18,20 @@ namespace morvane {
 inline constexpr std::int64_t kDirectoryHeaderBytes = 6;
 inline constexpr std::int64_t kDirectoryEntryBytes = 16;
 // A bitmap's info header; a PNG's signature and IHDR chunk fit in as many bytes.
-inline constexpr std::size_t kImageHeaderBytes = 40;
+inline constexpr std::int64_t kImageHeaderBytes = 40;
 
 struct DirectoryHeader {
   std::int32_t resource_type;  // 1 icon, 2 cursor; the reader takes any
   std::int32_t count;          // images listed; the reader refuses a count below 1
+  bool well_formed;            // reserved 0, type 1 or 2, reserved 0
+  bool riff;                   // the bytes start as a RIFF file instead
 };
-DirectoryHeader ParseDirectoryHeader(std::span<const std::uint8_t, 6> bytes);
-// Whether the bytes start as a directory: reserved 0, type 1 or 2, reserved 0.
-bool StartsAsDirectory(std::span<const std::uint8_t, 6> bytes);
+// The header at the start of bytes (a file, or an animated cursor's frame). False on an I/O
+// error.
+[[nodiscard]] bool ReadDirectoryHeader(ByteSource& bytes, DirectoryHeader& header);
+// The count entries after it, for EntryAt. False on an I/O error.
+[[nodiscard]] bool ReadDirectoryEntries(ByteSource& bytes, std::int32_t count,
+                                        std::vector<std::uint8_t>& entries);
 
 struct DirectoryEntry {
   std::int32_t bytes;       // in resource, as the file says (not checked)
@@ -50,7 +56,8 @@ struct ImageHeader {
   // Where the pixels start after the header: the colour table's bytes, at 8 bpp or less.
   std::int64_t palette_bytes;
 };
-ImageHeader ParseImageHeader(std::span<const std::uint8_t, kImageHeaderBytes> header);
+// The header of the image whose data starts at offset of bytes. False on an I/O error.
+[[nodiscard]] bool ReadImageHeader(ByteSource& bytes, std::int64_t offset, ImageHeader& header);
 
 // Whether the surfaces take a bitmap of this size; its depth is checked by them alone.
 bool WithinSurfaceLimits(std::int64_t width, std::int64_t height, std::int64_t bpp);

@@ -137,7 +137,8 @@ template <typename TakeFn, typename FeedFn>
 WalkEnd WalkPng(ByteSource& source, std::int64_t offset, TakeFn&& take, FeedFn&& feed) {
   std::array<std::uint8_t, 8 + 25> head{};
   if (!source.ReadAt(offset, head) || BigEndian32(&head[8]) != 13) return WalkEnd::Ended;
-  const std::int64_t allowance = PngAllowance(std::span<const std::uint8_t, 13>(head.data() + 16, 13));
+  const std::int64_t allowance =
+      PngAllowance(std::span<const std::uint8_t, 13>(head.data() + 16, 13));
   if (!feed(std::span<const std::uint8_t>(head))) return WalkEnd::Stopped;
 
   std::int64_t position = offset + static_cast<std::int64_t>(head.size());
@@ -246,9 +247,9 @@ PngResult Decode(ByteSource& source, std::int64_t offset, std::int32_t width, st
   png_set_progressive_read_fn(png, &state, OnInfo, OnRow, nullptr);
   png_set_user_limits(png, platform::kMaxSurfaceSide, platform::kMaxSurfaceSide);
   png_set_chunk_malloc_max(png, 8 << 20);
-  const WalkEnd end =
-      WalkPng(source, offset, take,
-              [&](std::span<const std::uint8_t> bytes) { return Feed(png, info, bytes); });
+  const WalkEnd end = WalkPng(source, offset, take, [&](std::span<const std::uint8_t> bytes) {
+    return Feed(png, info, bytes);
+  });
   png_destroy_read_struct(&png, &info, nullptr);
   switch (end) {
     case WalkEnd::Stopped:

@@ -73,7 +73,8 @@ std::shared_ptr<const std::vector<std::uint8_t>> StoredPngs::Walk(const ImageSto
       !source.ReadAt(storage.offset, head) || !PeekPng(head) || BigEndian32(&head[8]) != 13) {
     return nullptr;
   }
-  const std::int64_t allowance = PngAllowance(std::span<const std::uint8_t, 13>(head.data() + 16, 13));
+  const std::int64_t allowance =
+      PngAllowance(std::span<const std::uint8_t, 13>(head.data() + 16, 13));
   // The chunks' headers, read through the source's window, up to IEND.
   std::int64_t at = storage.offset + 8;
   for (std::int64_t chunks = 1;; ++chunks) {

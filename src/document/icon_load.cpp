@@ -81,38 +81,10 @@ bool IconLoad::ReadAnimation() {
   auto animation = std::make_shared<IconAnimation>();
   document_.m_IDs = ids_;
   document_.m_ItemsCount = 0;
-  std::int32_t first = 0;
-  // Each frame is read as it is found, while the chunk's bytes are at hand; its images are
-  // counted against the limit before they are allocated.
+  // Each frame is read as it is found, while the chunk's bytes are at hand.
   ByteRange range{};
   for (FrameChunks chunks(file_, layout); chunks.Next(range, fault);) {
-    const auto frame = static_cast<std::int32_t>(animation->frames.size()) + 1;
-    const std::string frame_name = "frame " + std::to_string(frame);
-    SliceSource bytes(file_, range.offset, range.size);
-    DirectoryHeader header{};
-    if (!ReadDirectoryHeader(bytes, header)) return Fail(Refuse(Refusal::CannotRead));
-    if (header.riff) return Fail(Refuse(Refusal::AnimationNestedRiff, -1, {frame_name}));
-    if (!header.well_formed && (layout.flags & kFramesAreIconFiles) == 0) {
-      return Fail(Refuse(Refusal::AnimationRawFrames, -1, {frame_name}));
-    }
-    if (header.count <= 0) {
-      return Fail(
-          Refuse(Refusal::AnimationFrameImages, -1, {frame_name, std::to_string(header.count)}));
-    }
-    if (first + std::int64_t{header.count} > kMaxAnimationImages) {
-      return Fail(Refuse(Refusal::AnimationImageCount, -1, {std::to_string(kMaxAnimationImages)}));
-    }
-    if (animation->frames.empty()) document_.m_ResourceType = header.resource_type;
-    document_.m_ItemsCount = first + header.count;
-    ids_->resize(static_cast<std::size_t>(document_.m_ItemsCount));
-    if (!ReadDirectory({bytes, range.offset, header.resource_type, header.count, first, frame})) {
-      return false;
-    }
-    const auto ids = ids_->begin() + first;
-    animation->frames.push_back({header.resource_type,
-                                 std::vector<std::string>(ids, ids + header.count), range.offset,
-                                 range.size});
-    first += header.count;
+    if (!ReadFrame(range, layout.flags, *animation)) return false;
   }
   if (fault.error != LoadError::None) return Fail(std::move(fault));
   std::vector<AnimationStep> steps;
@@ -123,6 +95,38 @@ bool IconLoad::ReadAnimation() {
   animation->title = std::move(layout.title);
   animation->artist = std::move(layout.artist);
   document_.m_Animation = std::move(animation);
+  return true;
+}
+
+bool IconLoad::ReadFrame(const ByteRange& range, std::uint32_t flags, IconAnimation& animation) {
+  const auto frame = static_cast<std::int32_t>(animation.frames.size()) + 1;
+  const std::string frame_name = "frame " + std::to_string(frame);
+  SliceSource bytes(file_, range.offset, range.size);
+  DirectoryHeader header{};
+  if (!ReadDirectoryHeader(bytes, header)) return Fail(Refuse(Refusal::CannotRead));
+  if (header.riff) return Fail(Refuse(Refusal::AnimationNestedRiff, -1, {frame_name}));
+  if (!header.well_formed && (flags & kFramesAreIconFiles) == 0) {
+    return Fail(Refuse(Refusal::AnimationRawFrames, -1, {frame_name}));
+  }
+  if (header.count <= 0) {
+    return Fail(
+        Refuse(Refusal::AnimationFrameImages, -1, {frame_name, std::to_string(header.count)}));
+  }
+  // The frame's images are counted against the limit before they are allocated.
+  const std::int32_t first = document_.m_ItemsCount;
+  if (first + std::int64_t{header.count} > kMaxAnimationImages) {
+    return Fail(Refuse(Refusal::AnimationImageCount, -1, {std::to_string(kMaxAnimationImages)}));
+  }
+  if (animation.frames.empty()) document_.m_ResourceType = header.resource_type;
+  document_.m_ItemsCount = first + header.count;
+  ids_->resize(static_cast<std::size_t>(document_.m_ItemsCount));
+  if (!ReadDirectory({bytes, range.offset, header.resource_type, header.count, first, frame})) {
+    return false;
+  }
+  const auto ids = ids_->begin() + first;
+  animation.frames.push_back({header.resource_type,
+                              std::vector<std::string>(ids, ids + header.count), range.offset,
+                              range.size});
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/icon_document.h"
+#include "formats/animated_cursor.h"
 #include "formats/byte_source.h"
 #include "formats/icon_directory.h"
 #include "formats/png_stream.h"
@@ -43,6 +44,9 @@ class IconLoad {
 
   [[nodiscard]] bool ReadIconFile();
   [[nodiscard]] bool ReadAnimation();
+  // The frame whose icon or cursor file lies in range: its directory's images, then the frame.
+  [[nodiscard]] bool ReadFrame(const ByteRange& range, std::uint32_t flags,
+                               IconAnimation& animation);
   [[nodiscard]] bool ReadDirectory(const Directory& directory);
   [[nodiscard]] bool ReadImage(const Directory& directory, std::int32_t index,
                                const DirectoryEntry& entry);

@@ -495,6 +495,20 @@ TEST_F(IconReaderTest, PathsThatAreNoRegularFileFailWithTheirReason) {
   }
 }
 
+TEST_F(IconReaderTest, WhyNotLoadedTellsWhatTheLoadReadWithoutOpeningTheFileAgain) {
+  const std::string text = "<html>not an icon</html>\n";
+  ASSERT_FALSE(Load(Bytes(text.begin(), text.end()), Source::File));
+  EXPECT_EQ(document_.LastFailure().file_kind, "text, not an icon or cursor file");
+  // The file the load read is gone, another in its place: the answer is still of what was read.
+  const std::string png = "\x89PNG\r\n\x1A\n";
+  WriteFile("image.ico", Bytes(png.begin(), png.end()));
+  EXPECT_EQ(mFunctions::WhyNotLoaded(LastPath(), document_), "text, not an icon or cursor file");
+  // A failure the bytes do not explain is the reader's own line.
+  ASSERT_FALSE(Load(IconFileBuilder().Image(16, 16, 3).Build(), Source::File));
+  EXPECT_EQ(document_.LastFailure().file_kind, "");
+  EXPECT_EQ(mFunctions::WhyNotLoaded(LastPath(), document_), document_.LastFailure().detail);
+}
+
 TEST_F(IconReaderTest, ASuccessfulLoadForgetsTheLastFailure) {
   EXPECT_FALSE(Load(IconFileBuilder().Image(16, 16, 3).Build()));
   EXPECT_EQ(document_.LastFailure().error, LoadError::BadImage);

@@ -61,7 +61,6 @@ class IconHandler : public QImageIOHandler {
   int PickAmong(int first, int count) const;
   // "ID: 03203232\n\nBPP: 32\n\n...": the keys of the image at index, as Qt parses them.
   QString TextKeys(int index) const;
-  bool StoredAsPng(int index) const;
 
   mutable std::optional<bool> loaded_;
   mutable QByteArray bytes_;

@@ -4,6 +4,7 @@
 // other icon, cursor and animated-cursor files.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include <morvane/formats/animated_cursor_writer.h>
 #include <morvane/document/rgba_picture.h>
@@ -387,21 +389,46 @@ class ImageMaker {
         images.push_back(image);
         continue;
       }
-      const std::string made = Picture(*source, width, height);
-      if (!made.empty()) return made;
-      const RgbaPicture& picture = pictures_.back();
-      image.rgba = {picture.pixels.data(), width, height, std::ptrdiff_t{width} * 4, 32};
       const Store store = options_.store.value_or(Store::Auto);
       const bool png = store == Store::Png || (store == Store::Auto && (width >= 256 || height >= 256));
       image.storage = png ? fmt::IconStorage::Png : fmt::IconStorage::Bitmap;
       image.depth = png ? 32 : options_.depth.value_or(32);
       image.dither = options_.dither;
+      const std::string error = Plan(*source, width, height, png);
+      if (!error.empty()) return error;
       images.push_back(image);
     }
+    RunJobs();
+    // Each image's pixels, or its PNG data made beside the others.
+    for (std::size_t i = 0, job = 0; i < images.size(); ++i) {
+      if (!images[i].stored.empty()) continue;
+      const Job& done = jobs_[first_job_ + job++];
+      if (done.picture.pixels.empty()) return done.name + " cannot be converted";
+      images[i].rgba = {done.picture.pixels.data(), done.width, done.height,
+                        std::ptrdiff_t{done.width} * 4, 32};
+      if (done.png) {
+        if (done.png_data.empty()) return done.name + ": the PNG encoder failed";
+        images[i].stored = done.png_data;
+      }
+    }
+    first_job_ = jobs_.size();
     return {};
   }
 
  private:
+  // One image to make: its picture drawn from a full-size picture of its source, and for a PNG
+  // entry its PNG data. The work of each is independent of the others, so it runs on a thread
+  // of its own, with a record of its own to draw from.
+  struct Job {
+    std::string name;  // FILE: image ID, for errors
+    const RgbaPicture* full;
+    std::int32_t width, height;
+    std::int32_t enlarge;  // a whole factor, each pixel repeated, before any scaling; 1 for none
+    bool png;
+    RgbaPicture picture;
+    std::vector<std::uint8_t> png_data;
+  };
+
   // The smallest source at least as large as size, else the largest.
   static const Source& Choose(const Frame& frame, std::pair<std::int32_t, std::int32_t> size) {
     const auto area = [](const Source& s) { return std::int64_t{s.image->Width()} * s.image->Height(); };
@@ -417,38 +444,70 @@ class ImageMaker {
                              [&](const Source& a, const Source& b) { return area(a) < area(b); });
   }
 
-  // Adds the source's picture at width x height to pictures_; an error line when it cannot.
-  std::string Picture(const Source& source, std::int32_t width, std::int32_t height) {
+  // Queues the source's picture at width x height; an error line when the source cannot be used.
+  std::string Plan(const Source& source, std::int32_t width, std::int32_t height, bool png) {
     const cImage& image = *source.image;
     const std::string name = source.file + ": image " + image.ID();
-    if (!image.DecodePixels()) return name + " holds PNG data that does not decode";
-    if (image.Width() == width && image.Height() == height) {
-      pictures_.push_back(PictureOf(image));
-    } else if (image.Width() >= width && image.Height() >= height) {
-      pictures_.push_back(ScaledPictureOf(image, width, height, options_.filter));
-    } else {
+    auto [full, fresh] = full_.try_emplace(&image);
+    if (fresh) {
+      if (!image.DecodePixels()) return name + " holds PNG data that does not decode";
+      full->second = PictureOf(image);
+      if (full->second.pixels.empty()) return name + " cannot be converted";
+    }
+    std::int32_t k = 1;
+    if (image.Width() < width || image.Height() < height) {
       // Enlarged by a whole factor, each pixel repeated; then scaled down to the size if the
       // factor overshoots it.
-      const std::int32_t k = std::max((width + image.Width() - 1) / image.Width(),
-                                      (height + image.Height() - 1) / image.Height());
-      const RgbaPicture enlarged = Enlarged(PictureOf(image), k);
+      k = std::max((width + image.Width() - 1) / image.Width(),
+                   (height + image.Height() - 1) / image.Height());
+      const bool exact = image.Width() * k == width && image.Height() * k == height;
       std::cerr << "morvane create: " << width << "x" << height << " made from " << image.Width()
                 << "x" << image.Height() << " (" << source.file << ") enlarged " << k
-                << " times by repeating pixels" << (enlarged.width == width && enlarged.height == height ? "" : ", then scaled down")
-                << '\n';
-      if (enlarged.width == width && enlarged.height == height) {
-        pictures_.push_back(enlarged);
-      } else {
-        const std::shared_ptr<cImage> record = ImageOf(enlarged);
-        pictures_.push_back(record ? ScaledPictureOf(*record, width, height, options_.filter) : RgbaPicture{});
-      }
+                << " times by repeating pixels" << (exact ? "" : ", then scaled down") << '\n';
     }
-    if (pictures_.back().pixels.empty()) return name + " cannot be converted";
+    jobs_.push_back({name, &full->second, width, height, k, png, {}, {}});
     return {};
   }
 
+  void Work(Job& job) const {
+    const RgbaPicture& full = *job.full;
+    if (full.width == job.width && full.height == job.height) {
+      job.picture = full;
+    } else {
+      const RgbaPicture enlarged = job.enlarge > 1 ? Enlarged(full, job.enlarge) : RgbaPicture{};
+      const RgbaPicture& from = job.enlarge > 1 ? enlarged : full;
+      if (from.width == job.width && from.height == job.height) {
+        job.picture = from;
+      } else if (const std::shared_ptr<cImage> record = ImageOf(from)) {
+        job.picture = ScaledPictureOf(*record, job.width, job.height, options_.filter);
+      }
+    }
+    if (job.png && !job.picture.pixels.empty()) {
+      job.png_data = fmt::EncodePng(
+          {job.picture.pixels.data(), job.width, job.height, std::ptrdiff_t{job.width} * 4, 32});
+    }
+  }
+
+  // Runs the queued jobs on up to as many threads as there are processors.
+  void RunJobs() {
+    const std::size_t count = jobs_.size() - first_job_;
+    const std::size_t threads = std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+    std::atomic<std::size_t> next = first_job_;
+    const auto work = [&] {
+      for (std::size_t i; (i = next++) < jobs_.size();) Work(jobs_[i]);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers) helper.join();
+  }
+
   const Options& options_;
-  std::deque<RgbaPicture> pictures_;  // stable while the images point at them
+  // The full-size picture of each source used, by its record.
+  std::map<const cImage*, RgbaPicture> full_;
+  // Every image's job, kept while the images point at their pixels.
+  std::deque<Job> jobs_;
+  std::size_t first_job_ = 0;  // the first of the frame being made
 };
 
 std::string EntriesJson(const std::vector<fmt::WrittenEntry>& entries, bool cursor) {

@@ -127,8 +127,8 @@ bool RunPngWriter(platform::ConstPixelView rgba, bool opaque, const png_bytep* r
     return false;
   }
   png_set_write_fn(png, &out, AppendPngData, FlushPngData);
-  // Icons are small and written once: the smallest stream is worth the time.
-  png_set_compression_level(png, 9);
+  // zlib's default level: level 9 takes three times as long for 5% less.
+  png_set_compression_level(png, 6);
   png_set_IHDR(png, info, static_cast<png_uint_32>(rgba.width), static_cast<png_uint_32>(rgba.height),
                8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

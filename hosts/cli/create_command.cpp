@@ -469,7 +469,10 @@ class ImageMaker {
     return {};
   }
 
-  void Work(Job& job) const {
+  // Records to draw from, one a source, made by the thread that draws from them.
+  using Records = std::map<const RgbaPicture*, std::shared_ptr<cImage>>;
+
+  void Work(Job& job, Records& records) const {
     const RgbaPicture& full = *job.full;
     if (full.width == job.width && full.height == job.height) {
       job.picture = full;
@@ -478,8 +481,10 @@ class ImageMaker {
       const RgbaPicture& from = job.enlarge > 1 ? enlarged : full;
       if (from.width == job.width && from.height == job.height) {
         job.picture = from;
-      } else if (const std::shared_ptr<cImage> record = ImageOf(from)) {
-        job.picture = ScaledPictureOf(*record, job.width, job.height, options_.filter);
+      } else {
+        std::shared_ptr<cImage>& record = records[&from];
+        if (job.enlarge > 1 || record == nullptr) record = ImageOf(from);
+        if (record != nullptr) job.picture = ScaledPictureOf(*record, job.width, job.height, options_.filter);
       }
     }
     if (job.png && !job.picture.pixels.empty()) {
@@ -488,13 +493,21 @@ class ImageMaker {
     }
   }
 
-  // Runs the queued jobs on up to as many threads as there are processors.
+  // Runs the queued jobs on up to kMaxThreads threads, PNG entries (the most work) first. Each
+  // thread copies a source once for the jobs it takes: a copy costs what a scaling costs, so
+  // a thread for every job would spend more copying than it saves.
   void RunJobs() {
+    constexpr std::size_t kMaxThreads = 4;
     const std::size_t count = jobs_.size() - first_job_;
-    const std::size_t threads = std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
-    std::atomic<std::size_t> next = first_job_;
+    const std::size_t threads = std::min<std::size_t>(
+        {count, kMaxThreads, std::max(1u, std::thread::hardware_concurrency())});
+    std::vector<Job*> order;
+    for (std::size_t i = first_job_; i < jobs_.size(); ++i) order.push_back(&jobs_[i]);
+    std::stable_partition(order.begin(), order.end(), [](const Job* job) { return job->png; });
+    std::atomic<std::size_t> next = 0;
     const auto work = [&] {
-      for (std::size_t i; (i = next++) < jobs_.size();) Work(jobs_[i]);
+      Records records;
+      for (std::size_t i; (i = next++) < order.size();) Work(*order[i], records);
     };
     std::vector<std::thread> helpers;
     for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(work);

@@ -74,7 +74,8 @@ struct Source {
   std::shared_ptr<const cImage> image;
   std::string file;
   bool cursor = false;                  // from a cursor, which has a hot spot
-  std::vector<std::uint8_t> stored;     // the entry's data as its file stores it; empty for PNG inputs
+  // The entry's data as its file stores it, in the bytes Inputs keeps; empty for PNG inputs.
+  std::span<const std::uint8_t> stored;
 };
 
 struct Frame {
@@ -233,7 +234,8 @@ std::vector<std::uint8_t> AsIconFile(const std::vector<std::uint8_t>& png) {
 // The inputs' images, kept alive with their documents.
 class Inputs {
  public:
-  // Loads one input; false with a line on standard error when it does not load.
+  // Loads one input, with each image's stored data when keep_stored (a PNG input has none);
+  // false with a line on standard error when it does not load.
   bool Load(const std::string& name, bool keep_stored) {
     auto document = std::make_unique<IconDocument>(messages_);
     if (name != "-" && IsPng(name)) {
@@ -243,7 +245,7 @@ class Inputs {
           !document->LoadIconData(AsIconFile(png))) {
         return Fail(name, "the PNG does not decode, or is too large");
       }
-      files_.push_back({name, {}, nullptr, {Frame{{Source{document->Images()->ItemAt(1), name, false, {}}}}}});
+      files_.push_back({name, nullptr, {Frame{{Source{document->Images()->ItemAt(1), name, false, {}}}}}});
       documents_.push_back(std::move(document));
       return true;
     }
@@ -252,21 +254,41 @@ class Inputs {
     if (!file.Load(*document, why)) return Fail(name, why);
     const cImages& images = *document->Images();
     const bool cursor = document->ResourceType() == 2;
+    // The file's bytes, read once, up to the end of the last entry's data: entries are measured
+    // and kept in place, however many share their data.
+    std::vector<std::optional<InputFile::ImageData>> data(static_cast<std::size_t>(images.Count()));
+    if (keep_stored) {
+      // Standard input's bytes are all in memory already; a file's end is its size.
+      std::error_code unknown;
+      const auto size = name == "-" ? std::uintmax_t{fmt::kMaxWrittenFileBytes} : std::filesystem::file_size(name, unknown);
+      std::int64_t end = 0;
+      for (std::int32_t i = 0; i < images.Count(); ++i) {
+        data[i] = file.DataOf(*document, i);
+        if (data[i]) end = std::max(end, std::min<std::int64_t>(data[i]->end, unknown ? 0 : std::int64_t(size)));
+      }
+      if (end > fmt::kMaxWrittenFileBytes) {
+        return Fail(name, "its images cannot be kept as stored: the file is larger than a written one may be");
+      }
+      bytes_.push_back(std::make_unique<std::vector<std::uint8_t>>(file.ReadAt(0, static_cast<std::size_t>(end))));
+    }
     std::vector<Source> sources;
     for (std::int32_t i = 1; i <= images.Count(); ++i) {
       Source source{images.ItemAt(i), name, cursor, {}};
-      if (keep_stored) {
-        const std::optional<InputFile::ImageData> data = file.DataOf(*document, i - 1);
-        if (data) {
-          const auto length = std::min<std::int64_t>(data->end - data->offset, fmt::kMaxWrittenFileBytes);
-          source.stored = file.ReadAt(data->offset, static_cast<std::size_t>(std::max<std::int64_t>(length, 0)));
-          source.stored.resize(static_cast<std::size_t>(fmt::StoredEntrySize(source.stored)));
+      if (const std::optional<InputFile::ImageData>& at = data[static_cast<std::size_t>(i - 1)]) {
+        const std::span<const std::uint8_t> whole = *bytes_.back();
+        if (at->offset >= 0 && at->offset < std::min<std::int64_t>(at->end, std::int64_t(whole.size()))) {
+          const std::span<const std::uint8_t> rest =
+              whole.subspan(static_cast<std::size_t>(at->offset),
+                            static_cast<std::size_t>(std::min<std::int64_t>(at->end, std::int64_t(whole.size())) - at->offset));
+          source.stored = rest.first(static_cast<std::size_t>(fmt::StoredEntrySize(rest)));
         }
-        if (source.stored.empty()) return Fail(name, "image " + source.image->ID() + " cannot be kept as it is stored");
+      }
+      if (keep_stored && source.stored.empty()) {
+        return Fail(name, "image " + source.image->ID() + " cannot be kept as it is stored");
       }
       sources.push_back(std::move(source));
     }
-    Loaded loaded{name, {}, document->Animation(), {}};
+    Loaded loaded{name, document->Animation(), {}};
     if (loaded.animation) {
       // The frames' images, by the frame their IDs name.
       std::map<std::string, std::size_t> by_id;
@@ -283,7 +305,6 @@ class Inputs {
     } else {
       loaded.frames.push_back({std::move(sources)});
     }
-    loaded.cursor = cursor;
     files_.push_back(std::move(loaded));
     documents_.push_back(std::move(document));
     return true;
@@ -291,7 +312,6 @@ class Inputs {
 
   struct Loaded {
     std::string name;
-    std::optional<bool> cursor;
     std::shared_ptr<const IconAnimation> animation;
     std::vector<Frame> frames;
   };
@@ -306,6 +326,7 @@ class Inputs {
   std::shared_ptr<headless::RecordingMessageBoxes> messages_ =
       std::make_shared<headless::RecordingMessageBoxes>();
   std::vector<std::unique_ptr<IconDocument>> documents_;
+  std::vector<std::unique_ptr<std::vector<std::uint8_t>>> bytes_;  // of inputs re-packed
   std::vector<Loaded> files_;
 };
 
@@ -566,7 +587,7 @@ int RunCreate(const std::vector<std::string>& args) {
   const bool keep_stored = !options.exact && options.sizes.empty() && !options.store && !options.depth;
   Inputs inputs;
   for (const std::string& input : options.inputs) {
-    if (!inputs.Load(input, keep_stored && !IsPng(input))) return kExitFailed;
+    if (!inputs.Load(input, keep_stored)) return kExitFailed;
   }
 
   // The frames to write: each input's images, or an animated cursor's frames.

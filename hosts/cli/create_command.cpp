@@ -438,8 +438,8 @@ class ImageMaker {
 
  private:
   // One image to make: its picture drawn from a full-size picture of its source, and for a PNG
-  // entry its PNG data. The work of each is independent of the others, so it runs on a thread
-  // of its own, with a record of its own to draw from.
+  // entry its PNG data. Jobs are independent of one another: threads take them in turn, each
+  // drawing from records of its own.
   struct Job {
     std::string name;  // FILE: image ID, for errors
     const RgbaPicture* full;

@@ -220,14 +220,20 @@ bool IsPng(const std::string& name) {
 }
 
 // A PNG file as an icon of one PNG-stored image, which the library's reader decodes as it
-// decodes any PNG entry, whatever the PNG's size and colour type.
-std::vector<std::uint8_t> AsIconFile(const std::vector<std::uint8_t>& png) {
+// decodes any PNG entry, whatever the PNG's size and colour type. Empty when the file cannot be
+// read or is larger than a written file may be.
+std::vector<std::uint8_t> ReadAsIconFile(const std::string& name) {
+  constexpr std::size_t kHeader = 22;  // the directory and its one entry
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(name, error);
+  if (error || size > static_cast<std::uintmax_t>(fmt::kMaxWrittenFileBytes)) return {};
   std::vector<std::uint8_t> file = {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 32, 0};
-  const auto size = static_cast<std::uint32_t>(png.size());
-  for (const std::uint32_t value : {size, std::uint32_t{22}}) {
+  for (const auto value : {static_cast<std::uint32_t>(size), std::uint32_t{kHeader}}) {
     for (int shift = 0; shift < 32; shift += 8) file.push_back(static_cast<std::uint8_t>(value >> shift));
   }
-  file.insert(file.end(), png.begin(), png.end());
+  file.resize(kHeader + size);
+  std::ifstream in(name, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(file.data() + kHeader), static_cast<std::streamsize>(size))) return {};
   return file;
 }
 
@@ -239,10 +245,8 @@ class Inputs {
   bool Load(const std::string& name, bool keep_stored) {
     auto document = std::make_unique<IconDocument>(messages_);
     if (name != "-" && IsPng(name)) {
-      std::ifstream in(name, std::ios::binary);
-      const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(in)), {});
-      if (png.size() > static_cast<std::size_t>(fmt::kMaxWrittenFileBytes) ||
-          !document->LoadIconData(AsIconFile(png))) {
+      const std::vector<std::uint8_t> file = ReadAsIconFile(name);
+      if (file.empty() || !document->LoadIconData(file)) {
         return Fail(name, "the PNG does not decode, or is too large");
       }
       files_.push_back({name, nullptr, {Frame{{Source{document->Images()->ItemAt(1), name, false, {}}}}}});

@@ -16,8 +16,8 @@
 #include <set>
 #include <thread>
 
-#include <morvane/formats/animated_cursor_writer.h>
 #include <morvane/document/rgba_picture.h>
+#include <morvane/formats/animated_cursor_writer.h>
 #include <morvane/formats/icon_writer.h>
 #include <morvane/host/output_file.h>
 
@@ -73,7 +73,7 @@ struct Options {
 struct Source {
   std::shared_ptr<const cImage> image;
   std::string file;
-  bool cursor = false;                  // from a cursor, which has a hot spot
+  bool cursor = false;  // from a cursor, which has a hot spot
   // The entry's data as its file stores it, in the bytes Inputs keeps; empty for PNG inputs.
   std::span<const std::uint8_t> stored;
 };
@@ -88,7 +88,8 @@ std::optional<std::vector<std::int64_t>> ParseList(const std::string& text, std:
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = text.find(',', start);
-    const std::optional<std::int64_t> value = ParseInteger(text.substr(start, comma - start), low, high);
+    const std::optional<std::int64_t> value =
+        ParseInteger(text.substr(start, comma - start), low, high);
     if (!value) return std::nullopt;
     values.push_back(*value);
     if (comma == std::string::npos) return values;
@@ -96,7 +97,9 @@ std::optional<std::vector<std::int64_t>> ParseList(const std::string& text, std:
   }
 }
 
-int Usage(const std::string& why) { return UsageError("create", why); }
+int Usage(const std::string& why) {
+  return UsageError("create", why);
+}
 
 // Parses the arguments into options; an exit status when they are bad.
 std::optional<int> Parse(const std::vector<std::string>& args, Options& options) {
@@ -119,10 +122,14 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options)
     if (arg == "-o") {
       options.output = value;
     } else if (arg == "--type") {
-      if (value == "icon") options.type = OutputType::Icon;
-      else if (value == "cursor") options.type = OutputType::Cursor;
-      else if (value == "animated") options.type = OutputType::Animated;
-      else return Usage("--type wants icon, cursor or animated");
+      if (value == "icon")
+        options.type = OutputType::Icon;
+      else if (value == "cursor")
+        options.type = OutputType::Cursor;
+      else if (value == "animated")
+        options.type = OutputType::Animated;
+      else
+        return Usage("--type wants icon, cursor or animated");
     } else if (arg == "--sizes") {
       std::size_t start = 0;
       for (;;) {
@@ -132,8 +139,8 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options)
         const auto size = side ? std::optional(std::pair{std::int32_t(*side), std::int32_t(*side)})
                                : ParseSize(item);
         if (!size || size->first > fmt::kMaxPngSide || size->second > fmt::kMaxPngSide) {
-          return Usage("--sizes wants sides (N or WxH) from 1 to " + std::to_string(fmt::kMaxPngSide) +
-                       ", separated by commas");
+          return Usage("--sizes wants sides (N or WxH) from 1 to " +
+                       std::to_string(fmt::kMaxPngSide) + ", separated by commas");
         }
         options.sizes.push_back(*size);
         if (comma == std::string::npos) break;
@@ -147,10 +154,14 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options)
       }
       options.filter = found->second;
     } else if (arg == "--store") {
-      if (value == "png") options.store = Store::Png;
-      else if (value == "bitmap") options.store = Store::Bitmap;
-      else if (value == "auto") options.store = Store::Auto;
-      else return Usage("--store wants png, bitmap or auto");
+      if (value == "png")
+        options.store = Store::Png;
+      else if (value == "bitmap")
+        options.store = Store::Bitmap;
+      else if (value == "auto")
+        options.store = Store::Auto;
+      else
+        return Usage("--store wants png, bitmap or auto");
     } else if (arg == "--depth") {
       const std::optional<std::int64_t> depth = ParseInteger(value, 1, 32);
       if (!depth || (*depth != 32 && *depth != 8 && *depth != 4 && *depth != 1)) {
@@ -160,7 +171,8 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options)
     } else if (arg == "--hotspot") {
       const auto pair = ParseList(value, 0, 32767);
       if (!pair || pair->size() != 2) return Usage("--hotspot wants X,Y, each from 0 to 32767");
-      options.hot_spot = {static_cast<std::int32_t>((*pair)[0]), static_cast<std::int32_t>((*pair)[1])};
+      options.hot_spot = {static_cast<std::int32_t>((*pair)[0]),
+                          static_cast<std::int32_t>((*pair)[1])};
     } else if (arg == "--rate") {
       const std::optional<std::int64_t> rate = ParseInteger(value, 0, UINT32_MAX);
       if (!rate) return Usage("--rate wants jiffies (1/60 s) from 0 to 4294967295");
@@ -168,11 +180,13 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options)
     } else if (arg == "--rates") {
       const auto rates = ParseList(value, 0, UINT32_MAX);
       if (!rates) return Usage("--rates wants jiffies (1/60 s) a step, separated by commas");
-      for (const std::int64_t rate : *rates) options.rates.push_back(static_cast<std::uint32_t>(rate));
+      for (const std::int64_t rate : *rates)
+        options.rates.push_back(static_cast<std::uint32_t>(rate));
     } else if (arg == "--sequence") {
       const auto sequence = ParseList(value, 1, fmt::kMaxWrittenFrames);
       if (!sequence) return Usage("--sequence wants frame numbers from 1, separated by commas");
-      for (const std::int64_t frame : *sequence) options.sequence.push_back(static_cast<std::int32_t>(frame));
+      for (const std::int64_t frame : *sequence)
+        options.sequence.push_back(static_cast<std::int32_t>(frame));
     } else if (arg == "--title") {
       options.title = value;
     } else if (arg == "--artist") {
@@ -191,23 +205,30 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options)
     std::string extension = std::filesystem::path(options.output).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == ".ico") options.type = OutputType::Icon;
-    else if (extension == ".cur") options.type = OutputType::Cursor;
-    else if (extension == ".ani") options.type = OutputType::Animated;
-    else return Usage("say what to make: an output ending .ico, .cur or .ani, or --type");
+    if (extension == ".ico")
+      options.type = OutputType::Icon;
+    else if (extension == ".cur")
+      options.type = OutputType::Cursor;
+    else if (extension == ".ani")
+      options.type = OutputType::Animated;
+    else
+      return Usage("say what to make: an output ending .ico, .cur or .ani, or --type");
   }
   if (options.exact && !options.sizes.empty()) return Usage("--exact and --sizes: one of them");
   if (options.store == Store::Png && options.depth && *options.depth != 32) {
     return Usage("--depth is for bitmap entries; PNG entries are 32 bpp");
   }
-  if (!options.keep.empty() && !options.drop.empty()) return Usage("--keep and --drop: one of them");
+  if (!options.keep.empty() && !options.drop.empty())
+    return Usage("--keep and --drop: one of them");
   if (options.rate && !options.rates.empty()) return Usage("--rate and --rates: one of them");
   const bool animated = options.type == OutputType::Animated;
   if (!animated && (options.frames || options.rate || !options.rates.empty() ||
                     !options.sequence.empty() || options.title || options.artist)) {
-    return Usage("--frames, --rate, --rates, --sequence, --title and --artist are for animated cursors");
+    return Usage(
+        "--frames, --rate, --rates, --sequence, --title and --artist are for animated cursors");
   }
-  if (options.hot_spot && options.type == OutputType::Icon) return Usage("--hotspot is for cursors");
+  if (options.hot_spot && options.type == OutputType::Icon)
+    return Usage("--hotspot is for cursors");
   return std::nullopt;
 }
 
@@ -215,8 +236,9 @@ bool IsPng(const std::string& name) {
   constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::ifstream in(name, std::ios::binary);
   std::array<char, 8> head{};
-  return in.read(head.data(), 8) && std::equal(head.begin(), head.end(), std::begin(kSignature),
-                                               [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+  return in.read(head.data(), 8) &&
+         std::equal(head.begin(), head.end(), std::begin(kSignature),
+                    [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
 }
 
 // A PNG file as an icon of one PNG-stored image, which the library's reader decodes as it
@@ -229,11 +251,13 @@ std::vector<std::uint8_t> ReadAsIconFile(const std::string& name) {
   if (error || size > static_cast<std::uintmax_t>(fmt::kMaxWrittenFileBytes)) return {};
   std::vector<std::uint8_t> file = {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 32, 0};
   for (const auto value : {static_cast<std::uint32_t>(size), std::uint32_t{kHeader}}) {
-    for (int shift = 0; shift < 32; shift += 8) file.push_back(static_cast<std::uint8_t>(value >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+      file.push_back(static_cast<std::uint8_t>(value >> shift));
   }
   file.resize(kHeader + size);
   std::ifstream in(name, std::ios::binary);
-  if (!in.read(reinterpret_cast<char*>(file.data() + kHeader), static_cast<std::streamsize>(size))) return {};
+  if (!in.read(reinterpret_cast<char*>(file.data() + kHeader), static_cast<std::streamsize>(size)))
+    return {};
   return file;
 }
 
@@ -249,7 +273,8 @@ class Inputs {
       if (file.empty() || !document->LoadIconData(file)) {
         return Fail(name, "the PNG does not decode, or is too large");
       }
-      files_.push_back({name, nullptr, {Frame{{Source{document->Images()->ItemAt(1), name, false, {}}}}}});
+      files_.push_back(
+          {name, nullptr, {Frame{{Source{document->Images()->ItemAt(1), name, false, {}}}}}});
       documents_.push_back(std::move(document));
       return true;
     }
@@ -263,13 +288,17 @@ class Inputs {
     if (keep_stored) {
       // Standard input's bytes are all in memory already; a file's end is its size.
       std::error_code unknown;
-      const auto size = name == "-" ? std::uintmax_t{fmt::kMaxWrittenFileBytes} : std::filesystem::file_size(name, unknown);
+      const auto size = name == "-" ? std::uintmax_t{fmt::kMaxWrittenFileBytes}
+                                    : std::filesystem::file_size(name, unknown);
       std::int64_t end = 0;
       for (std::int32_t i = 1; i <= images.Count(); ++i) {
-        end = std::max(end, std::min<std::int64_t>(images.ItemAt(i)->Storage().end, unknown ? 0 : std::int64_t(size)));
+        end = std::max(end, std::min<std::int64_t>(images.ItemAt(i)->Storage().end,
+                                                   unknown ? 0 : std::int64_t(size)));
       }
       if (end > fmt::kMaxWrittenFileBytes) {
-        return Fail(name, "its images cannot be kept as stored: the file is larger than a written one may be");
+        return Fail(
+            name,
+            "its images cannot be kept as stored: the file is larger than a written one may be");
       }
       bytes_.push_back(std::make_unique<std::vector<std::uint8_t>>(file.Head(end)));
     }
@@ -279,10 +308,12 @@ class Inputs {
       if (keep_stored) {
         const ImageStorage* at = &source.image->Storage();
         const std::span<const std::uint8_t> whole = *bytes_.back();
-        if (at->offset >= 0 && at->offset < std::min<std::int64_t>(at->end, std::int64_t(whole.size()))) {
-          const std::span<const std::uint8_t> rest =
-              whole.subspan(static_cast<std::size_t>(at->offset),
-                            static_cast<std::size_t>(std::min<std::int64_t>(at->end, std::int64_t(whole.size())) - at->offset));
+        if (at->offset >= 0 &&
+            at->offset < std::min<std::int64_t>(at->end, std::int64_t(whole.size()))) {
+          const std::span<const std::uint8_t> rest = whole.subspan(
+              static_cast<std::size_t>(at->offset),
+              static_cast<std::size_t>(std::min<std::int64_t>(at->end, std::int64_t(whole.size())) -
+                                       at->offset));
           source.stored = rest.first(static_cast<std::size_t>(fmt::StoredEntrySize(rest)));
         }
       }
@@ -402,10 +433,11 @@ class ImageMaker {
       // scaled to the image's size and rounded.
       const auto [hx, hy, from_width, from_height] =
           source->cursor && !options_.hot_spot
-              ? std::array{source->image->HotSpotX(), source->image->HotSpotY(), source->image->Width(), source->image->Height()}
+              ? std::array{source->image->HotSpotX(), source->image->HotSpotY(),
+                           source->image->Width(), source->image->Height()}
               : std::array{options_.hot_spot ? options_.hot_spot->first : 0,
-                           options_.hot_spot ? options_.hot_spot->second : 0, largest.image->Width(),
-                           largest.image->Height()};
+                           options_.hot_spot ? options_.hot_spot->second : 0,
+                           largest.image->Width(), largest.image->Height()};
       image.hot_spot_x = static_cast<std::int32_t>(std::lround(double(hx) * width / from_width));
       image.hot_spot_y = static_cast<std::int32_t>(std::lround(double(hy) * height / from_height));
       if (repack) {
@@ -414,7 +446,8 @@ class ImageMaker {
         continue;
       }
       const Store store = options_.store.value_or(Store::Auto);
-      const bool png = store == Store::Png || (store == Store::Auto && (width >= 256 || height >= 256));
+      const bool png =
+          store == Store::Png || (store == Store::Auto && (width >= 256 || height >= 256));
       image.storage = png ? fmt::IconStorage::Png : fmt::IconStorage::Bitmap;
       image.depth = png ? 32 : options_.depth.value_or(32);
       image.dither = options_.dither;
@@ -455,7 +488,9 @@ class ImageMaker {
 
   // The smallest source at least as large as size, else the largest.
   static const Source& Choose(const Frame& frame, std::pair<std::int32_t, std::int32_t> size) {
-    const auto area = [](const Source& s) { return std::int64_t{s.image->Width()} * s.image->Height(); };
+    const auto area = [](const Source& s) {
+      return std::int64_t{s.image->Width()} * s.image->Height();
+    };
     const Source* best = nullptr;
     for (const Source& source : frame.sources) {
       if (source.image->Width() >= size.first && source.image->Height() >= size.second &&
@@ -508,7 +543,8 @@ class ImageMaker {
       } else {
         std::shared_ptr<cImage>& record = records[&from];
         if (job.enlarge > 1 || record == nullptr) record = ImageOf(from);
-        if (record != nullptr) job.picture = ScaledPictureOf(*record, job.width, job.height, options_.filter);
+        if (record != nullptr)
+          job.picture = ScaledPictureOf(*record, job.width, job.height, options_.filter);
       }
     }
     if (job.png && !job.picture.pixels.empty()) {
@@ -556,7 +592,8 @@ std::string EntriesJson(const std::vector<fmt::WrittenEntry>& entries, bool curs
         ++occurrences[IconDocument::MakeImageID(entry.width, entry.height, entry.depth)]);
     if (out.size() > 1) out += ",";
     out += "{\"ID\":" + JsonString(id) + ",\"Width\":" + std::to_string(entry.width) +
-           ",\"Height\":" + std::to_string(entry.height) + ",\"BPP\":" + std::to_string(entry.depth) +
+           ",\"Height\":" + std::to_string(entry.height) +
+           ",\"BPP\":" + std::to_string(entry.depth) +
            ",\"Storage\":" + (entry.storage == fmt::IconStorage::Png ? "\"png\"" : "\"bitmap\"") +
            ",\"Bytes\":" + std::to_string(entry.bytes);
     if (cursor) {
@@ -587,7 +624,8 @@ int RunCreate(const std::vector<std::string>& args) {
   const OutputType type = *options.type;
   const bool animated = type == OutputType::Animated;
   // Entries are kept as stored when nothing asks for new pixels.
-  const bool keep_stored = !options.exact && options.sizes.empty() && !options.store && !options.depth;
+  const bool keep_stored =
+      !options.exact && options.sizes.empty() && !options.store && !options.depth;
   Inputs inputs;
   for (const std::string& input : options.inputs) {
     if (!inputs.Load(input, keep_stored)) return kExitFailed;
@@ -598,7 +636,8 @@ int RunCreate(const std::vector<std::string>& args) {
   std::shared_ptr<const IconAnimation> animation;
   if (animated && !options.frames) {
     if (inputs.files().size() != 1 || inputs.files()[0].animation == nullptr) {
-      return Usage("an animated cursor is made from --frames inputs, or re-packed from one animated cursor");
+      return Usage(
+          "an animated cursor is made from --frames inputs, or re-packed from one animated cursor");
     }
     animation = inputs.files()[0].animation;
     frames = inputs.files()[0].frames;
@@ -613,7 +652,8 @@ int RunCreate(const std::vector<std::string>& args) {
       } else {
         if (frames.empty()) frames.emplace_back();
         for (Frame& part : file.frames) {
-          frames[0].sources.insert(frames[0].sources.end(), part.sources.begin(), part.sources.end());
+          frames[0].sources.insert(frames[0].sources.end(), part.sources.begin(),
+                                   part.sources.end());
         }
       }
     }
@@ -625,7 +665,8 @@ int RunCreate(const std::vector<std::string>& args) {
     for (Frame& frame : frames) {
       std::erase_if(frame.sources, [&](const Source& source) {
         unseen.erase(source.image->ID());
-        const bool listed = (options.keep.empty() ? options.drop : options.keep).contains(source.image->ID());
+        const bool listed =
+            (options.keep.empty() ? options.drop : options.keep).contains(source.image->ID());
         return options.keep.empty() == listed;
       });
     }
@@ -641,7 +682,8 @@ int RunCreate(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < frames.size(); ++i) {
     const std::string error = maker.Make(frames[i], cursor_images, images[i]);
     if (!error.empty()) {
-      std::cerr << "morvane create: " << (animated ? "frame " + std::to_string(i + 1) + ": " : "") << error << '\n';
+      std::cerr << "morvane create: " << (animated ? "frame " + std::to_string(i + 1) + ": " : "")
+                << error << '\n';
       return kExitFailed;
     }
   }
@@ -656,19 +698,24 @@ int RunCreate(const std::vector<std::string>& args) {
     // The steps: the sequence asked for, else the animation's own, else each frame once.
     std::vector<fmt::AnimationStep> steps;
     if (!options.sequence.empty()) {
-      for (const std::int32_t frame : options.sequence) steps.push_back({frame - 1, kDefaultJiffies});
+      for (const std::int32_t frame : options.sequence)
+        steps.push_back({frame - 1, kDefaultJiffies});
     } else if (animation) {
-      for (const IconAnimation::Step& step : animation->steps) steps.push_back({step.frame, step.jiffies});
+      for (const IconAnimation::Step& step : animation->steps)
+        steps.push_back({step.frame, step.jiffies});
     } else {
-      for (std::size_t i = 0; i < frame_count; ++i) steps.push_back({std::int32_t(i), kDefaultJiffies});
+      for (std::size_t i = 0; i < frame_count; ++i)
+        steps.push_back({std::int32_t(i), kDefaultJiffies});
     }
     if (!options.rates.empty() && options.rates.size() != steps.size()) {
       return Usage("--rates gives " + std::to_string(options.rates.size()) + " durations for " +
                    CountOf(steps.size(), "step"));
     }
     for (std::size_t i = 0; i < steps.size(); ++i) {
-      if (!options.rates.empty()) steps[i].jiffies = options.rates[i];
-      else if (options.rate) steps[i].jiffies = *options.rate;
+      if (!options.rates.empty())
+        steps[i].jiffies = options.rates[i];
+      else if (options.rate)
+        steps[i].jiffies = *options.rate;
     }
     content.steps = std::move(steps);
     content.title = options.title.value_or(animation ? animation->title : "");
@@ -687,7 +734,8 @@ int RunCreate(const std::vector<std::string>& args) {
       json += std::string(i ? "," : "") + "{\"Frame\":" + std::to_string(content.steps[i].frame) +
               ",\"Jiffies\":" + std::to_string(content.steps[i].jiffies) + "}";
     }
-    json += "],\"Title\":" + JsonString(content.title) + ",\"Artist\":" + JsonString(content.artist);
+    json +=
+        "],\"Title\":" + JsonString(content.title) + ",\"Artist\":" + JsonString(content.artist);
   } else {
     const bool cursor = type == OutputType::Cursor;
     const fmt::WrittenFile written =
@@ -697,7 +745,8 @@ int RunCreate(const std::vector<std::string>& args) {
       return kExitFailed;
     }
     bytes = written.bytes;
-    json += std::string(cursor ? "\"cursor\"" : "\"icon\"") + ",\"Images\":" + EntriesJson(written.entries, cursor);
+    json += std::string(cursor ? "\"cursor\"" : "\"icon\"") +
+            ",\"Images\":" + EntriesJson(written.entries, cursor);
   }
   json += ",\"Bytes\":" + std::to_string(bytes.size()) + "}";
   if (const std::string error = host::WriteOutputFile(options.output, bytes); !error.empty()) {

@@ -34,8 +34,8 @@ struct AnimationContent {
 };
 
 struct WrittenAnimation {
-  std::vector<std::uint8_t> bytes;                  // empty on failure
-  std::vector<std::vector<WrittenEntry>> frames;    // each frame's entries
+  std::vector<std::uint8_t> bytes;                // empty on failure
+  std::vector<std::vector<WrittenEntry>> frames;  // each frame's entries
   bool rates_written = false;
   bool sequence_written = false;
   std::string error;  // one line for a person, when bytes is empty

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds the Debian packages from a copy of the source tree with dpkg-buildpackage, as a
 # distribution would; checks them with lintian (no error, no warning), checks their split, their
-# dependencies and their multiarch folders; unpacks them into a scratch root and uses its /usr as
+# dependencies and their multiarch folders; unpacks them into a scratch root; checks that
+# gdk-pixbuf's trigger takes the loader's package in and out of its cache; uses the root's /usr as
 # a consumer would (consume.cmake); and builds a downstream package against the -dev packages,
 # whose dpkg-shlibdeps must find both libraries' packages. Run with -DPROJECT_DIR= -DSOURCE_DIR=
 # (the consumer's sources) -DWORK_DIR= -DICON=.

@@ -357,6 +357,8 @@ const KernelSet& Kernels() {
       break;
   }
   return has_avx2 ? kernels::kAvx2 : kernels::kSse2;
+#elif defined(__aarch64__)
+  return kernels_for_testing == KernelsForTesting::Portable ? kernels::kPortable : kernels::kNeon;
 #else
   return kernels::kPortable;
 #endif

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-// The resampler's innermost loops, in three versions that give identical results: plain C++
-// for every processor, SSE2 for x86-64, and AVX2 for x86-64 processors that have it. The
+// The resampler's innermost loops, in versions that give identical results: plain C++ for every
+// processor, SSE2 for x86-64, AVX2 for x86-64 processors that have it, and NEON for arm64. The
 // resampler picks the fastest the processor runs.
 #pragma once
 
@@ -113,6 +113,10 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
                               std::uint16_t w_top, std::uint16_t w_bottom, std::int32_t n,
                               std::uint8_t* dest);
 }  // namespace sse2
+#endif
+
+#if defined(__aarch64__)
+extern const KernelSet kNeon;
 #endif
 
 }  // namespace morvane::platform::kernels

@@ -377,6 +377,7 @@ struct Scratch {
   std::vector<const std::int16_t*> window;   // the rows a destination row weighs
   std::vector<const std::uint8_t*> sources;  // or the source rows, where read straight
   std::vector<std::int16_t> filtered;        // a destination row's vertically filtered span
+  std::vector<std::int16_t> filtered_next;   // and the next row's, where two are filtered at once
   std::vector<std::int16_t> part;            // a tall window's row, premultiplied
   std::vector<std::int32_t> sums;            // and its 32-bit sums
   std::vector<std::uint8_t> widened;         // a 24-bpp destination span at 32 bpp
@@ -551,6 +552,15 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
     rows_shared = rows_shared || (y > 0 && s.y.start[y - 1] < s.y.start[y] + s.y.count[y] &&
                                   s.y.start[y] < s.y.start[y - 1] + s.y.count[y - 1]);
   }
+  // Where the loops pass two destination rows at once, the ring holds both windows.
+  const bool two_rows = rows_shared && kernels.filter_columns_two_rows != nullptr;
+  for (std::int32_t y = 1; two_rows && y < height; ++y) {
+    if (s.y.count[y - 1] > kMostRoundedRows || s.y.count[y] > kMostRoundedRows) continue;
+    const std::int32_t span =
+        std::max(s.y.start[y - 1] + s.y.count[y - 1], s.y.start[y] + s.y.count[y]) -
+        std::min(s.y.start[y - 1], s.y.start[y]);
+    ring_rows = std::max(ring_rows, span);
+  }
   // Without shared rows a ring premultiplies each row once all the same: the vertical pass then
   // premultiplies as it reads, where the columns read are consecutive.
   const std::size_t ring_bytes_per_pixel =
@@ -585,10 +595,9 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
     const std::int32_t* columns = s.gathered.data() + first;
     const bool contiguous = columns[gathered - 1] - columns[0] == gathered - 1;
     const std::int32_t n = std::min(x1, width) - x0;
-    const auto filter_row_over = [&](std::int32_t yi) {
+    const auto filter_row_over = [&](std::int32_t yi, const std::int16_t* filtered) {
       const Span span(dest, ay.first + yi, ax.first + x0, n, s.widened);
-      kernels.filter_row_over(s.filtered.data(), taps, s.gathered_start.data(), first, x0, n,
-                              span.data());
+      kernels.filter_row_over(filtered, taps, s.gathered_start.data(), first, x0, n, span.data());
     };
     const auto weights_of = [&](std::int32_t yi) {
       return &s.y.lanes[2 * static_cast<std::size_t>(s.y.offset[yi])];
@@ -614,7 +623,7 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
           kernels.filter_columns_straight(s.sources.data(), weights_of(yi), count, gathered,
                                           row_pixels, s.filtered.data());
         }
-        filter_row_over(yi);
+        filter_row_over(yi, s.filtered.data());
       }
       x0 = x1;
       continue;
@@ -636,12 +645,40 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
       return out;
     };
 
+    // The ring's rows from source row start on, count of them, into window.
+    const auto fill_window = [&](std::int64_t start, std::int32_t count) {
+      auto slot = static_cast<std::size_t>(start % capacity);
+      for (std::int32_t k = 0; k < count; ++k) {
+        s.window[k] = premultiplied_row(start + k, slot);
+        if (++slot == static_cast<std::size_t>(capacity)) slot = 0;
+      }
+    };
+    if (two_rows) s.filtered_next.resize(row_values);
+
     // Rows are visited in the order their windows move down the source, so each source row is
     // premultiplied once per strip.
     for (std::int32_t i = 0; i < height; ++i) {
       const std::int32_t yi = ay.Ascending() ? i : height - 1 - i;
       const std::int32_t count = s.y.count[yi];
       const std::int64_t start = s.y.start[yi];
+      if (two_rows && i + 1 < height && count <= kMostRoundedRows) {
+        // With the next row, where its window starts within this one and ends after it.
+        const std::int32_t yb = ay.Ascending() ? yi + 1 : yi - 1;
+        const std::int32_t count_b = s.y.count[yb];
+        const std::int64_t first_b = s.y.start[yb] - start;
+        const std::int64_t end = first_b + count_b;
+        if (count_b <= kMostRoundedRows && first_b >= 0 && first_b <= count && end >= count &&
+            end <= capacity) {
+          fill_window(start, static_cast<std::int32_t>(end));
+          kernels.filter_columns_two_rows(s.window.data(), weights_of(yi), count, weights_of(yb),
+                                          static_cast<std::int32_t>(first_b), count_b, row_pixels,
+                                          s.filtered.data(), s.filtered_next.data());
+          filter_row_over(yi, s.filtered.data());
+          filter_row_over(yb, s.filtered_next.data());
+          ++i;
+          continue;
+        }
+      }
       if (count > kMostRoundedRows || count > capacity) {
         FilterColumnsOnce(
             [&](std::int32_t k) {
@@ -649,15 +686,11 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
             },
             &s.y.pairs[s.y.offset[yi]], count, row_pixels, s.sums, s.filtered.data());
       } else {
-        auto slot = static_cast<std::size_t>(start % capacity);
-        for (std::int32_t k = 0; k < count; ++k) {
-          s.window[k] = premultiplied_row(start + k, slot);
-          if (++slot == static_cast<std::size_t>(capacity)) slot = 0;
-        }
+        fill_window(start, count);
         kernels.filter_columns(s.window.data(), weights_of(yi), count, row_pixels,
                                s.filtered.data());
       }
-      filter_row_over(yi);
+      filter_row_over(yi, s.filtered.data());
     }
     x0 = x1;
   }

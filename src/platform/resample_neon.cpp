@@ -253,8 +253,8 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
 
 }  // namespace
 
-const KernelSet kNeon{OverNearestRow,          PremultiplyColumns, FilterColumns,
-                      FilterColumnsStraight,   FilterRowOver,      FilterRowTwoTaps,
-                      FilterColumnsTwoTapsOver};
+const KernelSet kNeon{OverNearestRow,   PremultiplyColumns,      FilterColumns,
+                      nullptr,          FilterColumnsStraight,   FilterRowOver,
+                      FilterRowTwoTaps, FilterColumnsTwoTapsOver};
 
 }  // namespace morvane::platform::kernels

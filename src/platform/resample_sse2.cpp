@@ -116,7 +116,7 @@ __m128i OverPremultiplied(__m128i s, __m128i d) {
 // its missing pixels from its last column and stores only what was asked for.
 template <bool kContiguous>
 void PremultiplyGathered(const std::uint8_t* row, const std::int32_t* columns, std::int32_t n,
-                        std::int16_t* out) {
+                         std::int16_t* out) {
   const __m128i zero = _mm_setzero_si128();
   std::int32_t i = 0;
   for (; i + 4 <= n; i += 4, out += 16) {
@@ -360,9 +360,9 @@ void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, st
 
 }  // namespace sse2
 
-const KernelSet kSse2{sse2::OverNearestRow,          sse2::PremultiplyColumns,
-                      sse2::FilterColumns,           sse2::FilterColumnsStraight,
-                      sse2::FilterRowOver,           sse2::FilterRowTwoTaps,
-                      sse2::FilterColumnsTwoTapsOver};
+const KernelSet kSse2{sse2::OverNearestRow,        sse2::PremultiplyColumns,
+                      sse2::FilterColumns,         nullptr,
+                      sse2::FilterColumnsStraight, sse2::FilterRowOver,
+                      sse2::FilterRowTwoTaps,      sse2::FilterColumnsTwoTapsOver};
 
 }  // namespace morvane::platform::kernels

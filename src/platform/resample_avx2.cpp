@@ -319,10 +319,10 @@ void FilterRowOver(const std::int16_t* filtered, RowTaps taps, const std::int32_
   const std::int32_t end = x0 + n;
   std::int32_t x = x0;
   for (; x + 4 <= end; x += 4, dest += 16) {
-    const std::int16_t* const p0 = filtered + 4 * (gathered_start[x] - base);
-    const std::int16_t* const p1 = filtered + 4 * (gathered_start[x + 1] - base);
-    const std::int16_t* const p2 = filtered + 4 * (gathered_start[x + 2] - base);
-    const std::int16_t* const p3 = filtered + 4 * (gathered_start[x + 3] - base);
+    const std::int16_t* const p0 = filtered + 4 * (std::ptrdiff_t{gathered_start[x]} - base);
+    const std::int16_t* const p1 = filtered + 4 * (std::ptrdiff_t{gathered_start[x + 1]} - base);
+    const std::int16_t* const p2 = filtered + 4 * (std::ptrdiff_t{gathered_start[x + 2]} - base);
+    const std::int16_t* const p3 = filtered + 4 * (std::ptrdiff_t{gathered_start[x + 3]} - base);
     const WeightPair* const w0 = taps.pairs + taps.offset[x];
     const WeightPair* const w1 = taps.pairs + taps.offset[x + 1];
     const WeightPair* const w2 = taps.pairs + taps.offset[x + 2];
@@ -369,13 +369,16 @@ void FilterRowTwoTaps(const std::uint8_t* row, const std::int32_t* starts,
   const __m256i zero = _mm256_setzero_si256();
   std::int32_t x = x0;
   for (; x + 4 <= x1; x += 4, out += 16) {
+    // A column's two taps broadcast to every quarter, which loads do without the shuffle unit.
     const auto taps = [&](std::int32_t i) {
-      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * starts[i]));
+      std::int64_t two;
+      std::memcpy(&two, row + 4 * std::ptrdiff_t{starts[i]}, 8);
+      return _mm256_set1_epi64x(two);
     };
-    // Lanes: the taps of x and x + 1, then of x + 2 and x + 3.
+    // Quarters: the taps of x, x + 1, x + 2 and x + 3, blended together.
     const __m256i pixels =
-        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(taps(x), taps(x + 1))),
-                                _mm_unpacklo_epi64(taps(x + 2), taps(x + 3)), 1);
+        _mm256_blend_epi32(_mm256_blend_epi32(taps(x), taps(x + 1), 0x0C),
+                           _mm256_blend_epi32(taps(x + 2), taps(x + 3), 0xC0), 0xF0);
     const __m256i a = _mm256_unpacklo_epi8(pixels, zero);  // taps of x, x + 2
     const __m256i b = _mm256_unpackhi_epi8(pixels, zero);  // taps of x + 1, x + 3
     const __m256i pa = _mm256_mullo_epi16(_mm256_or_si256(a, AlphaLanes()), BroadcastAlpha(a));

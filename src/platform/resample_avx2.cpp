@@ -122,10 +122,10 @@ __m256i WindowSum(const std::int16_t* pixels, const WeightPair* weights, std::in
   return sum;
 }
 
-// Two columns' window sums added up into [column a | column b].
+// Two columns' window sums added up into [column a | column b]: [a low | b high] plus
+// [a high | b low], one lane crossing.
 __m256i Columns(__m256i a, __m256i b) {
-  return _mm256_add_epi32(_mm256_permute2x128_si256(a, b, 0x20),
-                          _mm256_permute2x128_si256(a, b, 0x31));
+  return _mm256_add_epi32(_mm256_blend_epi32(a, b, 0xF0), _mm256_permute2x128_si256(a, b, 0x21));
 }
 
 // Filtered premultiplied pixels brought into range, as the baseline: alpha 0 .. opaque,

@@ -166,6 +166,70 @@ void FilterColumns(const std::int16_t* const* rows, const TapWeight* weights, st
   }
 }
 
+// Two destination rows' vertical passes, eight pixels at a time, then four: the rows only the
+// first weighs, those both weigh (each load feeding two sums), then those only the second weighs.
+void FilterColumnsTwoRows(const std::int16_t* const* rows, const TapWeight* weights_a,
+                          std::int32_t count_a, const TapWeight* weights_b, std::int32_t first_b,
+                          std::int32_t count_b, std::int32_t n, std::int16_t* out_a,
+                          std::int16_t* out_b) {
+  const std::int32_t end = first_b + count_b;
+  std::int32_t x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const std::int16_t* const* row = rows;
+    int16x8_t a0 = vdupq_n_s16(0), a1 = a0, a2 = a0, a3 = a0, b0 = a0, b1 = a0, b2 = a0, b3 = a0;
+    const auto add = [x](int16x8_t& s0, int16x8_t& s1, int16x8_t& s2, int16x8_t& s3,
+                         const std::int16_t* r, int16x8_t w) {
+      s0 = vaddq_s16(s0, RoundedProduct(vld1q_s16(r + 4 * x), w));
+      s1 = vaddq_s16(s1, RoundedProduct(vld1q_s16(r + 4 * x + 8), w));
+      s2 = vaddq_s16(s2, RoundedProduct(vld1q_s16(r + 4 * x + 16), w));
+      s3 = vaddq_s16(s3, RoundedProduct(vld1q_s16(r + 4 * x + 24), w));
+    };
+    std::int32_t k = 0;
+    for (; k < first_b; ++k) add(a0, a1, a2, a3, row[k], vdupq_n_s16(weights_a[k].w[0]));
+    for (; k < count_a; ++k) {
+      const std::int16_t* r = row[k] + 4 * x;
+      const int16x8_t wa = vdupq_n_s16(weights_a[k].w[0]);
+      const int16x8_t wb = vdupq_n_s16(weights_b[k - first_b].w[0]);
+      const int16x8_t p0 = vld1q_s16(r), p1 = vld1q_s16(r + 8), p2 = vld1q_s16(r + 16),
+                      p3 = vld1q_s16(r + 24);
+      a0 = vaddq_s16(a0, RoundedProduct(p0, wa));
+      a1 = vaddq_s16(a1, RoundedProduct(p1, wa));
+      a2 = vaddq_s16(a2, RoundedProduct(p2, wa));
+      a3 = vaddq_s16(a3, RoundedProduct(p3, wa));
+      b0 = vaddq_s16(b0, RoundedProduct(p0, wb));
+      b1 = vaddq_s16(b1, RoundedProduct(p1, wb));
+      b2 = vaddq_s16(b2, RoundedProduct(p2, wb));
+      b3 = vaddq_s16(b3, RoundedProduct(p3, wb));
+    }
+    for (; k < end; ++k) add(b0, b1, b2, b3, row[k], vdupq_n_s16(weights_b[k - first_b].w[0]));
+    std::int16_t* const oa = out_a + 4 * x;
+    std::int16_t* const ob = out_b + 4 * x;
+    vst1q_s16(oa, a0);
+    vst1q_s16(oa + 8, a1);
+    vst1q_s16(oa + 16, a2);
+    vst1q_s16(oa + 24, a3);
+    vst1q_s16(ob, b0);
+    vst1q_s16(ob + 8, b1);
+    vst1q_s16(ob + 16, b2);
+    vst1q_s16(ob + 24, b3);
+  }
+  for (; x < n; x += 4) {
+    const auto window = [&](const std::int16_t* const* window_rows, const TapWeight* weights,
+                            std::int32_t count, std::int16_t* out) {
+      int16x8_t lo = vdupq_n_s16(0), hi = lo;
+      for (std::int32_t k = 0; k < count; ++k) {
+        const int16x8_t w = vdupq_n_s16(weights[k].w[0]);
+        lo = vaddq_s16(lo, RoundedProduct(vld1q_s16(window_rows[k] + 4 * x), w));
+        hi = vaddq_s16(hi, RoundedProduct(vld1q_s16(window_rows[k] + 4 * x + 8), w));
+      }
+      vst1q_s16(out + 4 * x, lo);
+      vst1q_s16(out + 4 * x + 8, hi);
+    };
+    window(rows, weights_a, count_a, out_a);
+    window(rows + first_b, weights_b, count_b, out_b);
+  }
+}
+
 // The vertical pass from straight rows, four pixels at a time, then two, the last odd one on
 // its own (nothing past the rows is read).
 void FilterColumnsStraight(const std::uint8_t* const* rows, const TapWeight* weights,
@@ -253,8 +317,8 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
 
 }  // namespace
 
-const KernelSet kNeon{OverNearestRow,   PremultiplyColumns,      FilterColumns,
-                      nullptr,          FilterColumnsStraight,   FilterRowOver,
-                      FilterRowTwoTaps, FilterColumnsTwoTapsOver};
+const KernelSet kNeon{OverNearestRow,       PremultiplyColumns,      FilterColumns,
+                      FilterColumnsTwoRows, FilterColumnsStraight,   FilterRowOver,
+                      FilterRowTwoTaps,     FilterColumnsTwoTapsOver};
 
 }  // namespace morvane::platform::kernels

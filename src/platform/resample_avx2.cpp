@@ -330,7 +330,13 @@ void FilterRowOver(const std::int16_t* filtered, RowTaps taps, const std::int32_
     const std::int32_t* const count = taps.count + x;
     const std::int32_t pairs = (count[0] + 1) / 2;
     __m256i s0, s1, s2, s3;
-    if (count[1] == count[0] && count[2] == count[0] && count[3] == count[0]) {
+    if (pairs == 2 && count[1] == count[0] && count[2] == count[0] && count[3] == count[0]) {
+      // The cubic's four taps: one multiply-add each.
+      s0 = TwoPairs(p0, w0);
+      s1 = TwoPairs(p1, w1);
+      s2 = TwoPairs(p2, w2);
+      s3 = TwoPairs(p3, w3);
+    } else if (count[1] == count[0] && count[2] == count[0] && count[3] == count[0]) {
       s0 = s1 = s2 = s3 = _mm256_setzero_si256();
       std::int32_t k = 0;
       for (; k + 2 <= pairs; k += 2) {

@@ -509,6 +509,24 @@ void DrawTwoTaps(const SourceImage& src, const DestSurface& dest, const Axis& ax
                                 s.two_tap_second.data(), 0, padded_width, out);
     return out;
   };
+  // Where no two destination rows share a source row (shrinking to half or less), the loops
+  // that have it run both passes at once.
+  bool rows_shared = false;
+  for (std::int32_t y = 1; y < height; ++y) {
+    rows_shared = rows_shared || std::abs(s.y->start[y] - s.y->start[y - 1]) < 2;
+  }
+  if (!rows_shared && kernels.filter_two_taps_over != nullptr) {
+    for (std::int32_t yi = 0; yi < height; ++yi) {
+      const Span span(dest, ay.first + yi, ax.first, width, s.widened);
+      const std::uint8_t* top = src.top + std::int64_t{s.y->start[yi]} * src.stride;
+      const auto w_top = static_cast<std::uint16_t>(
+          std::min(4 * std::int32_t{s.y->pairs[s.y->offset[yi]].w[0]}, 65535));
+      kernels.filter_two_taps_over(top, top + src.stride, s.x->start.data(), s.two_tap_first.data(),
+                                   s.two_tap_second.data(), w_top,
+                                   static_cast<std::uint16_t>(65535 - w_top), width, span.data());
+    }
+    return;
+  }
   for (std::int32_t i = 0; i < height; ++i) {
     const std::int32_t yi = ay.Ascending() ? i : height - 1 - i;
     const Span span(dest, ay.first + yi, ax.first, width, s.widened);

@@ -422,12 +422,61 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
   }
 }
 
+// Both two-tap passes, four columns at a time: each row's taps as FilterRowTwoTaps weighs
+// them, the two rows as FilterColumnsTwoTapsOver does, kept in registers. The last one to three
+// columns go through the two passes of the baseline.
+void FilterTwoTapsOver(const std::uint8_t* top, const std::uint8_t* bottom,
+                       const std::int32_t* starts, const std::int16_t* first,
+                       const std::int16_t* second, std::uint16_t w_top, std::uint16_t w_bottom,
+                       std::int32_t n, std::uint8_t* dest) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i wt = _mm256_set1_epi16(static_cast<std::int16_t>(w_top));
+  const __m256i wb = _mm256_set1_epi16(static_cast<std::int16_t>(w_bottom));
+  const auto filtered = [&](const std::uint8_t* row, std::int32_t x, __m256i w_first,
+                            __m256i w_second) {
+    const auto taps = [&](std::int32_t i) {
+      std::int64_t two;
+      std::memcpy(&two, row + 4 * std::ptrdiff_t{starts[i]}, 8);
+      return _mm256_set1_epi64x(two);
+    };
+    const __m256i pixels =
+        _mm256_blend_epi32(_mm256_blend_epi32(taps(x), taps(x + 1), 0x0C),
+                           _mm256_blend_epi32(taps(x + 2), taps(x + 3), 0xC0), 0xF0);
+    const __m256i a = _mm256_unpacklo_epi8(pixels, zero);
+    const __m256i b = _mm256_unpackhi_epi8(pixels, zero);
+    const __m256i pa = _mm256_mullo_epi16(_mm256_or_si256(a, AlphaLanes()), BroadcastAlpha(a));
+    const __m256i pb = _mm256_mullo_epi16(_mm256_or_si256(b, AlphaLanes()), BroadcastAlpha(b));
+    return _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi64(pa, pb), w_first),
+                            _mm256_mulhi_epu16(_mm256_unpackhi_epi64(pa, pb), w_second));
+  };
+  std::int32_t x = 0;
+  for (; x + 4 <= n; x += 4) {
+    const __m256i w_first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + 4 * x));
+    const __m256i w_second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + 4 * x));
+    const __m256i s =
+        _mm256_add_epi16(_mm256_mulhi_epu16(filtered(top, x, w_first, w_second), wt),
+                         _mm256_mulhi_epu16(filtered(bottom, x, w_first, w_second), wb));
+    auto* d = reinterpret_cast<__m128i*>(dest + 4 * x);
+    const __m256i out = OverPremultiplied(s, _mm256_cvtepu8_epi16(_mm_loadu_si128(d)));
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08);
+    _mm_storeu_si128(d, _mm256_castsi256_si128(packed));
+  }
+  if (x < n) {
+    const std::int32_t end = n + (n & 1);
+    alignas(16) std::int16_t top_filtered[16], bottom_filtered[16];
+    sse2::FilterRowTwoTaps(top, starts, first, second, x, end, top_filtered);
+    sse2::FilterRowTwoTaps(bottom, starts, first, second, x, end, bottom_filtered);
+    sse2::FilterColumnsTwoTapsOver(top_filtered, bottom_filtered, w_top, w_bottom, n - x,
+                                   dest + 4 * x);
+  }
+}
+
 }  // namespace
 }  // namespace avx2
 
-const KernelSet kAvx2{avx2::OverNearestRow,        avx2::PremultiplyColumns,
-                      avx2::FilterColumns,         avx2::FilterColumnsTwoRows,
-                      avx2::FilterColumnsStraight, avx2::FilterRowOver,
-                      avx2::FilterRowTwoTaps,      avx2::FilterColumnsTwoTapsOver};
+const KernelSet kAvx2{
+    avx2::OverNearestRow,       avx2::PremultiplyColumns,       avx2::FilterColumns,
+    avx2::FilterColumnsTwoRows, avx2::FilterColumnsStraight,    avx2::FilterRowOver,
+    avx2::FilterRowTwoTaps,     avx2::FilterColumnsTwoTapsOver, avx2::FilterTwoTapsOver};
 
 }  // namespace morvane::platform::kernels

@@ -93,6 +93,15 @@ struct KernelSet {
   void (*filter_columns_two_taps_over)(const std::int16_t* top, const std::int16_t* bottom,
                                        std::uint16_t w_top, std::uint16_t w_bottom, std::int32_t n,
                                        std::uint8_t* dest);
+
+  // Both two-tap passes at once, for a destination row whose two source rows no other row
+  // reads: filter_row_two_taps of each row (columns 0 .. n - 1, n rounded up to even) weighed
+  // and composited by filter_columns_two_taps_over, without storing the filtered rows. Null
+  // where it gains nothing over the two passes.
+  void (*filter_two_taps_over)(const std::uint8_t* top, const std::uint8_t* bottom,
+                               const std::int32_t* starts, const std::int16_t* first,
+                               const std::int16_t* second, std::uint16_t w_top,
+                               std::uint16_t w_bottom, std::int32_t n, std::uint8_t* dest);
 };
 
 extern const KernelSet kPortable;

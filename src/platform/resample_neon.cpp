@@ -317,8 +317,8 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
 
 }  // namespace
 
-const KernelSet kNeon{OverNearestRow,       PremultiplyColumns,      FilterColumns,
-                      FilterColumnsTwoRows, FilterColumnsStraight,   FilterRowOver,
-                      FilterRowTwoTaps,     FilterColumnsTwoTapsOver};
+const KernelSet kNeon{OverNearestRow,       PremultiplyColumns,       FilterColumns,
+                      FilterColumnsTwoRows, FilterColumnsStraight,    FilterRowOver,
+                      FilterRowTwoTaps,     FilterColumnsTwoTapsOver, nullptr};
 
 }  // namespace morvane::platform::kernels

@@ -360,9 +360,14 @@ void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, st
 
 }  // namespace sse2
 
-const KernelSet kSse2{sse2::OverNearestRow,        sse2::PremultiplyColumns,
-                      sse2::FilterColumns,         nullptr,
-                      sse2::FilterColumnsStraight, sse2::FilterRowOver,
-                      sse2::FilterRowTwoTaps,      sse2::FilterColumnsTwoTapsOver};
+const KernelSet kSse2{sse2::OverNearestRow,
+                      sse2::PremultiplyColumns,
+                      sse2::FilterColumns,
+                      nullptr,
+                      sse2::FilterColumnsStraight,
+                      sse2::FilterRowOver,
+                      sse2::FilterRowTwoTaps,
+                      sse2::FilterColumnsTwoTapsOver,
+                      nullptr};
 
 }  // namespace morvane::platform::kernels

@@ -4,6 +4,7 @@
 // other icon, cursor and animated-cursor files.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -13,9 +14,10 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <thread>
 
-#include <morvane/formats/animated_cursor_writer.h>
 #include <morvane/document/rgba_picture.h>
+#include <morvane/formats/animated_cursor_writer.h>
 #include <morvane/formats/icon_writer.h>
 #include <morvane/host/output_file.h>
 
@@ -71,8 +73,9 @@ struct Options {
 struct Source {
   std::shared_ptr<const cImage> image;
   std::string file;
-  bool cursor = false;                  // from a cursor, which has a hot spot
-  std::vector<std::uint8_t> stored;     // the entry's data as its file stores it; empty for PNG inputs
+  bool cursor = false;  // from a cursor, which has a hot spot
+  // The entry's data as its file stores it, in the bytes Inputs keeps; empty for PNG inputs.
+  std::span<const std::uint8_t> stored;
 };
 
 struct Frame {
@@ -85,7 +88,8 @@ std::optional<std::vector<std::int64_t>> ParseList(const std::string& text, std:
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = text.find(',', start);
-    const std::optional<std::int64_t> value = ParseInteger(text.substr(start, comma - start), low, high);
+    const std::optional<std::int64_t> value =
+        ParseInteger(text.substr(start, comma - start), low, high);
     if (!value) return std::nullopt;
     values.push_back(*value);
     if (comma == std::string::npos) return values;
@@ -93,7 +97,9 @@ std::optional<std::vector<std::int64_t>> ParseList(const std::string& text, std:
   }
 }
 
-int Usage(const std::string& why) { return UsageError("create", why); }
+int Usage(const std::string& why) {
+  return UsageError("create", why);
+}
 
 // Parses the arguments into options; an exit status when they are bad.
 std::optional<int> Parse(const std::vector<std::string>& args, Options& options) {
@@ -116,10 +122,14 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options)
     if (arg == "-o") {
       options.output = value;
     } else if (arg == "--type") {
-      if (value == "icon") options.type = OutputType::Icon;
-      else if (value == "cursor") options.type = OutputType::Cursor;
-      else if (value == "animated") options.type = OutputType::Animated;
-      else return Usage("--type wants icon, cursor or animated");
+      if (value == "icon")
+        options.type = OutputType::Icon;
+      else if (value == "cursor")
+        options.type = OutputType::Cursor;
+      else if (value == "animated")
+        options.type = OutputType::Animated;
+      else
+        return Usage("--type wants icon, cursor or animated");
     } else if (arg == "--sizes") {
       std::size_t start = 0;
       for (;;) {
@@ -129,8 +139,8 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options)
         const auto size = side ? std::optional(std::pair{std::int32_t(*side), std::int32_t(*side)})
                                : ParseSize(item);
         if (!size || size->first > fmt::kMaxPngSide || size->second > fmt::kMaxPngSide) {
-          return Usage("--sizes wants sides (N or WxH) from 1 to " + std::to_string(fmt::kMaxPngSide) +
-                       ", separated by commas");
+          return Usage("--sizes wants sides (N or WxH) from 1 to " +
+                       std::to_string(fmt::kMaxPngSide) + ", separated by commas");
         }
         options.sizes.push_back(*size);
         if (comma == std::string::npos) break;
@@ -144,10 +154,14 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options)
       }
       options.filter = found->second;
     } else if (arg == "--store") {
-      if (value == "png") options.store = Store::Png;
-      else if (value == "bitmap") options.store = Store::Bitmap;
-      else if (value == "auto") options.store = Store::Auto;
-      else return Usage("--store wants png, bitmap or auto");
+      if (value == "png")
+        options.store = Store::Png;
+      else if (value == "bitmap")
+        options.store = Store::Bitmap;
+      else if (value == "auto")
+        options.store = Store::Auto;
+      else
+        return Usage("--store wants png, bitmap or auto");
     } else if (arg == "--depth") {
       const std::optional<std::int64_t> depth = ParseInteger(value, 1, 32);
       if (!depth || (*depth != 32 && *depth != 8 && *depth != 4 && *depth != 1)) {
@@ -157,7 +171,8 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options)
     } else if (arg == "--hotspot") {
       const auto pair = ParseList(value, 0, 32767);
       if (!pair || pair->size() != 2) return Usage("--hotspot wants X,Y, each from 0 to 32767");
-      options.hot_spot = {static_cast<std::int32_t>((*pair)[0]), static_cast<std::int32_t>((*pair)[1])};
+      options.hot_spot = {static_cast<std::int32_t>((*pair)[0]),
+                          static_cast<std::int32_t>((*pair)[1])};
     } else if (arg == "--rate") {
       const std::optional<std::int64_t> rate = ParseInteger(value, 0, UINT32_MAX);
       if (!rate) return Usage("--rate wants jiffies (1/60 s) from 0 to 4294967295");
@@ -165,11 +180,13 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options)
     } else if (arg == "--rates") {
       const auto rates = ParseList(value, 0, UINT32_MAX);
       if (!rates) return Usage("--rates wants jiffies (1/60 s) a step, separated by commas");
-      for (const std::int64_t rate : *rates) options.rates.push_back(static_cast<std::uint32_t>(rate));
+      for (const std::int64_t rate : *rates)
+        options.rates.push_back(static_cast<std::uint32_t>(rate));
     } else if (arg == "--sequence") {
       const auto sequence = ParseList(value, 1, fmt::kMaxWrittenFrames);
       if (!sequence) return Usage("--sequence wants frame numbers from 1, separated by commas");
-      for (const std::int64_t frame : *sequence) options.sequence.push_back(static_cast<std::int32_t>(frame));
+      for (const std::int64_t frame : *sequence)
+        options.sequence.push_back(static_cast<std::int32_t>(frame));
     } else if (arg == "--title") {
       options.title = value;
     } else if (arg == "--artist") {
@@ -188,23 +205,30 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options)
     std::string extension = std::filesystem::path(options.output).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == ".ico") options.type = OutputType::Icon;
-    else if (extension == ".cur") options.type = OutputType::Cursor;
-    else if (extension == ".ani") options.type = OutputType::Animated;
-    else return Usage("say what to make: an output ending .ico, .cur or .ani, or --type");
+    if (extension == ".ico")
+      options.type = OutputType::Icon;
+    else if (extension == ".cur")
+      options.type = OutputType::Cursor;
+    else if (extension == ".ani")
+      options.type = OutputType::Animated;
+    else
+      return Usage("say what to make: an output ending .ico, .cur or .ani, or --type");
   }
   if (options.exact && !options.sizes.empty()) return Usage("--exact and --sizes: one of them");
   if (options.store == Store::Png && options.depth && *options.depth != 32) {
     return Usage("--depth is for bitmap entries; PNG entries are 32 bpp");
   }
-  if (!options.keep.empty() && !options.drop.empty()) return Usage("--keep and --drop: one of them");
+  if (!options.keep.empty() && !options.drop.empty())
+    return Usage("--keep and --drop: one of them");
   if (options.rate && !options.rates.empty()) return Usage("--rate and --rates: one of them");
   const bool animated = options.type == OutputType::Animated;
   if (!animated && (options.frames || options.rate || !options.rates.empty() ||
                     !options.sequence.empty() || options.title || options.artist)) {
-    return Usage("--frames, --rate, --rates, --sequence, --title and --artist are for animated cursors");
+    return Usage(
+        "--frames, --rate, --rates, --sequence, --title and --artist are for animated cursors");
   }
-  if (options.hot_spot && options.type == OutputType::Icon) return Usage("--hotspot is for cursors");
+  if (options.hot_spot && options.type == OutputType::Icon)
+    return Usage("--hotspot is for cursors");
   return std::nullopt;
 }
 
@@ -212,36 +236,45 @@ bool IsPng(const std::string& name) {
   constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::ifstream in(name, std::ios::binary);
   std::array<char, 8> head{};
-  return in.read(head.data(), 8) && std::equal(head.begin(), head.end(), std::begin(kSignature),
-                                               [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+  return in.read(head.data(), 8) &&
+         std::equal(head.begin(), head.end(), std::begin(kSignature),
+                    [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
 }
 
 // A PNG file as an icon of one PNG-stored image, which the library's reader decodes as it
-// decodes any PNG entry, whatever the PNG's size and colour type.
-std::vector<std::uint8_t> AsIconFile(const std::vector<std::uint8_t>& png) {
+// decodes any PNG entry, whatever the PNG's size and colour type. Empty when the file cannot be
+// read or is larger than a written file may be.
+std::vector<std::uint8_t> ReadAsIconFile(const std::string& name) {
+  constexpr std::size_t kHeader = 22;  // the directory and its one entry
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(name, error);
+  if (error || size > static_cast<std::uintmax_t>(fmt::kMaxWrittenFileBytes)) return {};
   std::vector<std::uint8_t> file = {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 32, 0};
-  const auto size = static_cast<std::uint32_t>(png.size());
-  for (const std::uint32_t value : {size, std::uint32_t{22}}) {
-    for (int shift = 0; shift < 32; shift += 8) file.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (const auto value : {static_cast<std::uint32_t>(size), std::uint32_t{kHeader}}) {
+    for (int shift = 0; shift < 32; shift += 8)
+      file.push_back(static_cast<std::uint8_t>(value >> shift));
   }
-  file.insert(file.end(), png.begin(), png.end());
+  file.resize(kHeader + size);
+  std::ifstream in(name, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(file.data() + kHeader), static_cast<std::streamsize>(size)))
+    return {};
   return file;
 }
 
 // The inputs' images, kept alive with their documents.
 class Inputs {
  public:
-  // Loads one input; false with a line on standard error when it does not load.
+  // Loads one input, with each image's stored data when keep_stored (a PNG input has none);
+  // false with a line on standard error when it does not load.
   bool Load(const std::string& name, bool keep_stored) {
     auto document = std::make_unique<IconDocument>(messages_);
     if (name != "-" && IsPng(name)) {
-      std::ifstream in(name, std::ios::binary);
-      const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(in)), {});
-      if (png.size() > static_cast<std::size_t>(fmt::kMaxWrittenFileBytes) ||
-          !document->LoadIconData(AsIconFile(png))) {
+      const std::vector<std::uint8_t> file = ReadAsIconFile(name);
+      if (file.empty() || !document->LoadIconData(file)) {
         return Fail(name, "the PNG does not decode, or is too large");
       }
-      files_.push_back({name, {}, nullptr, {Frame{{Source{document->Images()->ItemAt(1), name, false, {}}}}}});
+      files_.push_back(
+          {name, nullptr, {Frame{{Source{document->Images()->ItemAt(1), name, false, {}}}}}});
       documents_.push_back(std::move(document));
       return true;
     }
@@ -250,21 +283,46 @@ class Inputs {
     if (!file.Load(*document, why)) return Fail(name, why);
     const cImages& images = *document->Images();
     const bool cursor = document->ResourceType() == 2;
+    // The file's bytes, read once, up to the end of the last entry's data: entries are measured
+    // and kept in place, however many share their data.
+    if (keep_stored) {
+      // Standard input's bytes are all in memory already; a file's end is its size.
+      std::error_code unknown;
+      const auto size = name == "-" ? std::uintmax_t{fmt::kMaxWrittenFileBytes}
+                                    : std::filesystem::file_size(name, unknown);
+      std::int64_t end = 0;
+      for (std::int32_t i = 1; i <= images.Count(); ++i) {
+        end = std::max(end, std::min<std::int64_t>(images.ItemAt(i)->Storage().end,
+                                                   unknown ? 0 : std::int64_t(size)));
+      }
+      if (end > fmt::kMaxWrittenFileBytes) {
+        return Fail(
+            name,
+            "its images cannot be kept as stored: the file is larger than a written one may be");
+      }
+      bytes_.push_back(std::make_unique<std::vector<std::uint8_t>>(file.Head(end)));
+    }
     std::vector<Source> sources;
     for (std::int32_t i = 1; i <= images.Count(); ++i) {
       Source source{images.ItemAt(i), name, cursor, {}};
       if (keep_stored) {
-        const std::optional<InputFile::ImageData> data = file.DataOf(*document, i - 1);
-        if (data) {
-          const auto length = std::min<std::int64_t>(data->end - data->offset, fmt::kMaxWrittenFileBytes);
-          source.stored = file.ReadAt(data->offset, static_cast<std::size_t>(std::max<std::int64_t>(length, 0)));
-          source.stored.resize(static_cast<std::size_t>(fmt::StoredEntrySize(source.stored)));
+        const ImageStorage* at = &source.image->Storage();
+        const std::span<const std::uint8_t> whole = *bytes_.back();
+        if (at->offset >= 0 &&
+            at->offset < std::min<std::int64_t>(at->end, std::int64_t(whole.size()))) {
+          const std::span<const std::uint8_t> rest = whole.subspan(
+              static_cast<std::size_t>(at->offset),
+              static_cast<std::size_t>(std::min<std::int64_t>(at->end, std::int64_t(whole.size())) -
+                                       at->offset));
+          source.stored = rest.first(static_cast<std::size_t>(fmt::StoredEntrySize(rest)));
         }
-        if (source.stored.empty()) return Fail(name, "image " + source.image->ID() + " cannot be kept as it is stored");
+      }
+      if (keep_stored && source.stored.empty()) {
+        return Fail(name, "image " + source.image->ID() + " cannot be kept as it is stored");
       }
       sources.push_back(std::move(source));
     }
-    Loaded loaded{name, {}, document->Animation(), {}};
+    Loaded loaded{name, document->Animation(), {}};
     if (loaded.animation) {
       // The frames' images, by the frame their IDs name.
       std::map<std::string, std::size_t> by_id;
@@ -281,7 +339,6 @@ class Inputs {
     } else {
       loaded.frames.push_back({std::move(sources)});
     }
-    loaded.cursor = cursor;
     files_.push_back(std::move(loaded));
     documents_.push_back(std::move(document));
     return true;
@@ -289,7 +346,6 @@ class Inputs {
 
   struct Loaded {
     std::string name;
-    std::optional<bool> cursor;
     std::shared_ptr<const IconAnimation> animation;
     std::vector<Frame> frames;
   };
@@ -304,6 +360,7 @@ class Inputs {
   std::shared_ptr<headless::RecordingMessageBoxes> messages_ =
       std::make_shared<headless::RecordingMessageBoxes>();
   std::vector<std::unique_ptr<IconDocument>> documents_;
+  std::vector<std::unique_ptr<std::vector<std::uint8_t>>> bytes_;  // of inputs re-packed
   std::vector<Loaded> files_;
 };
 
@@ -376,10 +433,11 @@ class ImageMaker {
       // scaled to the image's size and rounded.
       const auto [hx, hy, from_width, from_height] =
           source->cursor && !options_.hot_spot
-              ? std::array{source->image->HotSpotX(), source->image->HotSpotY(), source->image->Width(), source->image->Height()}
+              ? std::array{source->image->HotSpotX(), source->image->HotSpotY(),
+                           source->image->Width(), source->image->Height()}
               : std::array{options_.hot_spot ? options_.hot_spot->first : 0,
-                           options_.hot_spot ? options_.hot_spot->second : 0, largest.image->Width(),
-                           largest.image->Height()};
+                           options_.hot_spot ? options_.hot_spot->second : 0,
+                           largest.image->Width(), largest.image->Height()};
       image.hot_spot_x = static_cast<std::int32_t>(std::lround(double(hx) * width / from_width));
       image.hot_spot_y = static_cast<std::int32_t>(std::lround(double(hy) * height / from_height));
       if (repack) {
@@ -387,24 +445,52 @@ class ImageMaker {
         images.push_back(image);
         continue;
       }
-      const std::string made = Picture(*source, width, height);
-      if (!made.empty()) return made;
-      const RgbaPicture& picture = pictures_.back();
-      image.rgba = {picture.pixels.data(), width, height, std::ptrdiff_t{width} * 4, 32};
       const Store store = options_.store.value_or(Store::Auto);
-      const bool png = store == Store::Png || (store == Store::Auto && (width >= 256 || height >= 256));
+      const bool png =
+          store == Store::Png || (store == Store::Auto && (width >= 256 || height >= 256));
       image.storage = png ? fmt::IconStorage::Png : fmt::IconStorage::Bitmap;
       image.depth = png ? 32 : options_.depth.value_or(32);
       image.dither = options_.dither;
+      const std::string error = Plan(*source, width, height, png);
+      if (!error.empty()) return error;
       images.push_back(image);
     }
+    RunJobs();
+    // Each image's pixels, or its PNG data made beside the others.
+    for (std::size_t i = 0, job = 0; i < images.size(); ++i) {
+      if (!images[i].stored.empty()) continue;
+      const Job& done = jobs_[first_job_ + job++];
+      if (done.picture.pixels.empty()) return done.name + " cannot be converted";
+      images[i].rgba = {done.picture.pixels.data(), done.width, done.height,
+                        std::ptrdiff_t{done.width} * 4, 32};
+      if (done.png) {
+        if (done.png_data.empty()) return done.name + ": the PNG encoder failed";
+        images[i].stored = done.png_data;
+      }
+    }
+    first_job_ = jobs_.size();
     return {};
   }
 
  private:
+  // One image to make: its picture drawn from a full-size picture of its source, and for a PNG
+  // entry its PNG data. Jobs are independent of one another: threads take them in turn, each
+  // drawing from records of its own.
+  struct Job {
+    std::string name;  // FILE: image ID, for errors
+    const RgbaPicture* full;
+    std::int32_t width, height;
+    std::int32_t enlarge;  // a whole factor, each pixel repeated, before any scaling; 1 for none
+    bool png;
+    RgbaPicture picture;
+    std::vector<std::uint8_t> png_data;
+  };
+
   // The smallest source at least as large as size, else the largest.
   static const Source& Choose(const Frame& frame, std::pair<std::int32_t, std::int32_t> size) {
-    const auto area = [](const Source& s) { return std::int64_t{s.image->Width()} * s.image->Height(); };
+    const auto area = [](const Source& s) {
+      return std::int64_t{s.image->Width()} * s.image->Height();
+    };
     const Source* best = nullptr;
     for (const Source& source : frame.sources) {
       if (source.image->Width() >= size.first && source.image->Height() >= size.second &&
@@ -417,38 +503,84 @@ class ImageMaker {
                              [&](const Source& a, const Source& b) { return area(a) < area(b); });
   }
 
-  // Adds the source's picture at width x height to pictures_; an error line when it cannot.
-  std::string Picture(const Source& source, std::int32_t width, std::int32_t height) {
+  // Queues the source's picture at width x height; an error line when the source cannot be used.
+  std::string Plan(const Source& source, std::int32_t width, std::int32_t height, bool png) {
     const cImage& image = *source.image;
     const std::string name = source.file + ": image " + image.ID();
-    if (!image.DecodePixels()) return name + " holds PNG data that does not decode";
-    if (image.Width() == width && image.Height() == height) {
-      pictures_.push_back(PictureOf(image));
-    } else if (image.Width() >= width && image.Height() >= height) {
-      pictures_.push_back(ScaledPictureOf(image, width, height, options_.filter));
-    } else {
+    auto [full, fresh] = full_.try_emplace(&image);
+    if (fresh) {
+      if (!image.DecodePixels()) return name + " holds PNG data that does not decode";
+      full->second = PictureOf(image);
+      if (full->second.pixels.empty()) return name + " cannot be converted";
+    }
+    std::int32_t k = 1;
+    if (image.Width() < width || image.Height() < height) {
       // Enlarged by a whole factor, each pixel repeated; then scaled down to the size if the
       // factor overshoots it.
-      const std::int32_t k = std::max((width + image.Width() - 1) / image.Width(),
-                                      (height + image.Height() - 1) / image.Height());
-      const RgbaPicture enlarged = Enlarged(PictureOf(image), k);
+      k = std::max((width + image.Width() - 1) / image.Width(),
+                   (height + image.Height() - 1) / image.Height());
+      const bool exact = image.Width() * k == width && image.Height() * k == height;
       std::cerr << "morvane create: " << width << "x" << height << " made from " << image.Width()
                 << "x" << image.Height() << " (" << source.file << ") enlarged " << k
-                << " times by repeating pixels" << (enlarged.width == width && enlarged.height == height ? "" : ", then scaled down")
-                << '\n';
-      if (enlarged.width == width && enlarged.height == height) {
-        pictures_.push_back(enlarged);
-      } else {
-        const std::shared_ptr<cImage> record = ImageOf(enlarged);
-        pictures_.push_back(record ? ScaledPictureOf(*record, width, height, options_.filter) : RgbaPicture{});
-      }
+                << " times by repeating pixels" << (exact ? "" : ", then scaled down") << '\n';
     }
-    if (pictures_.back().pixels.empty()) return name + " cannot be converted";
+    jobs_.push_back({name, &full->second, width, height, k, png, {}, {}});
     return {};
   }
 
+  // Records to draw from, one a source, made by the thread that draws from them.
+  using Records = std::map<const RgbaPicture*, std::shared_ptr<cImage>>;
+
+  void Work(Job& job, Records& records) const {
+    const RgbaPicture& full = *job.full;
+    if (full.width == job.width && full.height == job.height) {
+      job.picture = full;
+    } else {
+      const RgbaPicture enlarged = job.enlarge > 1 ? Enlarged(full, job.enlarge) : RgbaPicture{};
+      const RgbaPicture& from = job.enlarge > 1 ? enlarged : full;
+      if (from.width == job.width && from.height == job.height) {
+        job.picture = from;
+      } else {
+        std::shared_ptr<cImage>& record = records[&from];
+        if (job.enlarge > 1 || record == nullptr) record = ImageOf(from);
+        if (record != nullptr)
+          job.picture = ScaledPictureOf(*record, job.width, job.height, options_.filter);
+      }
+    }
+    if (job.png && !job.picture.pixels.empty()) {
+      job.png_data = fmt::EncodePng(
+          {job.picture.pixels.data(), job.width, job.height, std::ptrdiff_t{job.width} * 4, 32});
+    }
+  }
+
+  // Runs the queued jobs on up to kMaxThreads threads, PNG entries (the most work) first. Each
+  // thread copies a source once for the jobs it takes: a copy costs what a scaling costs, so
+  // a thread for every job would spend more copying than it saves.
+  void RunJobs() {
+    constexpr std::size_t kMaxThreads = 4;
+    const std::size_t count = jobs_.size() - first_job_;
+    const std::size_t threads = std::min<std::size_t>(
+        {count, kMaxThreads, std::max(1u, std::thread::hardware_concurrency())});
+    std::vector<Job*> order;
+    for (std::size_t i = first_job_; i < jobs_.size(); ++i) order.push_back(&jobs_[i]);
+    std::stable_partition(order.begin(), order.end(), [](const Job* job) { return job->png; });
+    std::atomic<std::size_t> next = 0;
+    const auto work = [&] {
+      Records records;
+      for (std::size_t i; (i = next++) < order.size();) Work(*order[i], records);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers) helper.join();
+  }
+
   const Options& options_;
-  std::deque<RgbaPicture> pictures_;  // stable while the images point at them
+  // The full-size picture of each source used, by its record.
+  std::map<const cImage*, RgbaPicture> full_;
+  // Every image's job, kept while the images point at their pixels.
+  std::deque<Job> jobs_;
+  std::size_t first_job_ = 0;  // the first of the frame being made
 };
 
 std::string EntriesJson(const std::vector<fmt::WrittenEntry>& entries, bool cursor) {
@@ -460,7 +592,8 @@ std::string EntriesJson(const std::vector<fmt::WrittenEntry>& entries, bool curs
         ++occurrences[IconDocument::MakeImageID(entry.width, entry.height, entry.depth)]);
     if (out.size() > 1) out += ",";
     out += "{\"ID\":" + JsonString(id) + ",\"Width\":" + std::to_string(entry.width) +
-           ",\"Height\":" + std::to_string(entry.height) + ",\"BPP\":" + std::to_string(entry.depth) +
+           ",\"Height\":" + std::to_string(entry.height) +
+           ",\"BPP\":" + std::to_string(entry.depth) +
            ",\"Storage\":" + (entry.storage == fmt::IconStorage::Png ? "\"png\"" : "\"bitmap\"") +
            ",\"Bytes\":" + std::to_string(entry.bytes);
     if (cursor) {
@@ -491,10 +624,11 @@ int RunCreate(const std::vector<std::string>& args) {
   const OutputType type = *options.type;
   const bool animated = type == OutputType::Animated;
   // Entries are kept as stored when nothing asks for new pixels.
-  const bool keep_stored = !options.exact && options.sizes.empty() && !options.store && !options.depth;
+  const bool keep_stored =
+      !options.exact && options.sizes.empty() && !options.store && !options.depth;
   Inputs inputs;
   for (const std::string& input : options.inputs) {
-    if (!inputs.Load(input, keep_stored && !IsPng(input))) return kExitFailed;
+    if (!inputs.Load(input, keep_stored)) return kExitFailed;
   }
 
   // The frames to write: each input's images, or an animated cursor's frames.
@@ -502,7 +636,8 @@ int RunCreate(const std::vector<std::string>& args) {
   std::shared_ptr<const IconAnimation> animation;
   if (animated && !options.frames) {
     if (inputs.files().size() != 1 || inputs.files()[0].animation == nullptr) {
-      return Usage("an animated cursor is made from --frames inputs, or re-packed from one animated cursor");
+      return Usage(
+          "an animated cursor is made from --frames inputs, or re-packed from one animated cursor");
     }
     animation = inputs.files()[0].animation;
     frames = inputs.files()[0].frames;
@@ -517,7 +652,8 @@ int RunCreate(const std::vector<std::string>& args) {
       } else {
         if (frames.empty()) frames.emplace_back();
         for (Frame& part : file.frames) {
-          frames[0].sources.insert(frames[0].sources.end(), part.sources.begin(), part.sources.end());
+          frames[0].sources.insert(frames[0].sources.end(), part.sources.begin(),
+                                   part.sources.end());
         }
       }
     }
@@ -529,7 +665,8 @@ int RunCreate(const std::vector<std::string>& args) {
     for (Frame& frame : frames) {
       std::erase_if(frame.sources, [&](const Source& source) {
         unseen.erase(source.image->ID());
-        const bool listed = (options.keep.empty() ? options.drop : options.keep).contains(source.image->ID());
+        const bool listed =
+            (options.keep.empty() ? options.drop : options.keep).contains(source.image->ID());
         return options.keep.empty() == listed;
       });
     }
@@ -545,7 +682,8 @@ int RunCreate(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < frames.size(); ++i) {
     const std::string error = maker.Make(frames[i], cursor_images, images[i]);
     if (!error.empty()) {
-      std::cerr << "morvane create: " << (animated ? "frame " + std::to_string(i + 1) + ": " : "") << error << '\n';
+      std::cerr << "morvane create: " << (animated ? "frame " + std::to_string(i + 1) + ": " : "")
+                << error << '\n';
       return kExitFailed;
     }
   }
@@ -560,19 +698,24 @@ int RunCreate(const std::vector<std::string>& args) {
     // The steps: the sequence asked for, else the animation's own, else each frame once.
     std::vector<fmt::AnimationStep> steps;
     if (!options.sequence.empty()) {
-      for (const std::int32_t frame : options.sequence) steps.push_back({frame - 1, kDefaultJiffies});
+      for (const std::int32_t frame : options.sequence)
+        steps.push_back({frame - 1, kDefaultJiffies});
     } else if (animation) {
-      for (const IconAnimation::Step& step : animation->steps) steps.push_back({step.frame, step.jiffies});
+      for (const IconAnimation::Step& step : animation->steps)
+        steps.push_back({step.frame, step.jiffies});
     } else {
-      for (std::size_t i = 0; i < frame_count; ++i) steps.push_back({std::int32_t(i), kDefaultJiffies});
+      for (std::size_t i = 0; i < frame_count; ++i)
+        steps.push_back({std::int32_t(i), kDefaultJiffies});
     }
     if (!options.rates.empty() && options.rates.size() != steps.size()) {
       return Usage("--rates gives " + std::to_string(options.rates.size()) + " durations for " +
                    CountOf(steps.size(), "step"));
     }
     for (std::size_t i = 0; i < steps.size(); ++i) {
-      if (!options.rates.empty()) steps[i].jiffies = options.rates[i];
-      else if (options.rate) steps[i].jiffies = *options.rate;
+      if (!options.rates.empty())
+        steps[i].jiffies = options.rates[i];
+      else if (options.rate)
+        steps[i].jiffies = *options.rate;
     }
     content.steps = std::move(steps);
     content.title = options.title.value_or(animation ? animation->title : "");
@@ -591,7 +734,8 @@ int RunCreate(const std::vector<std::string>& args) {
       json += std::string(i ? "," : "") + "{\"Frame\":" + std::to_string(content.steps[i].frame) +
               ",\"Jiffies\":" + std::to_string(content.steps[i].jiffies) + "}";
     }
-    json += "],\"Title\":" + JsonString(content.title) + ",\"Artist\":" + JsonString(content.artist);
+    json +=
+        "],\"Title\":" + JsonString(content.title) + ",\"Artist\":" + JsonString(content.artist);
   } else {
     const bool cursor = type == OutputType::Cursor;
     const fmt::WrittenFile written =
@@ -601,7 +745,8 @@ int RunCreate(const std::vector<std::string>& args) {
       return kExitFailed;
     }
     bytes = written.bytes;
-    json += std::string(cursor ? "\"cursor\"" : "\"icon\"") + ",\"Images\":" + EntriesJson(written.entries, cursor);
+    json += std::string(cursor ? "\"cursor\"" : "\"icon\"") +
+            ",\"Images\":" + EntriesJson(written.entries, cursor);
   }
   json += ",\"Bytes\":" + std::to_string(bytes.size()) + "}";
   if (const std::string error = host::WriteOutputFile(options.output, bytes); !error.empty()) {

@@ -6,14 +6,9 @@
 #include <algorithm>
 #include <map>
 
-#include "document/animated_cursor_p.h"
-#include "document/byte_source_p.h"
-#include "document/icon_document.h"
-#include "document/mask_palette_p.h"
+#include "document/icon_load_p.h"
+#include "formats/refusals.h"
 #include "formats/xcursor.h"
-#include "platform/gdi.h"
-#include "platform/limits.h"
-#include "platform/pixel_memory_p.h"
 
 namespace morvane {
 namespace {
@@ -31,10 +26,10 @@ void FillSurfaces(const formats::XcursorImage& image, cDIB& color, cDIB& mask) {
     std::uint8_t* const mask_row =
         mask.lpBits() + std::ptrdiff_t{image.height - 1 - y} * mask.BytesPerScanline();
     std::fill_n(mask_row, mask.BytesPerScanline(), 0);
+    const std::uint32_t* const pixels =
+        image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
     for (std::int32_t x = 0; x < image.width; ++x) {
-      const formats::StraightRgba pixel = formats::UnpremultipliedRgba(
-          image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                       static_cast<std::size_t>(x)]);
+      const formats::StraightRgba pixel = formats::UnpremultipliedRgba(pixels[x]);
       std::uint8_t* const out = color_row + std::ptrdiff_t{x} * 4;
       out[0] = pixel.blue;
       out[1] = pixel.green;
@@ -45,38 +40,50 @@ void FillSurfaces(const formats::XcursorImage& image, cDIB& color, cDIB& mask) {
   }
 }
 
+LoadFailure Refused(LoadError error, std::string why) {
+  LoadFailure failure;
+  failure.error = error;
+  failure.detail = std::move(why);
+  return failure;
+}
+
+LoadError ErrorOf(formats::XcursorResult result) {
+  switch (result) {
+    case formats::XcursorResult::Read:
+      return LoadError::None;
+    case formats::XcursorResult::NoImages:
+      return LoadError::NoImages;
+    case formats::XcursorResult::OverLimit:
+      return LoadError::OverLimit;
+    case formats::XcursorResult::NotXcursor:
+    case formats::XcursorResult::Malformed:
+      break;
+  }
+  return LoadError::BadImage;
+}
+
 }  // namespace
 
-bool IconDocument::LoadXcursor(ByteSource& file, const platform::SurfaceLoadScope& surfaces) {
-  if (file.size() > kMaxXcursorLoadBytes) {
-    return Fail(LoadError::OverLimit, -1,
-                "over a limit: the XCursor file is " + std::to_string(file.size() >> 20) +
-                    " MiB, more than the " + std::to_string(kMaxXcursorLoadBytes >> 20) +
-                    " MiB the reader takes");
+bool IconLoad::ReadXcursor() {
+  if (file_.size() > kMaxXcursorLoadBytes) {
+    return Fail(Refused(LoadError::OverLimit,
+                        "over a limit: the XCursor file is " + std::to_string(file_.size() >> 20) +
+                            " MiB, more than the " + std::to_string(kMaxXcursorLoadBytes >> 20) +
+                            " MiB the reader takes"));
   }
   formats::XcursorRead read;
   {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
-    if (!file.ReadAt(0, bytes)) return Fail(LoadError::ReadFailed, -1, "the file cannot be read");
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file_.size()));
+    if (!file_.ReadAt(0, bytes)) return Fail(Refuse(Refusal::CannotRead));
     read = formats::ReadXcursor(bytes);
   }
-  switch (read.result) {
-    case formats::XcursorResult::Read:
-      break;
-    case formats::XcursorResult::NoImages:
-      return Fail(LoadError::NoImages, -1, read.error);
-    case formats::XcursorResult::OverLimit:
-      return Fail(LoadError::OverLimit, -1, read.error);
-    case formats::XcursorResult::NotXcursor:
-    case formats::XcursorResult::Malformed:
-      return Fail(LoadError::BadImage, -1, read.error);
-  }
+  if (!read.ok()) return Fail(Refused(ErrorOf(read.result), read.error));
   const std::vector<formats::XcursorImage>& images = read.content.images;
   if (images.size() > static_cast<std::size_t>(kMaxAnimationImages)) {
-    return Fail(LoadError::OverLimit, -1,
-                "over a limit: the XCursor file holds " + std::to_string(images.size()) +
-                    " images, more than the " + std::to_string(kMaxAnimationImages) +
-                    " one file may hold");
+    return Fail(Refused(LoadError::OverLimit,
+                        "over a limit: the XCursor file holds " + std::to_string(images.size()) +
+                            " images, more than the " + std::to_string(kMaxAnimationImages) +
+                            " one file may hold"));
   }
   // The images of each nominal size in table order, sizes as they first appear. Frame k of an
   // animation is the k-th image of every size that has one, shown for the delay of the k-th
@@ -94,60 +101,53 @@ bool IconDocument::LoadXcursor(ByteSource& file, const platform::SurfaceLoadScop
   for (const auto& size : sizes) {
     for (std::size_t k = 0; k < size.size(); ++k) frames[k].push_back(size[k]);
   }
+  const bool animated = frames.size() > 1;
 
-  m_ResourceType = 2;
-  m_ItemsCount = static_cast<std::int32_t>(images.size());
-  const auto ids = std::make_shared<std::vector<std::string>>();
-  m_IDs = ids;
-  const std::shared_ptr<cImages> records = Images();
-  std::map<std::string, std::int32_t> occurrences;
+  document_.m_ResourceType = 2;
+  document_.m_ItemsCount = static_cast<std::int32_t>(images.size());
+  document_.m_IDs = ids_;
   auto animation = std::make_shared<IconAnimation>();
   auto facts = std::make_shared<XcursorFacts>();
   for (std::size_t k = 0; k < frames.size(); ++k) {
     IconAnimation::Frame& frame = animation->frames.emplace_back(IconAnimation::Frame{2, {}, 0, 0});
     for (const std::size_t i : frames[k]) {
       const formats::XcursorImage& source = images[i];
-      const std::int32_t index = static_cast<std::int32_t>(ids->size());
+      const auto index = static_cast<std::int32_t>(ids_->size());
       const auto image = std::make_shared<cImage>();
-      const std::string id = MakeImageID(source.width, source.height, 32);
-      image->setID(MakeUniqueImageID(id, ++occurrences[id]));
+      const std::string id = IconDocument::MakeImageID(source.width, source.height, 32);
+      image->setID(IconDocument::MakeUniqueImageID(id, ++occurrences_[id]));
       image->setWidth(source.width);
       image->setHeight(source.height);
       image->setBPP(32);
       image->setSize(static_cast<std::int32_t>(36 + source.pixels.size() * 4));
       image->setHotSpotX(source.hot_spot_x);
       image->setHotSpotY(source.hot_spot_y);
-      image->setText(MakeImageText(source.width, source.height, 32));
-      cDIB& color = *image->ColorDIB();
-      cDIB& mask = *image->MaskDIB();
-      if (!color.Create(source.width, source.height, 32) ||
-          !mask.Create(source.width, source.height, 1)) {
-        const std::string which = "image " + std::to_string(index + 1);
-        return Fail(LoadError::OverLimit, index,
-                    surfaces.budget_exceeded()
-                        ? "over a limit: with " + which + " the images need more than the " +
-                              std::to_string(platform::kLoadSurfaceBudget >> 20) +
-                              " MiB of surfaces one file may take"
-                        : "over a limit: " + which + " is " + std::to_string(source.width) + " x " +
-                              std::to_string(source.height) + ", beyond the " +
-                              std::to_string(platform::kMaxSurfaceBytes >> 20) +
-                              " MiB a bitmap's surface may take");
+      image->setText(IconDocument::MakeImageText(source.width, source.height, 32));
+      ImageStorage& storage = image->m_Storage;
+      storage.offset = source.position;
+      storage.size = image->Size();
+      storage.end = file_.size();
+      storage.xcursor = true;
+      storage.frame = animated ? static_cast<std::int32_t>(k) : -1;
+      if (reading_ == Reading::Whole) {
+        const Directory directory{file_, 0, 2, document_.m_ItemsCount, 0, 0};
+        const ImageHeader header{source.width, source.height, 32, false, -1, 0, false, 0};
+        if (!MakeSurfaces(directory, index, header, *image)) return false;
+        FillSurfaces(source, *image->m_ColorDIB, *image->m_MaskDIB);
       }
-      mask.SetPalette(kMaskPalette);
-      FillSurfaces(source, color, mask);
-      ids->push_back(image->ID());
-      facts->nominal_sizes.push_back(source.nominal_size);
+      ids_->push_back(image->ID());
       frame.image_ids.push_back(image->ID());
-      records->Add(image, image->ID());
+      facts->nominal_sizes.push_back(source.nominal_size);
+      images_->Add(image, image->ID());
     }
     const std::uint32_t delay = images[(*longest)[k]].delay;
     animation->steps.push_back({static_cast<std::int32_t>(k),
                                 static_cast<std::uint32_t>((std::uint64_t{delay} * 3 + 25) / 50),
                                 std::int64_t{delay}});
   }
-  if (frames.size() > 1) m_Animation = std::move(animation);
+  if (animated) document_.m_Animation = std::move(animation);
   facts->comments = std::move(read.content.comments);
-  m_Xcursor = std::move(facts);
+  document_.m_Xcursor = std::move(facts);
   return true;
 }
 

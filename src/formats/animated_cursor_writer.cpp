@@ -13,7 +13,8 @@ constexpr std::uint32_t kHasSequence = 2;
 constexpr std::uint32_t kHeaderBytes = 36;
 
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 0; shift < 32; shift += 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 // Appends a chunk's header, and returns where its size goes once its data is written.
@@ -48,7 +49,8 @@ WrittenAnimation WriteAnimatedCursor(const AnimationContent& content) {
   const std::size_t frames = content.frames.size();
   if (frames == 0) return fail("an animated cursor needs a frame");
   if (frames > static_cast<std::size_t>(kMaxWrittenFrames)) {
-    return fail("an animated cursor holds at most " + std::to_string(kMaxWrittenFrames) + " frames");
+    return fail("an animated cursor holds at most " + std::to_string(kMaxWrittenFrames) +
+                " frames");
   }
   if (content.steps.empty()) return fail("an animated cursor needs a step");
   if (content.steps.size() > static_cast<std::size_t>(kMaxWrittenSteps)) {
@@ -62,20 +64,25 @@ WrittenAnimation WriteAnimatedCursor(const AnimationContent& content) {
     }
   }
   if (content.title.size() > kMaxWrittenTextBytes || content.artist.size() > kMaxWrittenTextBytes ||
-      content.title.find('\0') != std::string::npos || content.artist.find('\0') != std::string::npos) {
-    return fail("a title or artist is text of at most " + std::to_string(kMaxWrittenTextBytes) + " bytes");
+      content.title.find('\0') != std::string::npos ||
+      content.artist.find('\0') != std::string::npos) {
+    return fail("a title or artist is text of at most " + std::to_string(kMaxWrittenTextBytes) +
+                " bytes");
   }
   std::size_t images = 0;
   for (const std::vector<IconImage>& frame : content.frames) images += frame.size();
   if (images > static_cast<std::size_t>(kMaxWrittenImages)) {
-    return fail("an animated cursor holds at most " + std::to_string(kMaxWrittenImages) + " images");
+    return fail("an animated cursor holds at most " + std::to_string(kMaxWrittenImages) +
+                " images");
   }
 
   const std::vector<AnimationStep>& steps = content.steps;
-  const bool rates = std::any_of(steps.begin(), steps.end(),
-                                 [&](const AnimationStep& s) { return s.jiffies != steps[0].jiffies; });
+  const bool rates = std::any_of(steps.begin(), steps.end(), [&](const AnimationStep& s) {
+    return s.jiffies != steps[0].jiffies;
+  });
   bool sequence = steps.size() != frames;
-  for (std::size_t i = 0; i < steps.size() && !sequence; ++i) sequence = steps[i].frame != std::int32_t(i);
+  for (std::size_t i = 0; i < steps.size() && !sequence; ++i)
+    sequence = steps[i].frame != std::int32_t(i);
 
   std::vector<std::vector<std::uint8_t>> files;
   std::int64_t total = 0;
@@ -84,7 +91,8 @@ WrittenAnimation WriteAnimatedCursor(const AnimationContent& content) {
     if (!file.ok()) return fail("frame " + std::to_string(i + 1) + ": " + file.error);
     total += static_cast<std::int64_t>(file.bytes.size());
     if (total > kMaxWrittenFileBytes) {
-      return fail("the file would be larger than " + std::to_string(kMaxWrittenFileBytes >> 20) + " MiB");
+      return fail("the file would be larger than " + std::to_string(kMaxWrittenFileBytes >> 20) +
+                  " MiB");
     }
     animation.frames.push_back(std::move(file.entries));
     files.push_back(std::move(file.bytes));
@@ -98,7 +106,8 @@ WrittenAnimation WriteAnimatedCursor(const AnimationContent& content) {
   Put32(out, kHeaderBytes);
   Put32(out, static_cast<std::uint32_t>(frames));
   Put32(out, static_cast<std::uint32_t>(steps.size()));
-  for (int field = 0; field < 4; ++field) Put32(out, 0);  // width, height, bit count, planes: the frames'
+  for (int field = 0; field < 4; ++field)
+    Put32(out, 0);  // width, height, bit count, planes: the frames'
   Put32(out, steps[0].jiffies);
   Put32(out, kFramesAreIconFiles | (sequence ? kHasSequence : 0));
   CloseChunk(out, header);

@@ -34,14 +34,14 @@ struct AnimationContent {
 };
 
 struct WrittenAnimation {
-  std::vector<std::uint8_t> bytes;                  // empty on failure
-  std::vector<std::vector<WrittenEntry>> frames;    // each frame's entries
+  std::vector<std::uint8_t> bytes;                // empty on failure
+  std::vector<std::vector<WrittenEntry>> frames;  // each frame's entries
   bool rates_written = false;
   bool sequence_written = false;
   std::string error;  // one line for a person, when bytes is empty
   bool ok() const { return error.empty(); }
 };
 
-[[nodiscard]] WrittenAnimation WriteAnimatedCursor(const AnimationContent& content);
+[[nodiscard]] MORVANE_EXPORT WrittenAnimation WriteAnimatedCursor(const AnimationContent& content);
 
 }  // namespace morvane::formats

@@ -42,9 +42,9 @@ std::int64_t RowBytes(std::int64_t width, std::int64_t depth) {
 // An entry's directory fields and data, before its offset is known.
 struct Entry {
   WrittenEntry written;
-  std::uint8_t colour_count = 0;  // 0 for 256 colours or more
-  std::vector<std::uint8_t> data;            // made here, or
-  std::span<const std::uint8_t> stored;      // kept as given
+  std::uint8_t colour_count = 0;         // 0 for 256 colours or more
+  std::vector<std::uint8_t> data;        // made here, or
+  std::span<const std::uint8_t> stored;  // kept as given
   std::span<const std::uint8_t> bytes() const { return stored.empty() ? data : stored; }
 };
 
@@ -58,11 +58,13 @@ struct StoredShape {
 };
 
 std::optional<StoredShape> ShapeOfStored(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() >= 33 && std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin())) {
+  if (bytes.size() >= 33 &&
+      std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin())) {
     if (BigEndian32(&bytes[8]) != 13 || !std::equal(bytes.begin() + 12, bytes.begin() + 16, "IHDR"))
       return std::nullopt;
     const std::uint32_t width = BigEndian32(&bytes[16]), height = BigEndian32(&bytes[20]);
-    if (width == 0 || height == 0 || width > kMaxPngSide || height > kMaxPngSide) return std::nullopt;
+    if (width == 0 || height == 0 || width > kMaxPngSide || height > kMaxPngSide)
+      return std::nullopt;
     for (std::size_t at = 8; at + 12 <= bytes.size();) {
       const std::uint32_t length = BigEndian32(&bytes[at]);
       if (length > bytes.size() - at - 12) return std::nullopt;
@@ -70,8 +72,12 @@ std::optional<StoredShape> ShapeOfStored(std::span<const std::uint8_t> bytes) {
                                   bytes.begin() + static_cast<std::ptrdiff_t>(at) + 8, "IEND");
       at += 12 + length;
       if (end) {
-        return StoredShape{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 32,
-                           IconStorage::Png, 0, static_cast<std::int64_t>(at)};
+        return StoredShape{static_cast<std::int32_t>(width),
+                           static_cast<std::int32_t>(height),
+                           32,
+                           IconStorage::Png,
+                           0,
+                           static_cast<std::int64_t>(at)};
       }
     }
     return std::nullopt;
@@ -83,7 +89,8 @@ std::optional<StoredShape> ShapeOfStored(std::span<const std::uint8_t> bytes) {
   const std::int32_t depth = bytes[14] | bytes[15] << 8;
   const std::uint32_t compression = LittleEndian32(&bytes[16]);
   const std::uint32_t used = LittleEndian32(&bytes[32]);
-  const bool known_depth = depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
+  const bool known_depth =
+      depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
   if (header < kBitmapHeaderBytes || header > 1024 || width < 1 || width > kMaxBitmapSide ||
       doubled < 2 || doubled % 2 != 0 || doubled / 2 > kMaxBitmapSide || !known_depth ||
       compression != 0 || used > 256) {
@@ -91,13 +98,16 @@ std::optional<StoredShape> ShapeOfStored(std::span<const std::uint8_t> bytes) {
   }
   const std::int32_t height = doubled / 2;
   const std::int64_t palette = used != 0 ? used : depth <= 8 ? std::int64_t{1} << depth : 0;
-  const std::int64_t size = header + palette * 4 + (RowBytes(width, depth) + RowBytes(width, 1)) * height;
+  const std::int64_t size =
+      header + palette * 4 + (RowBytes(width, depth) + RowBytes(width, 1)) * height;
   if (size > static_cast<std::int64_t>(bytes.size())) return std::nullopt;
   return StoredShape{width, height, depth, IconStorage::Bitmap, palette, size};
 }
 
 // libpng calls these from C; every one leaves by longjmp or returns.
-void OnPngError(png_structp png, png_const_charp /*message*/) { png_longjmp(png, 1); }
+void OnPngError(png_structp png, png_const_charp /*message*/) {
+  png_longjmp(png, 1);
+}
 void OnPngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 void AppendPngData(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
@@ -119,7 +129,8 @@ bool AllOpaque(platform::ConstPixelView rgba) {
 // destructor across its setjmp.
 bool RunPngWriter(platform::ConstPixelView rgba, bool opaque, const png_bytep* rows,
                   std::vector<std::uint8_t>& out) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
@@ -127,10 +138,11 @@ bool RunPngWriter(platform::ConstPixelView rgba, bool opaque, const png_bytep* r
     return false;
   }
   png_set_write_fn(png, &out, AppendPngData, FlushPngData);
-  // Icons are small and written once: the smallest stream is worth the time.
-  png_set_compression_level(png, 9);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(rgba.width), static_cast<png_uint_32>(rgba.height),
-               8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+  // zlib's default level: level 9 takes three times as long for 5% less.
+  png_set_compression_level(png, 6);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(rgba.width),
+               static_cast<png_uint_32>(rgba.height), 8,
+               opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   if (opaque) png_set_filler(png, 0, PNG_FILLER_AFTER);  // the rows' alpha bytes are left out
@@ -192,7 +204,8 @@ std::vector<std::uint8_t> EncodeBitmap(const IconImage& image, std::uint8_t& col
       int filled = 0;
       for (std::int32_t x = 0; x < width; ++x) {
         bits = bits << depth | index[x];
-        if ((filled += depth) == 8) out.push_back(static_cast<std::uint8_t>(bits)), bits = 0, filled = 0;
+        if ((filled += depth) == 8)
+          out.push_back(static_cast<std::uint8_t>(bits)), bits = 0, filled = 0;
       }
       if (filled != 0) out.push_back(static_cast<std::uint8_t>(bits << (8 - filled)));
     }
@@ -252,10 +265,12 @@ WrittenFile WriteIconFile(IconFileType type, std::span<const IconImage> images) 
     IconStorage storage = image.storage;
     if (!image.stored.empty()) {
       shapes[i] = ShapeOfStored(image.stored);
-      if (!shapes[i]) return fail(Refusal(i, "the stored entry is neither a whole PNG stream nor a bitmap"));
+      if (!shapes[i])
+        return fail(Refusal(i, "the stored entry is neither a whole PNG stream nor a bitmap"));
       width = shapes[i]->width, height = shapes[i]->height, storage = shapes[i]->storage;
     } else {
-      if (image.rgba.empty() || image.rgba.bits_per_pixel != 32) return fail(Refusal(i, "no pixels"));
+      if (image.rgba.empty() || image.rgba.bits_per_pixel != 32)
+        return fail(Refusal(i, "no pixels"));
       width = image.rgba.width, height = image.rgba.height;
       if (storage == IconStorage::Bitmap && image.depth != 32 && image.depth != 8 &&
           image.depth != 4 && image.depth != 1) {
@@ -264,9 +279,10 @@ WrittenFile WriteIconFile(IconFileType type, std::span<const IconImage> images) 
     }
     const std::int32_t side = storage == IconStorage::Bitmap ? kMaxBitmapSide : kMaxPngSide;
     if (width > side || height > side) {
-      return fail(Refusal(i, std::to_string(width) + "x" + std::to_string(height) + " is larger than " +
-                                 (storage == IconStorage::Bitmap ? "a bitmap entry's " : "a PNG entry's ") +
-                                 std::to_string(side) + " pixels a side"));
+      return fail(
+          Refusal(i, std::to_string(width) + "x" + std::to_string(height) + " is larger than " +
+                         (storage == IconStorage::Bitmap ? "a bitmap entry's " : "a PNG entry's ") +
+                         std::to_string(side) + " pixels a side"));
     }
     pixel_bytes += std::int64_t{width} * height * 4;
   }
@@ -284,7 +300,8 @@ WrittenFile WriteIconFile(IconFileType type, std::span<const IconImage> images) 
       const StoredShape& shape = *shapes[i];
       entry.stored = image.stored.first(static_cast<std::size_t>(shape.size));
       entry.written = {shape.width, shape.height, shape.depth, shape.storage, shape.size};
-      entry.colour_count = static_cast<std::uint8_t>(shape.depth <= 8 && shape.palette < 256 ? shape.palette : 0);
+      entry.colour_count =
+          static_cast<std::uint8_t>(shape.depth <= 8 && shape.palette < 256 ? shape.palette : 0);
     } else {
       entry.data = image.storage == IconStorage::Png ? EncodePng(image.rgba)
                                                      : EncodeBitmap(image, entry.colour_count);
@@ -299,7 +316,8 @@ WrittenFile WriteIconFile(IconFileType type, std::span<const IconImage> images) 
     }
     total += entry.written.bytes;
     if (total > kMaxWrittenFileBytes) {
-      return fail("the file would be larger than " + std::to_string(kMaxWrittenFileBytes >> 20) + " MiB");
+      return fail("the file would be larger than " + std::to_string(kMaxWrittenFileBytes >> 20) +
+                  " MiB");
     }
   }
 
@@ -310,8 +328,9 @@ WrittenFile WriteIconFile(IconFileType type, std::span<const IconImage> images) 
   // PNG entries come first, in the directory and in the data: a reader that goes through the
   // file once (gdk-pixbuf's) misreads the bitmap it chooses when PNG data follows it, and others
   // list the images in the order of their data.
-  std::stable_partition(entries.begin(), entries.end(),
-                        [](const Entry& entry) { return entry.written.storage == IconStorage::Png; });
+  std::stable_partition(entries.begin(), entries.end(), [](const Entry& entry) {
+    return entry.written.storage == IconStorage::Png;
+  });
   std::vector<std::int64_t> offsets(entries.size());
   std::int64_t offset = kDirectoryHeaderBytes + kDirectoryEntryBytes * std::int64_t(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -63,8 +63,8 @@ std::vector<Rgb> MedianCut(std::vector<Colour> colours, std::size_t wanted) {
   };
   std::vector<Box> boxes{measure(0, colours.size())};
   while (boxes.size() < wanted) {
-    const auto split = std::max_element(boxes.begin(), boxes.end(),
-                                        [](const Box& a, const Box& b) { return a.range < b.range; });
+    const auto split = std::max_element(
+        boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.range < b.range; });
     if (split->range == 0) break;  // every box holds one colour
     const Box box = *split;
     const int c = box.widest;
@@ -77,7 +77,8 @@ std::vector<Rgb> MedianCut(std::vector<Colour> colours, std::size_t wanted) {
     for (std::size_t i = box.begin; i < box.end; ++i) total += colours[i].count;
     // The first colour past half the pixels starts the second box; each box keeps one at least.
     std::size_t middle = box.begin;
-    for (std::uint64_t below = 0; middle < box.end - 1 && 2 * (below + colours[middle].count) <= total;)
+    for (std::uint64_t below = 0;
+         middle < box.end - 1 && 2 * (below + colours[middle].count) <= total;)
       below += colours[middle++].count;
     middle = std::clamp(middle, box.begin + 1, box.end - 1);
     *split = measure(box.begin, middle);
@@ -158,8 +159,9 @@ IndexedPicture Quantize(platform::ConstPixelView rgba, std::int32_t colours, Dit
           continue;
         }
         const std::uint32_t key = KeyOf(pixel);
-        const auto found = std::lower_bound(histogram.begin(), histogram.end(), key,
-                                            [](const Colour& c, std::uint32_t k) { return c.key < k; });
+        const auto found =
+            std::lower_bound(histogram.begin(), histogram.end(), key,
+                             [](const Colour& c, std::uint32_t k) { return c.key < k; });
         out.indices[at] = index_of[static_cast<std::size_t>(found - histogram.begin())];
       }
     }
@@ -200,7 +202,8 @@ IndexedPicture Quantize(platform::ConstPixelView rgba, std::int32_t colours, Dit
 
 IndexedPicture Threshold(platform::ConstPixelView rgba) {
   const std::size_t pixels = static_cast<std::size_t>(rgba.width) * rgba.height;
-  IndexedPicture out{{Rgb{0, 0, 0}, Rgb{255, 255, 255}}, std::vector<std::uint8_t>(pixels, 0),
+  IndexedPicture out{{Rgb{0, 0, 0}, Rgb{255, 255, 255}},
+                     std::vector<std::uint8_t>(pixels, 0),
                      std::vector<bool>(pixels, false)};
   for (std::int32_t y = 0; y < rgba.height; ++y) {
     const std::uint8_t* pixel = rgba.Row(y);

@@ -99,6 +99,7 @@ XcursorRead ReadXcursor(std::span<const std::uint8_t> bytes) {
       }
       XcursorImage image;
       image.nominal_size = subtype;
+      image.position = position;
       const std::uint32_t width = UInt32At(bytes, position + 16);
       const std::uint32_t height = UInt32At(bytes, position + 20);
       const std::uint32_t hot_x = UInt32At(bytes, position + 24);

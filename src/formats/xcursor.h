@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "morvane/platform/export.h"
+
 namespace morvane::formats {
 
 // The bounds of one XCursor file, each checked before memory is taken.
@@ -39,6 +41,8 @@ struct XcursorImage {
   std::uint32_t delay = 0;  // milliseconds this image shows in an animation
   // width x height premultiplied ARGB values (alpha in the top byte), rows from the top.
   std::vector<std::uint32_t> pixels;
+  // Where the reader found its chunk in the file; the writer places chunks itself.
+  std::uint32_t position = 0;
 };
 
 struct XcursorComment {
@@ -61,12 +65,12 @@ struct XcursorRead {
 };
 
 // True when the bytes start with the XCursor magic.
-[[nodiscard]] bool IsXcursor(std::span<const std::uint8_t> head);
+[[nodiscard]] MORVANE_EXPORT bool IsXcursor(std::span<const std::uint8_t> head);
 
 // Every image and comment of the file. Entries of other types are passed over; an image
 // chunk whose header disagrees with its table entry, a side of 0 or over kMaxXcursorSide, a
 // hot spot past the image's edge or pixels past the end of the file are refused.
-[[nodiscard]] XcursorRead ReadXcursor(std::span<const std::uint8_t> bytes);
+[[nodiscard]] MORVANE_EXPORT XcursorRead ReadXcursor(std::span<const std::uint8_t> bytes);
 
 struct WrittenXcursor {
   std::vector<std::uint8_t> bytes;  // empty on failure
@@ -77,7 +81,7 @@ struct WrittenXcursor {
 // The file of the content. Refused: no images, a side outside 1 to kMaxXcursorSide, a hot spot
 // outside the image, pixels that are not width x height, more entries or pixel bytes than the
 // limits, a comment over kMaxXcursorCommentBytes.
-[[nodiscard]] WrittenXcursor WriteXcursor(const XcursorContent& content);
+[[nodiscard]] MORVANE_EXPORT WrittenXcursor WriteXcursor(const XcursorContent& content);
 
 // A straight-alpha pixel as a premultiplied ARGB value, each channel times alpha / 255 rounded
 // to the nearest.

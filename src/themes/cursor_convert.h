@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "morvane/platform/export.h"
+
 #include "morvane/document/icon_document.h"
 #include "morvane/formats/xcursor.h"
 
@@ -29,13 +31,14 @@ struct CursorImages {
 // in the pixel it falls in. With no sizes, each image at its own size, its width the nominal
 // size. An animated cursor gives, size by size, one image a step of its sequence, in order,
 // each showing for the step's duration in milliseconds.
-[[nodiscard]] CursorImages XcursorOfDocument(IconDocument& document,
-                                             std::span<const std::int32_t> sizes,
-                                             std::int32_t filter = kDefaultFilter);
+[[nodiscard]] MORVANE_EXPORT CursorImages XcursorOfDocument(IconDocument& document,
+                                                            std::span<const std::int32_t> sizes,
+                                                            std::int32_t filter = kDefaultFilter);
 
 // The hot spot coordinate of a source side scaled to a target side.
-[[nodiscard]] std::int32_t ScaledHotSpot(std::int32_t hot_spot, std::int32_t source_side,
-                                         std::int32_t target_side);
+[[nodiscard]] MORVANE_EXPORT std::int32_t ScaledHotSpot(std::int32_t hot_spot,
+                                                        std::int32_t source_side,
+                                                        std::int32_t target_side);
 
 struct CursorFile {
   std::vector<std::uint8_t> bytes;  // empty on failure
@@ -47,7 +50,7 @@ struct CursorFile {
 // The XCursor images as a cursor file of every size, straight alpha; as an animated cursor when
 // a size has several images, the k-th images of every size its k-th frame, each step shown for
 // its delay rounded to the nearest jiffy (1/60 s).
-[[nodiscard]] CursorFile CursorFileOfXcursor(const formats::XcursorContent& content);
+[[nodiscard]] MORVANE_EXPORT CursorFile CursorFileOfXcursor(const formats::XcursorContent& content);
 
 // Milliseconds as jiffies, rounded to the nearest.
 [[nodiscard]] constexpr std::uint32_t JiffiesOfMilliseconds(std::uint32_t milliseconds) {

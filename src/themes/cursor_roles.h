@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "morvane/platform/export.h"
+
 namespace morvane::themes {
 
 inline constexpr std::size_t kRoleCount = 17;
@@ -27,13 +29,13 @@ struct CursorRole {
 
 // The roles in registry order: Arrow, Help, AppStarting, Wait, Crosshair, IBeam, NWPen, No,
 // SizeNS, SizeWE, SizeNWSE, SizeNESW, SizeAll, UpArrow, Hand, Pin, Person.
-[[nodiscard]] std::span<const CursorRole, kRoleCount> CursorRoles();
+[[nodiscard]] MORVANE_EXPORT std::span<const CursorRole, kRoleCount> CursorRoles();
 
 // The role of a registry value name, whatever its case.
-[[nodiscard]] std::optional<std::size_t> RoleOfRegistryName(std::string_view name);
+[[nodiscard]] MORVANE_EXPORT std::optional<std::size_t> RoleOfRegistryName(std::string_view name);
 
 // The role a cursor file's name suggests ("Normal Select.ani", "busy.ani", "IBeam.cur"): its stem
 // without what is not a letter or a digit, matched regardless of case against the usual stems.
-[[nodiscard]] std::optional<std::size_t> RoleOfFileName(std::string_view file_name);
+[[nodiscard]] MORVANE_EXPORT std::optional<std::size_t> RoleOfFileName(std::string_view file_name);
 
 }  // namespace morvane::themes

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "morvane/platform/export.h"
+
 #include "morvane/themes/cursor_convert.h"
 #include "morvane/themes/cursor_roles.h"
 
@@ -57,8 +59,8 @@ struct ThemeImport {
 // names no file for, or one the folder lacks, is taken by its usual name when a file has it.
 // Bounds: 64 schemes, 4096 files three folders down, 1 GiB of cursors made in all (a role
 // beyond is reported and left out).
-[[nodiscard]] ThemeImport ImportCursorScheme(const std::string& source,
-                                             const ImportOptions& options);
+[[nodiscard]] MORVANE_EXPORT ThemeImport ImportCursorScheme(const std::string& source,
+                                                            const ImportOptions& options);
 
 struct ThemeExport {
   ThemeFiles files;  // the cursors and install.inf
@@ -71,11 +73,12 @@ struct ThemeExport {
 // An XCursor theme folder as a Windows scheme: each role's cursor (by the first of its X names
 // the theme has) as a .cur or .ani of the sizes present, and an install.inf that installs them
 // as the scheme name (the theme's own name when empty).
-[[nodiscard]] ThemeExport ExportCursorTheme(const std::string& theme_folder,
-                                            const std::string& name);
+[[nodiscard]] MORVANE_EXPORT ThemeExport ExportCursorTheme(const std::string& theme_folder,
+                                                           const std::string& name);
 
 // The whole file, when it is a regular file of at most max_bytes; else why not.
-[[nodiscard]] std::string ReadSmallFile(const std::string& path, std::int64_t max_bytes,
-                                        std::vector<std::uint8_t>& bytes);
+[[nodiscard]] MORVANE_EXPORT std::string ReadSmallFile(const std::string& path,
+                                                       std::int64_t max_bytes,
+                                                       std::vector<std::uint8_t>& bytes);
 
 }  // namespace morvane::themes

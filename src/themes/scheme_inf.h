@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "morvane/platform/export.h"
+
 #include "morvane/themes/cursor_roles.h"
 
 namespace morvane::themes {
@@ -26,6 +28,6 @@ struct CursorScheme {
 };
 
 // The schemes in file order; none when the file sets no cursor.
-[[nodiscard]] std::vector<CursorScheme> ParseSchemeInf(std::string_view bytes);
+[[nodiscard]] MORVANE_EXPORT std::vector<CursorScheme> ParseSchemeInf(std::string_view bytes);
 
 }  // namespace morvane::themes

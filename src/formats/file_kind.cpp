@@ -113,10 +113,11 @@ std::optional<std::string> DescribeFileKind(std::span<const std::uint8_t> head,
   }
   if (StartsWith(head, "\xFF\xD8\xFF")) return std::string("a JPEG image") + kNot;
   if (StartsWith(head, "BM")) return std::string("a BMP image") + kNot;
-  // An animated cursor: the reader's reason says more.
+  // An animated cursor or an XCursor file: the reader's reason says more.
   if (StartsWith(head, "RIFF") && head.size() >= 12 && StartsWith(head.subspan(8), "ACON")) {
     return std::nullopt;
   }
+  if (StartsWith(head, "Xcur")) return std::nullopt;
   // The type says icon or cursor (the reader does not insist on the reserved bytes).
   if (head.size() >= 4 && (head[2] == 1 || head[2] == 2) && head[3] == 0) {
     if (file_size < 6) {

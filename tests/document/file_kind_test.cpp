@@ -28,6 +28,7 @@ TEST(FileKind, NamesOtherFormatsByTheirSignatures) {
       {"BM6\0\0\0", "a BMP image, not an icon or cursor file"},
       // An animated cursor: the reader's reason says more.
       {std::string("RIFF\0\1\0\0ACONanih", 16), std::nullopt},
+      {std::string("Xcur\x10\0\0\0", 8), std::nullopt},
       {std::string("RIFF\0\1\0\0WAVEfmt ", 16),  // RIFF, but no cursor
        "not an icon or cursor file: it starts with 52 49 46 46, where an icon starts with 00 00 "
        "01 00 and a cursor with 00 00 02 00"},

@@ -140,7 +140,8 @@ bool RunPngWriter(platform::ConstPixelView rgba, bool opaque, const png_bytep* r
   png_set_write_fn(png, &out, AppendPngData, FlushPngData);
   // Level 4 with libpng's choice of filter for each row: against zlib's default of 6 it halves
   // the time of a 256-pixel entry, the slowest step of making an icon, for a tenth more bytes
-  // (levels 1 to 3 save little more time for a third more bytes; 9 takes eight times as long).
+  // (level 3 is no faster; 1 and 2 save another millisecond for a fifth more bytes; 9 takes
+  // eight times as long for 5% less).
   png_set_compression_level(png, 4);
   png_set_IHDR(png, info, static_cast<png_uint_32>(rgba.width),
                static_cast<png_uint_32>(rgba.height), 8,

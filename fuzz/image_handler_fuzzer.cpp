@@ -63,18 +63,36 @@ enum class Scaling {
 // Reading the first images and the last is as far as a walk goes: the steps of an animated
 // cursor and the entries of a directory may number in thousands, each read like the others.
 constexpr int kWalkedImages = 64;
+// Nor does a walk read an image of more pixels (512 x 512) than this: a few hundred bytes may
+// make one of millions (a truncated bitmap reads as the rest left blank), which reads as a small
+// one does, only for seconds. The options of every image are asked for all the same.
+constexpr std::int64_t kReadPixels = std::int64_t{1} << 18;
 
-void CheckRead(IconHandler& handler, int number, bool animation, const QSize& scaled) {
+std::int64_t Pixels(const QSize& size) {
+  return std::int64_t{size.width()} * size.height();
+}
+
+// A scaled icon reads the image picked among all of them: whether any is a stored PNG, and the
+// pixels of the largest.
+struct Images {
+  bool any_png = false;
+  std::int64_t largest = 0;
+};
+
+void CheckRead(IconHandler& handler, int number, bool animation, const QSize& scaled,
+               const Images& images) {
   const QSize size = handler.option(IconHandler::Size).toSize();
   const QString description = handler.option(IconHandler::Description).toString();
   Check(size.isValid() && !description.isEmpty());
   // A scaled icon shows the image picked for the size, whatever the current number; otherwise
   // the options tell of the image read.
   const bool shows_current = scaled.isEmpty() || animation;
+  if ((shows_current ? Pixels(size) : images.largest) > kReadPixels) return;
   QImage image;
   const bool read = handler.read(&image);
   // Only a stored PNG decodes when it is read, and only that can fail.
-  Check(read || !shows_current || description.contains(QStringLiteral("Storage: PNG")));
+  Check(read ||
+        (shows_current ? description.contains(QStringLiteral("Storage: PNG")) : images.any_png));
   Check(handler.currentImageNumber() == number + (read && animation ? 1 : 0));
   if (!read) return;
   Check(image.format() == QImage::Format_ARGB32);
@@ -114,6 +132,16 @@ void Walk(QIODevice& device, Scaling scaling, const QSize& small) {
   handler.setOption(IconHandler::ScaledSize, scaled);
   Check(handler.option(IconHandler::ScaledSize).toSize() == scaled);
 
+  Images images;
+  for (int number = 0; number < count && !animation; ++number) {
+    Check(handler.jumpToImage(number));
+    images.any_png |= handler.option(IconHandler::Description)
+                          .toString()
+                          .contains(QStringLiteral("Storage: PNG"));
+    images.largest = std::max(images.largest, Pixels(handler.option(IconHandler::Size).toSize()));
+  }
+  Check(handler.jumpToImage(0));
+
   for (int number = 0; number < count; ++number) {
     if (number == kWalkedImages && count > kWalkedImages + 1) {
       number = count - 1;
@@ -121,7 +149,7 @@ void Walk(QIODevice& device, Scaling scaling, const QSize& small) {
     }
     Check(handler.currentImageNumber() == number && handler.jumpToImage(number));
     Check(handler.canRead() || !animation);
-    CheckRead(handler, number, animation, scaled);
+    CheckRead(handler, number, animation, scaled, images);
     if (scaling == Scaling::AfterFirst && number == 0) {
       scaled = small;
       handler.setOption(IconHandler::ScaledSize, scaled);

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "imageformat/icon_handler.h"
 
@@ -165,7 +166,7 @@ void Walk(QIODevice& device, Scaling scaling, const QSize& small) {
     // Past the last step there is nothing to read.
     Check(handler.jumpToImage(count - 1));
     QImage image;
-    if (handler.read(&image)) {
+    if (Pixels(handler.option(IconHandler::Size).toSize()) <= kReadPixels && handler.read(&image)) {
       Check(!handler.canRead());
       Check(!handler.read(&image));
     }

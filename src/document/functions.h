@@ -21,8 +21,8 @@ inline constexpr std::string_view kNoSuchFile = "no such file";
 
 // Why a load of path gave no images, for a person: kNoSuchFile when nothing is there; what the
 // file is when its bytes are no icon or cursor file (a PNG, text, a file cut
-// short: DescribeFileKind); else what the reader said of its last failure (empty when it
-// reported none).
+// short), as the load found from the bytes it read; else what the reader said of its last
+// failure (empty when it reported none). Neither opens the file again.
 std::string WhyNotLoaded(const std::string& path, const IconDocument& document);
 // The same for bytes loaded from memory.
 std::string WhyNotLoaded(std::span<const std::uint8_t> bytes, const IconDocument& document);

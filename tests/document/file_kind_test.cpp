@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
 // Saying what a file that is no icon or cursor file is instead.
-#include "document/file_kind.h"
+#include "formats/file_kind.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +64,13 @@ TEST(FileKind, NamesTheFirstImageCutShortAndHowMuchIsMissing) {
   const std::vector<std::uint8_t> directory_cut(whole.begin(), whole.begin() + 20);
   EXPECT_EQ(DescribeFileKind(directory_cut, directory_cut.size()),
             "truncated: the directory of 3 images needs 34 bytes more");
+  // Cut inside the directory's header: no count to speak of yet.
+  for (const std::size_t size : {4u, 5u}) {
+    const std::vector<std::uint8_t> header_cut(whole.begin(), whole.begin() + size);
+    EXPECT_EQ(DescribeFileKind(header_cut, size), "truncated: the directory's header needs " +
+                                                      std::to_string(6 - size) +
+                                                      (size == 5 ? " byte more" : " bytes more"));
+  }
 }
 
 }  // namespace

@@ -12,18 +12,16 @@
 
 #include <morvane/document/image_choice.h>
 #include <morvane/document/rgba_picture.h>
+#include <morvane/formats/file_signature.h>
 #include <morvane/platform/limits.h>
 
 namespace morvane::qt {
 namespace {
 
-constexpr qint64 kEntrySize = 16;
-constexpr qint64 kDirectorySize = 6;
-
-std::uint32_t LittleEndian32(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
-         std::uint32_t{b[3]} << 24;
+// The device's first bytes, read without taking them.
+std::vector<std::uint8_t> Peek(QIODevice& device) {
+  const QByteArray head = device.peek(kFileSignatureBytes);
+  return {head.begin(), head.end()};
 }
 
 QImage ImageOf(const RgbaPicture& picture) {
@@ -63,19 +61,18 @@ IconHandler::IconHandler() : document_(std::weak_ptr<host::MessageBoxService>())
 
 int IconHandler::ResourceTypeOf(QIODevice* device) {
   if (device == nullptr) return 0;
-  const QByteArray head = device->peek(kDirectorySize);
-  if (head.size() < kDirectorySize) return 0;
-  const auto at = [&](int i) { return static_cast<unsigned char>(head[i]); };
-  const int type = at(2) | at(3) << 8;
-  const int count = at(4) | at(5) << 8;
-  if (at(0) != 0 || at(1) != 0 || (type != 1 && type != 2) || count == 0) return 0;
-  return type;
+  switch (SignatureOf(Peek(*device))) {
+    case FileSignature::Icon:
+      return 1;
+    case FileSignature::Cursor:
+      return 2;
+    default:
+      return 0;
+  }
 }
 
 bool IconHandler::IsAnimatedCursor(QIODevice* device) {
-  if (device == nullptr) return false;
-  const QByteArray head = device->peek(12);
-  return head.size() == 12 && head.startsWith("RIFF") && head.mid(8) == "ACON";
+  return device != nullptr && SignatureOf(Peek(*device)) == FileSignature::AnimatedCursor;
 }
 
 bool IconHandler::CanRead(QIODevice* device) {
@@ -136,27 +133,6 @@ int IconHandler::ShownIndex(int number) const {
   return first + static_cast<int>(RankImagesForSize(shapes, target).front());
 }
 
-bool IconHandler::StoredAsPng(int index) const {
-  constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
-  // Of an animated cursor, the directory is that of the frame holding the image.
-  qint64 base = 0;
-  if (const IconAnimation* animation = LoadedAnimation()) {
-    for (const IconAnimation::Frame& frame : animation->frames) {
-      const int count = static_cast<int>(frame.image_ids.size());
-      if (index < count) {
-        base = frame.offset;
-        break;
-      }
-      index -= count;
-    }
-  }
-  const qint64 entry = base + kDirectorySize + kEntrySize * index;
-  if (entry + kEntrySize > bytes_.size()) return false;
-  const qint64 offset = base + LittleEndian32(bytes_.constData() + entry + 12);
-  return offset + 8 <= bytes_.size() &&
-         std::memcmp(bytes_.constData() + offset, kSignature, 8) == 0;
-}
-
 QString IconHandler::TextKeys(int index) const {
   const cImage* image = ImageAt(index);
   if (image == nullptr) return {};
@@ -166,7 +142,8 @@ QString IconHandler::TextKeys(int index) const {
          << QStringLiteral("HotspotY: %1").arg(image->HotSpotY());
   }
   keys << QStringLiteral("BPP: %1").arg(image->BPP())
-       << (StoredAsPng(index) ? QStringLiteral("Storage: PNG") : QStringLiteral("Storage: bitmap"))
+       << (image->Storage().png ? QStringLiteral("Storage: PNG")
+                                : QStringLiteral("Storage: bitmap"))
        << QStringLiteral("Caption: ") + QString::fromStdString(image->Text()).simplified();
   return keys.join(QStringLiteral("\n\n"));
 }

@@ -55,7 +55,6 @@ class IconHandler : public QImageIOHandler {
   int ShownIndex(int number) const;
   // "ID: 03203232\n\nBPP: 32\n\n...": the keys of the image at index, as Qt parses them.
   QString TextKeys(int index) const;
-  bool StoredAsPng(int index) const;
 
   mutable std::optional<bool> loaded_;
   mutable QByteArray bytes_;

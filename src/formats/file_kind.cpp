@@ -1,9 +1,12 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-#include "document/file_kind.h"
+#include "formats/file_kind.h"
+
+#include "formats/file_signature.h"
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace morvane {
 namespace {
@@ -56,6 +59,19 @@ std::optional<std::string> Truncation(std::span<const std::uint8_t> head, std::u
 
 }  // namespace
 
+FileSignature SignatureOf(std::span<const std::uint8_t> head) {
+  if (head.size() >= 12 && StartsWith(head, "RIFF") && StartsWith(head.subspan(8), "ACON")) {
+    return FileSignature::AnimatedCursor;
+  }
+  if (head.size() < 6 || head[0] != 0 || head[1] != 0 || head[3] != 0 ||
+      (head[4] == 0 && head[5] == 0)) {
+    return FileSignature::None;
+  }
+  return head[2] == 1   ? FileSignature::Icon
+         : head[2] == 2 ? FileSignature::Cursor
+                        : FileSignature::None;
+}
+
 std::optional<std::string> DescribeFileKind(std::span<const std::uint8_t> head,
                                             std::uint64_t file_size) {
   if (file_size == 0) return "an empty file";
@@ -71,8 +87,11 @@ std::optional<std::string> DescribeFileKind(std::span<const std::uint8_t> head,
     return std::nullopt;
   }
   // The type says icon or cursor (the reader does not insist on the reserved bytes).
-  if (head.size() >= 6 && (head[2] == 1 || head[2] == 2) && head[3] == 0) {
-    return Truncation(head, file_size);
+  if (head.size() >= 4 && (head[2] == 1 || head[2] == 2) && head[3] == 0) {
+    if (file_size < 6) {
+      return "truncated: the directory's header needs " + Plural(6 - file_size, "byte") + " more";
+    }
+    if (head.size() >= 6) return Truncation(head, file_size);
   }
   if (LooksLikeText(head.first(std::min<std::size_t>(head.size(), 4096)))) {
     return std::string("text") + kNot;
@@ -87,6 +106,13 @@ std::optional<std::string> DescribeFileKind(std::span<const std::uint8_t> head,
   }
   return "not an icon or cursor file: it starts with " + start +
          ", where an icon starts with 00 00 01 00 and a cursor with 00 00 02 00";
+}
+
+std::optional<std::string> DescribeFileKind(ByteSource& file) {
+  std::vector<std::uint8_t> head(
+      static_cast<std::size_t>(std::min<std::int64_t>(file.size(), kFileKindHeadBytes)));
+  if (!file.ReadAt(0, head)) return std::nullopt;
+  return DescribeFileKind(head, static_cast<std::uint64_t>(file.size()));
 }
 
 }  // namespace morvane

@@ -24,10 +24,11 @@ struct RgbaPicture {
 // decode (cImage::DecodePixels).
 RgbaPicture PictureOf(const cImage& image);
 
-// The picture of PictureOf drawn into width x height pixels through its alpha with the
-// high-quality bicubic filter, on nothing: each pixel is what the drawing covers, and with
-// what colour. Empty when the size is not positive, a surface cannot be made or the image's
-// PNG data does not decode.
-RgbaPicture ScaledPictureOf(const cImage& image, std::int32_t width, std::int32_t height);
+// The picture of PictureOf drawn into width x height pixels through its alpha with an
+// interpolation mode of cImage::Render (default 7, the high-quality bicubic filter), on
+// nothing: each pixel is what the drawing covers, and with what colour. Empty when the size is
+// not positive, a surface cannot be made or the image's PNG data does not decode.
+RgbaPicture ScaledPictureOf(const cImage& image, std::int32_t width, std::int32_t height,
+                            std::int32_t iQuality = 7);
 
 }  // namespace morvane

@@ -13,6 +13,7 @@
 #include <morvane/document/image_choice.h>
 #include <morvane/document/rgba_picture.h>
 #include <morvane/formats/file_signature.h>
+#include <morvane/formats/icon_writer.h>
 #include <morvane/platform/limits.h>
 
 namespace morvane::qt {
@@ -246,6 +247,36 @@ int IconHandler::nextImageDelay() const {
 // An animated cursor plays forever.
 int IconHandler::loopCount() const {
   return Load() && LoadedAnimation() != nullptr ? -1 : 0;
+}
+
+bool IconHandler::write(const QImage& image) {
+  QIODevice* out = device();
+  const QByteArray kind = format();
+  const bool cursor = kind == "cur" || kind == "morvane-cur";
+  if (out == nullptr || image.isNull() || !(cursor || kind == "ico" || kind == "morvane-ico")) {
+    return false;
+  }
+  // A second image rewrites the file from its start, which a sequential device cannot.
+  if (!written_.empty() && out->isSequential()) return false;
+  if (written_.empty()) write_start_ = out->pos();
+  written_.push_back(image.convertToFormat(QImage::Format_RGBA8888));
+  std::vector<formats::IconImage> images;
+  for (const QImage& picture : written_) {
+    const bool png = picture.width() >= 256 || picture.height() >= 256;
+    images.push_back({.rgba = {picture.constBits(), picture.width(), picture.height(),
+                               picture.bytesPerLine(), 32},
+                      .storage = png ? formats::IconStorage::Png : formats::IconStorage::Bitmap,
+                      .hot_spot_x = picture.text(QStringLiteral("HotspotX")).toInt(),
+                      .hot_spot_y = picture.text(QStringLiteral("HotspotY")).toInt()});
+  }
+  const formats::WrittenFile file = formats::WriteIconFile(
+      cursor ? formats::IconFileType::Cursor : formats::IconFileType::Icon, images);
+  if (!file.ok() || (written_.size() > 1 && !out->seek(write_start_))) {
+    written_.pop_back();
+    return false;
+  }
+  const auto size = static_cast<qint64>(file.bytes.size());
+  return out->write(reinterpret_cast<const char*>(file.bytes.data()), size) == size;
 }
 
 }  // namespace morvane::qt

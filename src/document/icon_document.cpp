@@ -37,6 +37,27 @@ const char* DepthWord(std::int32_t bpp) {
   }
 }
 
+// The file, or null with the reason in failure.
+std::unique_ptr<FileSource> OpenFile(const std::string& path, LoadFailure& failure) {
+  failure = {};
+  FileSource::OpenError error = FileSource::OpenError::None;
+  std::unique_ptr<FileSource> file = FileSource::Open(path, error);
+  switch (error) {
+    case FileSource::OpenError::None:
+      break;
+    case FileSource::OpenError::NotFound:
+      failure = Refuse(Refusal::NoSuchFile);
+      break;
+    case FileSource::OpenError::NotRegularFile:
+      failure = Refuse(Refusal::NotRegularFile);
+      break;
+    case FileSource::OpenError::CannotOpen:
+      failure = Refuse(Refusal::CannotOpen);
+      break;
+  }
+  return file;
+}
+
 }  // namespace
 
 IconDocument::IconDocument(std::weak_ptr<host::MessageBoxService> messages)
@@ -89,29 +110,25 @@ void IconDocument::SortIDs() {
 }
 
 bool IconDocument::LoadIconFile(const std::string& sFileName, PngDecoding decoding) {
-  m_LastFailure = {};
-  FileSource::OpenError error = FileSource::OpenError::None;
-  const std::unique_ptr<FileSource> file = FileSource::Open(sFileName, error);
-  switch (error) {
-    case FileSource::OpenError::None:
-      break;
-    case FileSource::OpenError::NotFound:
-      m_LastFailure = Refuse(Refusal::NoSuchFile);
-      return false;
-    case FileSource::OpenError::NotRegularFile:
-      m_LastFailure = Refuse(Refusal::NotRegularFile);
-      return false;
-    case FileSource::OpenError::CannotOpen:
-      m_LastFailure = Refuse(Refusal::CannotOpen);
-      return false;
-  }
-  return IconLoad(*this, *file, decoding).Run();
+  const std::unique_ptr<FileSource> file = OpenFile(sFileName, m_LastFailure);
+  return file != nullptr && IconLoad(*this, *file, decoding).Run();
 }
 
 bool IconDocument::LoadIconData(std::span<const std::uint8_t> bytes, PngDecoding decoding) {
   m_LastFailure = {};
   MemorySource source(bytes);
   return IconLoad(*this, source, decoding).Run();
+}
+
+bool IconDocument::LoadIconFileFacts(const std::string& sFileName) {
+  const std::unique_ptr<FileSource> file = OpenFile(sFileName, m_LastFailure);
+  return file != nullptr && IconLoad(*this, *file, IconLoad::Reading::FactsOnly).Run();
+}
+
+bool IconDocument::LoadIconDataFacts(std::span<const std::uint8_t> bytes) {
+  m_LastFailure = {};
+  MemorySource source(bytes);
+  return IconLoad(*this, source, IconLoad::Reading::FactsOnly).Run();
 }
 
 }  // namespace morvane

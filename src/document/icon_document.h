@@ -76,6 +76,13 @@ class IconDocument {
   // The same from bytes in memory, which need not outlive the load.
   [[nodiscard]] bool LoadIconData(std::span<const std::uint8_t> bytes,
                                   PngDecoding decoding = PngDecoding::AtLoad);
+  // Reads the records of every image (ID, size, depth, hot spot, caption, storage facts) and an
+  // animated cursor's animation as LoadIconFile does, from the directories and the images'
+  // headers alone: no surfaces are made and no pixels or PNG data read. It refuses what a load
+  // refuses before it makes an image's surfaces; a file it reads may still fail a load (a size
+  // or depth the surfaces refuse, PNG data that does not decode). The surfaces stay empty.
+  [[nodiscard]] bool LoadIconFileFacts(const std::string& sFileName);
+  [[nodiscard]] bool LoadIconDataFacts(std::span<const std::uint8_t> bytes);
   // The animation of the animated cursor loaded last; null for an icon or cursor file, before
   // a load and after a failed one. A new load or a Clear replaces it rather than changing it.
   std::shared_ptr<const IconAnimation> Animation() const { return m_Animation; }

@@ -43,6 +43,11 @@ IconLoad::IconLoad(IconDocument& document, ByteSource& file, PngDecoding decodin
                             : nullptr),
       images_(document.Images()) {}
 
+IconLoad::IconLoad(IconDocument& document, ByteSource& file, Reading reading)
+    : IconLoad(document, file, PngDecoding::OnFirstUse) {
+  reading_ = reading;
+}
+
 bool IconLoad::Run() {
   document_.m_Animation.reset();
   const bool loaded = IsAnimatedCursor(file_) ? ReadAnimation() : ReadIconFile();
@@ -195,23 +200,31 @@ bool IconLoad::ReadImage(const Directory& directory, std::int32_t index,
 
   // Bits that would all be zeros, read from beyond the end, get no memory. A size the surfaces
   // refuse anyway is refused as such.
-  const std::int64_t position = std::int64_t{entry.offset} + kImageHeaderBytes;
-  const std::int64_t pixels_at = position + header.palette_bytes;
+  const std::int64_t pixels_at =
+      std::int64_t{entry.offset} + kImageHeaderBytes + header.palette_bytes;
   if (pixels_at >= directory.bytes.size() &&
       WithinSurfaceLimits(header.width, header.height, header.bpp)) {
     return Fail(
         Refuse(Refusal::PixelsOutside, index,
                {file_word, which(), std::to_string(pixels_at), OutsideWord(directory.frame)}));
   }
-  if (!MakeSurfaces(directory, index, header, *image)) return false;
-  if (header.png) {
-    if (!ReadPng(directory, index, entry.offset, *image)) return false;
-  } else if (!ReadBitmapPayload(directory.bytes, position, header, *image->m_ColorDIB,
-                                *image->m_MaskDIB)) {
-    return Fail(Refuse(Refusal::CannotRead, index));
+  // A read of the facts leaves the record's surfaces empty.
+  if (reading_ == Reading::Whole && !ReadPixels(directory, index, entry, header, *image)) {
+    return false;
   }
   (*ids_)[static_cast<std::size_t>(index)] = image->ID();
   images_->Add(image, image->ID());
+  return true;
+}
+
+bool IconLoad::ReadPixels(const Directory& directory, std::int32_t index,
+                          const DirectoryEntry& entry, const ImageHeader& header, cImage& image) {
+  if (!MakeSurfaces(directory, index, header, image)) return false;
+  if (header.png) return ReadPng(directory, index, entry.offset, image);
+  if (!ReadBitmapPayload(directory.bytes, std::int64_t{entry.offset} + kImageHeaderBytes, header,
+                         *image.m_ColorDIB, *image.m_MaskDIB)) {
+    return Fail(Refuse(Refusal::CannotRead, index));
+  }
   return true;
 }
 

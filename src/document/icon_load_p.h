@@ -22,8 +22,12 @@ namespace morvane {
 
 class IconLoad {
  public:
+  // How much of each image is read: all of it, or its header alone (no surfaces, no pixels).
+  enum class Reading { Whole, FactsOnly };
+
   // The document must be cleared first; the load fills it as it reads.
   IconLoad(IconDocument& document, ByteSource& file, PngDecoding decoding);
+  IconLoad(IconDocument& document, ByteSource& file, Reading reading);
   IconLoad(const IconLoad&) = delete;
   IconLoad& operator=(const IconLoad&) = delete;
 
@@ -52,6 +56,10 @@ class IconLoad {
                                const DirectoryEntry& entry);
   std::shared_ptr<cImage> MakeRecord(const Directory& directory, const DirectoryEntry& entry,
                                      const ImageHeader& header);
+  // The image's surfaces, filled with its pixels or left for its PNG data's first use.
+  [[nodiscard]] bool ReadPixels(const Directory& directory, std::int32_t index,
+                                const DirectoryEntry& entry, const ImageHeader& header,
+                                cImage& image);
   // The surfaces of the image at its size and depth, or the reason they cannot be had.
   [[nodiscard]] bool MakeSurfaces(const Directory& directory, std::int32_t index,
                                   const ImageHeader& header, cImage& image);
@@ -64,6 +72,7 @@ class IconLoad {
 
   IconDocument& document_;
   ByteSource& file_;
+  Reading reading_ = Reading::Whole;
   // Pixel bytes are copied one to one, so the file's size is a good first guess of the memory
   // its surfaces take. One scope and one PNG budget cover all frames of an animated cursor.
   platform::SurfaceLoadScope surfaces_;

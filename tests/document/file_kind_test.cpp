@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 // Saying what a file that is no icon or cursor file is instead.
 #include "formats/file_kind.h"
+#include "formats/file_signature.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,27 @@ TEST(FileKind, NamesOtherFormatsByTheirSignatures) {
     EXPECT_EQ(DescribeFileKind(bytes, bytes.size()), c.kind) << c.bytes;
   }
   EXPECT_EQ(DescribeFileKind({}, 0), "an empty file");
+}
+
+TEST(FileKind, TheSignatureTellsAReaderWhatToTry) {
+  const struct {
+    std::string bytes;
+    FileSignature signature;
+  } kCases[] = {
+      {std::string("\0\0\1\0\1\0", 6), FileSignature::Icon},
+      {std::string("\0\0\2\0\7\x80", 6), FileSignature::Cursor},
+      {std::string("\0\0\1\0\0\0", 6), FileSignature::None},  // no images
+      {std::string("\0\0\3\0\1\0", 6), FileSignature::None},
+      {std::string("\0\0\1\1\1\0", 6), FileSignature::None},  // type 257
+      {std::string("\1\0\1\0\1\0", 6), FileSignature::None},  // reserved not 0
+      {std::string("\0\0\1\0\1", 5), FileSignature::None},
+      {std::string("RIFF\0\1\0\0ACON", 12), FileSignature::AnimatedCursor},
+      {std::string("RIFF\0\1\0\0ACO", 11), FileSignature::None},
+      {std::string("RIFF\0\1\0\0WAVE", 12), FileSignature::None},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(SignatureOf(Bytes(c.bytes)), c.signature) << testing::PrintToString(c.bytes);
+  }
 }
 
 TEST(FileKind, NamesTheFirstImageCutShortAndHowMuchIsMissing) {

@@ -22,6 +22,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "document/functions.h"
@@ -30,6 +31,7 @@
 #include "formats/png_stream.h"
 #include "headless/recording_message_boxes.h"
 #include "platform/limits.h"
+#include "support/ani_file_builder.h"
 #include "support/icon_file_builder.h"
 #include "support/png_encoder.h"
 
@@ -493,6 +495,20 @@ TEST_F(IconReaderTest, PathsThatAreNoRegularFileFailWithTheirReason) {
     EXPECT_EQ(document_.LastFailure().error, c.error);
     EXPECT_EQ(OpenDescriptors(), descriptors) << "the path was left open";
   }
+}
+
+TEST_F(IconReaderTest, WhyNotLoadedTellsWhatTheLoadReadWithoutOpeningTheFileAgain) {
+  const std::string text = "<html>not an icon</html>\n";
+  ASSERT_FALSE(Load(Bytes(text.begin(), text.end()), Source::File));
+  EXPECT_EQ(document_.LastFailure().file_kind, "text, not an icon or cursor file");
+  // The file the load read is gone, another in its place: the answer is still of what was read.
+  const std::string png = "\x89PNG\r\n\x1A\n";
+  WriteFile("image.ico", Bytes(png.begin(), png.end()));
+  EXPECT_EQ(mFunctions::WhyNotLoaded(LastPath(), document_), "text, not an icon or cursor file");
+  // A failure the bytes do not explain is the reader's own line.
+  ASSERT_FALSE(Load(IconFileBuilder().Image(16, 16, 3).Build(), Source::File));
+  EXPECT_EQ(document_.LastFailure().file_kind, "");
+  EXPECT_EQ(mFunctions::WhyNotLoaded(LastPath(), document_), document_.LastFailure().detail);
 }
 
 TEST_F(IconReaderTest, ASuccessfulLoadForgetsTheLastFailure) {
@@ -1137,6 +1153,84 @@ TEST_F(IconReaderTest, FirstUseDecodingsOnManyThreadsNearTheBudgetAllDecode) {
     }
     start.set_value();
     for (std::future<bool>& each : decoded) EXPECT_TRUE(each.get());
+  }
+}
+
+TEST_F(IconReaderTest, AFactsReadGivesALoadsRecordsWithoutSurfaces) {
+  PngPicture undecodable_source = RandomPicture(8, 8, PngColorType::Rgb, 8, 71);
+  const Bytes undecodable =
+      test_support::WithDamagedImageData(test_support::EncodePng(undecodable_source), true);
+  const Bytes png = test_support::EncodePng(RandomPicture(16, 16, PngColorType::Palette, 4, 72));
+  const struct {
+    const char* name;
+    Bytes file;
+    bool loads;  // with PNG data decoded at load
+  } kCases[] = {
+      {"bitmaps and PNG data",
+       IconFileBuilder().Image(16, 16, 4).PngImage(png).Image(32, 32, 32).SharedEntry(1).Build(),
+       true},
+      {"a cursor", IconFileBuilder().Cursor().Image(32, 32, 8).HotSpot(4, 9).Build(), true},
+      {"an animated cursor",
+       test_support::AniFileBuilder()
+           .Frame(IconFileBuilder().Cursor().Image(16, 16, 4).HotSpot(1, 2).Build())
+           .Frame(IconFileBuilder().Cursor().PngImage(png).Image(8, 8, 1).Build())
+           .Sequence({1, 0, 1})
+           .Build(),
+       true},
+      {"PNG data that does not decode", IconFileBuilder().PngImage(undecodable).Build(), false},
+      {"32767 entries at one 256 x 256 x 32 image: beyond the surface budget of a load",
+       EntriesSharingOneImage(256, 32), false},
+  };
+  IconDocument facts(messages_);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Load(c.file), c.loads);
+    facts.Clear();
+    ASSERT_TRUE(facts.LoadIconDataFacts(c.file)) << facts.LastFailure().detail;
+    // What a load decoding on first use reads: every record, or those within the surface budget.
+    document_.Clear();
+    const bool kept = document_.LoadIconData(c.file, PngDecoding::OnFirstUse);
+    EXPECT_TRUE(kept || document_.LastFailure().error == LoadError::OverLimit);
+    EXPECT_EQ(facts.ResourceType(), document_.ResourceType());
+    EXPECT_EQ(facts.ItemsCount(), document_.ItemsCount());
+    const std::int32_t count = std::min(facts.Images()->Count(), document_.Images()->Count());
+    if (kept) {
+      EXPECT_EQ(facts.Images()->Count(), document_.Images()->Count());
+      EXPECT_EQ(facts.IDs(), document_.IDs());
+    }
+    for (std::int32_t i = 1; i <= count; ++i) {
+      const cImage& fact = *facts.Images()->ItemAt(i);
+      const cImage& loaded = *document_.Images()->ItemAt(i);
+      EXPECT_EQ(fact.ID(), loaded.ID());
+      EXPECT_EQ(fact.Text(), loaded.Text());
+      EXPECT_EQ(std::tuple(fact.Width(), fact.Height(), fact.BPP(), fact.Size(), fact.HotSpotX(),
+                           fact.HotSpotY()),
+                std::tuple(loaded.Width(), loaded.Height(), loaded.BPP(), loaded.Size(),
+                           loaded.HotSpotX(), loaded.HotSpotY()));
+      const ImageStorage& a = fact.Storage();
+      const ImageStorage& b = loaded.Storage();
+      EXPECT_EQ(std::tuple(a.offset, a.size, a.end, a.png, a.png_color_type, a.png_bit_depth,
+                           a.png_interlaced, a.palette_entries, a.frame),
+                std::tuple(b.offset, b.size, b.end, b.png, b.png_color_type, b.png_bit_depth,
+                           b.png_interlaced, b.palette_entries, b.frame));
+      EXPECT_EQ(fact.ColorDIB()->lpBits(), nullptr);
+      EXPECT_EQ(fact.MaskDIB()->lpBits(), nullptr);
+    }
+    ASSERT_EQ(facts.Animation() == nullptr, document_.Animation() == nullptr);
+    if (facts.Animation() != nullptr) {
+      EXPECT_EQ(facts.Animation()->frames.size(), document_.Animation()->frames.size());
+      EXPECT_EQ(facts.Animation()->steps.size(), 3u);
+    }
+  }
+  // What a load refuses before it makes surfaces, a facts read refuses alike.
+  for (const Bytes& file : {IconFileBuilder().Image(16, 16, 4).Count(0).Build(), CutInTheHeader(),
+                            EightImagesPastTheEnd()}) {
+    EXPECT_FALSE(Load(file));
+    facts.Clear();
+    EXPECT_FALSE(facts.LoadIconDataFacts(file));
+    EXPECT_EQ(facts.LastFailure().error, document_.LastFailure().error);
+    EXPECT_EQ(facts.LastFailure().detail, document_.LastFailure().detail);
+    EXPECT_EQ(facts.LastFailure().file_kind, document_.LastFailure().file_kind);
   }
 }
 

@@ -74,7 +74,8 @@ struct Source {
   std::shared_ptr<const cImage> image;
   std::string file;
   bool cursor = false;                  // from a cursor, which has a hot spot
-  std::vector<std::uint8_t> stored;     // the entry's data as its file stores it; empty for PNG inputs
+  // The entry's data as its file stores it, in the bytes Inputs keeps; empty for PNG inputs.
+  std::span<const std::uint8_t> stored;
 };
 
 struct Frame {
@@ -219,31 +220,36 @@ bool IsPng(const std::string& name) {
 }
 
 // A PNG file as an icon of one PNG-stored image, which the library's reader decodes as it
-// decodes any PNG entry, whatever the PNG's size and colour type.
-std::vector<std::uint8_t> AsIconFile(const std::vector<std::uint8_t>& png) {
+// decodes any PNG entry, whatever the PNG's size and colour type. Empty when the file cannot be
+// read or is larger than a written file may be.
+std::vector<std::uint8_t> ReadAsIconFile(const std::string& name) {
+  constexpr std::size_t kHeader = 22;  // the directory and its one entry
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(name, error);
+  if (error || size > static_cast<std::uintmax_t>(fmt::kMaxWrittenFileBytes)) return {};
   std::vector<std::uint8_t> file = {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 32, 0};
-  const auto size = static_cast<std::uint32_t>(png.size());
-  for (const std::uint32_t value : {size, std::uint32_t{22}}) {
+  for (const auto value : {static_cast<std::uint32_t>(size), std::uint32_t{kHeader}}) {
     for (int shift = 0; shift < 32; shift += 8) file.push_back(static_cast<std::uint8_t>(value >> shift));
   }
-  file.insert(file.end(), png.begin(), png.end());
+  file.resize(kHeader + size);
+  std::ifstream in(name, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(file.data() + kHeader), static_cast<std::streamsize>(size))) return {};
   return file;
 }
 
 // The inputs' images, kept alive with their documents.
 class Inputs {
  public:
-  // Loads one input; false with a line on standard error when it does not load.
+  // Loads one input, with each image's stored data when keep_stored (a PNG input has none);
+  // false with a line on standard error when it does not load.
   bool Load(const std::string& name, bool keep_stored) {
     auto document = std::make_unique<IconDocument>(messages_);
     if (name != "-" && IsPng(name)) {
-      std::ifstream in(name, std::ios::binary);
-      const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(in)), {});
-      if (png.size() > static_cast<std::size_t>(fmt::kMaxWrittenFileBytes) ||
-          !document->LoadIconData(AsIconFile(png))) {
+      const std::vector<std::uint8_t> file = ReadAsIconFile(name);
+      if (file.empty() || !document->LoadIconData(file)) {
         return Fail(name, "the PNG does not decode, or is too large");
       }
-      files_.push_back({name, {}, nullptr, {Frame{{Source{document->Images()->ItemAt(1), name, false, {}}}}}});
+      files_.push_back({name, nullptr, {Frame{{Source{document->Images()->ItemAt(1), name, false, {}}}}}});
       documents_.push_back(std::move(document));
       return true;
     }
@@ -252,21 +258,41 @@ class Inputs {
     if (!file.Load(*document, why)) return Fail(name, why);
     const cImages& images = *document->Images();
     const bool cursor = document->ResourceType() == 2;
+    // The file's bytes, read once, up to the end of the last entry's data: entries are measured
+    // and kept in place, however many share their data.
+    std::vector<std::optional<InputFile::ImageData>> data(static_cast<std::size_t>(images.Count()));
+    if (keep_stored) {
+      // Standard input's bytes are all in memory already; a file's end is its size.
+      std::error_code unknown;
+      const auto size = name == "-" ? std::uintmax_t{fmt::kMaxWrittenFileBytes} : std::filesystem::file_size(name, unknown);
+      std::int64_t end = 0;
+      for (std::int32_t i = 0; i < images.Count(); ++i) {
+        data[i] = file.DataOf(*document, i);
+        if (data[i]) end = std::max(end, std::min<std::int64_t>(data[i]->end, unknown ? 0 : std::int64_t(size)));
+      }
+      if (end > fmt::kMaxWrittenFileBytes) {
+        return Fail(name, "its images cannot be kept as stored: the file is larger than a written one may be");
+      }
+      bytes_.push_back(std::make_unique<std::vector<std::uint8_t>>(file.ReadAt(0, static_cast<std::size_t>(end))));
+    }
     std::vector<Source> sources;
     for (std::int32_t i = 1; i <= images.Count(); ++i) {
       Source source{images.ItemAt(i), name, cursor, {}};
-      if (keep_stored) {
-        const std::optional<InputFile::ImageData> data = file.DataOf(*document, i - 1);
-        if (data) {
-          const auto length = std::min<std::int64_t>(data->end - data->offset, fmt::kMaxWrittenFileBytes);
-          source.stored = file.ReadAt(data->offset, static_cast<std::size_t>(std::max<std::int64_t>(length, 0)));
-          source.stored.resize(static_cast<std::size_t>(fmt::StoredEntrySize(source.stored)));
+      if (const std::optional<InputFile::ImageData>& at = data[static_cast<std::size_t>(i - 1)]) {
+        const std::span<const std::uint8_t> whole = *bytes_.back();
+        if (at->offset >= 0 && at->offset < std::min<std::int64_t>(at->end, std::int64_t(whole.size()))) {
+          const std::span<const std::uint8_t> rest =
+              whole.subspan(static_cast<std::size_t>(at->offset),
+                            static_cast<std::size_t>(std::min<std::int64_t>(at->end, std::int64_t(whole.size())) - at->offset));
+          source.stored = rest.first(static_cast<std::size_t>(fmt::StoredEntrySize(rest)));
         }
-        if (source.stored.empty()) return Fail(name, "image " + source.image->ID() + " cannot be kept as it is stored");
+      }
+      if (keep_stored && source.stored.empty()) {
+        return Fail(name, "image " + source.image->ID() + " cannot be kept as it is stored");
       }
       sources.push_back(std::move(source));
     }
-    Loaded loaded{name, {}, document->Animation(), {}};
+    Loaded loaded{name, document->Animation(), {}};
     if (loaded.animation) {
       // The frames' images, by the frame their IDs name.
       std::map<std::string, std::size_t> by_id;
@@ -283,7 +309,6 @@ class Inputs {
     } else {
       loaded.frames.push_back({std::move(sources)});
     }
-    loaded.cursor = cursor;
     files_.push_back(std::move(loaded));
     documents_.push_back(std::move(document));
     return true;
@@ -291,7 +316,6 @@ class Inputs {
 
   struct Loaded {
     std::string name;
-    std::optional<bool> cursor;
     std::shared_ptr<const IconAnimation> animation;
     std::vector<Frame> frames;
   };
@@ -306,6 +330,7 @@ class Inputs {
   std::shared_ptr<headless::RecordingMessageBoxes> messages_ =
       std::make_shared<headless::RecordingMessageBoxes>();
   std::vector<std::unique_ptr<IconDocument>> documents_;
+  std::vector<std::unique_ptr<std::vector<std::uint8_t>>> bytes_;  // of inputs re-packed
   std::vector<Loaded> files_;
 };
 
@@ -417,8 +442,8 @@ class ImageMaker {
 
  private:
   // One image to make: its picture drawn from a full-size picture of its source, and for a PNG
-  // entry its PNG data. The work of each is independent of the others, so it runs on a thread
-  // of its own, with a record of its own to draw from.
+  // entry its PNG data. Jobs are independent of one another: threads take them in turn, each
+  // drawing from records of its own.
   struct Job {
     std::string name;  // FILE: image ID, for errors
     const RgbaPicture* full;
@@ -469,7 +494,10 @@ class ImageMaker {
     return {};
   }
 
-  void Work(Job& job) const {
+  // Records to draw from, one a source, made by the thread that draws from them.
+  using Records = std::map<const RgbaPicture*, std::shared_ptr<cImage>>;
+
+  void Work(Job& job, Records& records) const {
     const RgbaPicture& full = *job.full;
     if (full.width == job.width && full.height == job.height) {
       job.picture = full;
@@ -478,8 +506,10 @@ class ImageMaker {
       const RgbaPicture& from = job.enlarge > 1 ? enlarged : full;
       if (from.width == job.width && from.height == job.height) {
         job.picture = from;
-      } else if (const std::shared_ptr<cImage> record = ImageOf(from)) {
-        job.picture = ScaledPictureOf(*record, job.width, job.height, options_.filter);
+      } else {
+        std::shared_ptr<cImage>& record = records[&from];
+        if (job.enlarge > 1 || record == nullptr) record = ImageOf(from);
+        if (record != nullptr) job.picture = ScaledPictureOf(*record, job.width, job.height, options_.filter);
       }
     }
     if (job.png && !job.picture.pixels.empty()) {
@@ -488,13 +518,21 @@ class ImageMaker {
     }
   }
 
-  // Runs the queued jobs on up to as many threads as there are processors.
+  // Runs the queued jobs on up to kMaxThreads threads, PNG entries (the most work) first. Each
+  // thread copies a source once for the jobs it takes: a copy costs what a scaling costs, so
+  // a thread for every job would spend more copying than it saves.
   void RunJobs() {
+    constexpr std::size_t kMaxThreads = 4;
     const std::size_t count = jobs_.size() - first_job_;
-    const std::size_t threads = std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
-    std::atomic<std::size_t> next = first_job_;
+    const std::size_t threads = std::min<std::size_t>(
+        {count, kMaxThreads, std::max(1u, std::thread::hardware_concurrency())});
+    std::vector<Job*> order;
+    for (std::size_t i = first_job_; i < jobs_.size(); ++i) order.push_back(&jobs_[i]);
+    std::stable_partition(order.begin(), order.end(), [](const Job* job) { return job->png; });
+    std::atomic<std::size_t> next = 0;
     const auto work = [&] {
-      for (std::size_t i; (i = next++) < jobs_.size();) Work(jobs_[i]);
+      Records records;
+      for (std::size_t i; (i = next++) < order.size();) Work(*order[i], records);
     };
     std::vector<std::thread> helpers;
     for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
@@ -553,7 +591,7 @@ int RunCreate(const std::vector<std::string>& args) {
   const bool keep_stored = !options.exact && options.sizes.empty() && !options.store && !options.depth;
   Inputs inputs;
   for (const std::string& input : options.inputs) {
-    if (!inputs.Load(input, keep_stored && !IsPng(input))) return kExitFailed;
+    if (!inputs.Load(input, keep_stored)) return kExitFailed;
   }
 
   // The frames to write: each input's images, or an animated cursor's frames.

@@ -260,25 +260,24 @@ class Inputs {
     const bool cursor = document->ResourceType() == 2;
     // The file's bytes, read once, up to the end of the last entry's data: entries are measured
     // and kept in place, however many share their data.
-    std::vector<std::optional<InputFile::ImageData>> data(static_cast<std::size_t>(images.Count()));
     if (keep_stored) {
       // Standard input's bytes are all in memory already; a file's end is its size.
       std::error_code unknown;
       const auto size = name == "-" ? std::uintmax_t{fmt::kMaxWrittenFileBytes} : std::filesystem::file_size(name, unknown);
       std::int64_t end = 0;
-      for (std::int32_t i = 0; i < images.Count(); ++i) {
-        data[i] = file.DataOf(*document, i);
-        if (data[i]) end = std::max(end, std::min<std::int64_t>(data[i]->end, unknown ? 0 : std::int64_t(size)));
+      for (std::int32_t i = 1; i <= images.Count(); ++i) {
+        end = std::max(end, std::min<std::int64_t>(images.ItemAt(i)->Storage().end, unknown ? 0 : std::int64_t(size)));
       }
       if (end > fmt::kMaxWrittenFileBytes) {
         return Fail(name, "its images cannot be kept as stored: the file is larger than a written one may be");
       }
-      bytes_.push_back(std::make_unique<std::vector<std::uint8_t>>(file.ReadAt(0, static_cast<std::size_t>(end))));
+      bytes_.push_back(std::make_unique<std::vector<std::uint8_t>>(file.Head(end)));
     }
     std::vector<Source> sources;
     for (std::int32_t i = 1; i <= images.Count(); ++i) {
       Source source{images.ItemAt(i), name, cursor, {}};
-      if (const std::optional<InputFile::ImageData>& at = data[static_cast<std::size_t>(i - 1)]) {
+      if (keep_stored) {
+        const ImageStorage* at = &source.image->Storage();
         const std::span<const std::uint8_t> whole = *bytes_.back();
         if (at->offset >= 0 && at->offset < std::min<std::int64_t>(at->end, std::int64_t(whole.size()))) {
           const std::span<const std::uint8_t> rest =

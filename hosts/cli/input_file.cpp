@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include <morvane/document/functions.h>
@@ -47,6 +48,18 @@ bool InputFile::Load(IconDocument& document, std::string& why) {
 std::unique_ptr<StoredPngs> InputFile::StoredPngStreams() const {
   return is_stdin() ? std::make_unique<StoredPngs>(stdin_bytes_)
                     : std::make_unique<StoredPngs>(name_);
+}
+
+std::vector<std::uint8_t> InputFile::Head(std::int64_t length) const {
+  if (is_stdin()) {
+    const auto kept = std::min<std::size_t>(stdin_bytes_.size(), static_cast<std::size_t>(std::max<std::int64_t>(length, 0)));
+    return {stdin_bytes_.begin(), stdin_bytes_.begin() + static_cast<std::ptrdiff_t>(kept)};
+  }
+  std::ifstream in(name_, std::ios::binary);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::int64_t>(length, 0)));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return bytes;
 }
 
 }  // namespace morvane::cli

@@ -28,6 +28,8 @@ class InputFile {
   // The PNG streams the loaded file stores, as it holds them: of the named file, or of the
   // bytes Load read from standard input.
   std::unique_ptr<StoredPngs> StoredPngStreams() const;
+  // The loaded file's first length bytes, or as many as it holds; empty when it cannot be read.
+  std::vector<std::uint8_t> Head(std::int64_t length) const;
 
  private:
   bool is_stdin() const { return name_ == "-"; }

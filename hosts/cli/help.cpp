@@ -51,12 +51,15 @@ animated cursor, whose frames' images are listed frame by frame, then the frame 
 counts, the title and artist (control characters such as line breaks written as \r, \n,
 \xNN), and each step's frame (from 1), duration in jiffies (1/60 s) and in milliseconds rounded
 to the nearest, and the frame's images. # is the display index, which extract --index and draw
---index take. - reads standard input. A file that does not load is reported on standard error
-and the others are still listed.
+--index take. - reads standard input. A PNG file named as an icon or cursor (many favicons are)
+is read as an icon of its one image, 32 bpp, stored as PNG, with the note "a PNG image named
+.ico, read as one image". A file that does not load is reported on standard error and the
+others are still listed.
   --json        one JSON object a line per file: {"Filename", "ResourceType", "ItemsCount",
                 "IDs": [display order], "Images": [file order: {"ID", "Index" (the display
                 index), "Width", "Height", "BPP", "Storage", "PngColorType", "PngBitDepth"
-                (PNG images only), "HotSpotX", "HotSpotY", "Size", "Text"}], and for an
+                (PNG images only), "HotSpotX", "HotSpotY", "Size", "Text"}], "Note" for a
+                PNG file read as an icon, and for an
                 animated cursor "Animation": {"Frames": [{"ResourceType", "IDs"}], "Steps":
                 [{"Frame" (from 0), "Jiffies", "Milliseconds" (exact: 10 jiffies are
                 166.66666666666666)}], "DroppedSteps", "Title", "Artist"}}

@@ -48,6 +48,15 @@ const char* StorageName(const ImageStorage& storage) {
   return storage.png ? "png" : "bitmap";
 }
 
+// What the file is when it is no icon file but was read as one: "a PNG image named .ico, read
+// as one image"; empty otherwise.
+std::string FileKindNote(const IconDocument& document) {
+  for (const LoadNote& note : document.Notes()) {
+    if (note.rule == &kPngFileRule) return NoteText(note);
+  }
+  return {};
+}
+
 std::string JsonObject(const InputFile& file, IconDocument& document) {
   std::ostringstream out;
   out << "{\"Filename\": " << JsonString(file.name())
@@ -75,6 +84,9 @@ std::string JsonObject(const InputFile& file, IconDocument& document) {
         << ", \"Size\": " << image.Size() << ", \"Text\": " << JsonString(image.Text()) << "}";
   }
   out << "]";
+  if (const std::string kind = FileKindNote(document); !kind.empty()) {
+    out << ", \"Note\": " << JsonString(kind);
+  }
   if (const std::shared_ptr<const IconAnimation> animation = document.Animation()) {
     out << ", \"Animation\": {\"Frames\": [";
     for (std::size_t f = 0; f < animation->frames.size(); ++f) {
@@ -134,6 +146,7 @@ void PrintTable(const InputFile& file, IconDocument& document) {
   std::cout << file.name() << ": " << (animation ? "animated " : "")
             << TypeName(document.ResourceType()) << " (resource type " << document.ResourceType()
             << "), " << CountOf(static_cast<std::size_t>(document.ItemsCount()), "image") << '\n';
+  if (const std::string kind = FileKindNote(document); !kind.empty()) std::cout << "  " << kind << '\n';
   using Align = TextTable::Align;
   std::vector<std::pair<std::string, Align>> columns = {
       {"#", Align::Right},      {"ID", Align::Left},   {"width", Align::Right},

@@ -38,7 +38,7 @@ bool InputFile::Load(IconDocument& document, std::string& why) {
     loaded = document.LoadIconData(stdin_bytes_, PngDecoding::OnFirstUse);
     if (!loaded) why = mFunctions::WhyNotLoaded(stdin_bytes_, document);
   } else {
-    loaded = document.LoadIconFile(name_, PngDecoding::OnFirstUse);
+    loaded = document.LoadIconFile(name_, PngDecoding::OnFirstUse, PngFiles::AsIcon);
     if (!loaded) why = mFunctions::WhyNotLoaded(name_, document);
   }
   if (loaded) document.SortIDs();

@@ -3,6 +3,7 @@
 #include "document/icon_document.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "document/icon_load_p.h"
@@ -113,11 +114,15 @@ void IconDocument::SortIDs() {
 
 namespace {
 
-// What a PNG file is called by its name: "named .ico", or "" when it is not to be read.
+// What a PNG file is called by its name, when it is to be read: "named .ico" or "named .cur"
+// (in any case); empty for any other name.
 std::string PngFileName(const std::string& sFileName, PngFiles png_files) {
-  if (png_files == PngFiles::Refuse) return {};
-  const std::string extension = std::filesystem::path(sFileName).extension().string();
-  return "named " + (extension.empty() ? std::string("as an icon") : extension);
+  std::string extension = std::filesystem::path(sFileName).extension().string();
+  std::string lower = extension;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (png_files == PngFiles::Refuse || (lower != ".ico" && lower != ".cur")) return {};
+  return "named " + extension;
 }
 
 }  // namespace

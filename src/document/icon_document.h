@@ -28,8 +28,9 @@ class IconLoad;
 // there. Hosts that show one image, or none, take the second.
 enum class PngDecoding { AtLoad, OnFirstUse };
 
-// Whether a load takes a PNG file too, as an icon of its one image (for the tools, which go by
-// a file's name: a PNG named .ico), or refuses it as no icon or cursor file (the control).
+// Whether a load of a file named .ico or .cur takes a PNG file too, as an icon of its one image
+// (the tools: many favicons are PNG files so named), or refuses it as no icon or cursor file
+// (the control, whose stored forms and hosts rely on that).
 enum class PngFiles { Refuse, AsIcon };
 
 // The animation of an animated cursor (a RIFF file of form ACON). Its frames are each an icon or

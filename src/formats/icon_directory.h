@@ -84,7 +84,6 @@ bool WithinSurfaceLimits(std::int64_t width, std::int64_t height, std::int64_t b
 
 // The rules of what the reader forgives in a directory, its entries and its images' headers and
 // payloads, and the notes of them. An image is named by its file-order index in the document.
-extern const LintRule kPngFileRule;
 extern const LintRule kDirectoryHeaderRule;
 extern const LintRule kEntrySizeRule;
 extern const LintRule kEntryZeroSideRule;

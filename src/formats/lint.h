@@ -64,7 +64,9 @@ std::string_view SeverityWord(LintSeverity severity);
 // "refuses the file", "drops the image", "shows it wrong"; empty for None.
 std::string_view EffectWords(ReaderEffect effect);
 
-// A load's findings of rules that are not worded beside the reading: the file does not load.
+// The file does not load: lint's finding, not the reader's.
 extern const LintRule kUnreadableRule;
+// A PNG file that a tool read as an icon of one image, which it names.
+extern const LintRule kPngFileRule;
 
 }  // namespace morvane

@@ -41,7 +41,7 @@ struct CommandHelp {
   std::string_view text;
 };
 
-constexpr std::array<CommandHelp, 9> kCommands = {{
+constexpr std::array<CommandHelp, 11> kCommands = {{
     {"info", "list the images of icon and cursor files and animated cursors",
      "morvane info FILE... [--json | --json-array]", R"(
 Lists the images of icon (.ico) and cursor (.cur) files and animated cursors (.ani) in display
@@ -124,6 +124,43 @@ Examples:
   morvane create -o pointer.cur --hotspot 3,2 --sizes 32,48,64 pointer.png
   morvane create -o busy.ani --frames --rate 6 --hotspot 16,16 busy-*.png
   morvane create -o small.ico --drop 25602532 app.ico
+)"},
+    {"lint", "report what readers of icon and cursor files would stumble on",
+     "morvane lint FILE... [--json] [--readers]", R"(
+Reads each icon, cursor or animated cursor as the control does and reports what the reader
+forgave or found unusual, one finding a line: FILE: ID SEVERITY NAME: image ID: what it found.
+Each rule has a stable ID (ICO directory and entries, BMP bitmaps and masks, PNG entries, CUR
+hot spots, ANI animated cursors). An error is a finding some common reader fails on or shows
+wrongly; a warning, one readers disagree on; a note, legal but unusual. A file that does not
+load is an error (ICO000). A PNG file named .ico or .cur is read as an icon of one image, and
+reported (ICO001). - reads standard input. The exit status is 0 when nothing above a note was
+found, 1 otherwise.
+  --readers  after each finding, the readers it affects and how (refuses the file, drops the
+             image, shows it wrong), among icoutils, ImageMagick, Pillow, Qt's ico plugin and
+             gdk-pixbuf, as the project's cross-reader test shows them
+  --json     one JSON object a line per file: {"Filename", "Findings": [{"ID", "Name",
+             "Severity", "Image" (an ID, or null for the file), "Text"}]}, with --readers
+             also "Readers": {reader: effect}
+Examples:
+  morvane lint favicon.ico
+  morvane lint --readers --json cursors/*.cur
+)"},
+    {"fix", "rewrite a file in the plain form every reader takes",
+     "morvane fix FILE (-o OUT | --in-place)", R"(
+Rewrites an icon, cursor or animated cursor through the writer, so that every image keeps the
+pixels and hot spot the control's reader sees, in the plain form every reader takes: directory
+fields that match the images, bitmaps with doubled heights and whole rows, PNG entries as 8-bit
+RGBA, images over 256 pixels a side as PNG, animated cursors with plain header, rates and
+sequence. Depths other than 1, 4, 8 and 32 bpp, and palettes the writer cannot keep, are
+written at 32 bpp. A 32-bpp bitmap whose alpha is all 0 takes its alpha from its mask, as the
+platform draws it. A step of 0 jiffies is written as 10. A hot spot outside its image is moved
+to its nearest pixel. Prints each finding of lint as fixed or left, and what else it changed.
+OUT is never FILE: --in-place writes beside FILE and renames over it. The exit status is 0 when
+the written file has nothing above a note, 1 when something is left or the file cannot be
+fixed (nothing is written then), 2 for bad usage.
+Examples:
+  morvane fix favicon.ico -o favicon-fixed.ico
+  morvane fix --in-place pointer.cur
 )"},
     {"pick", "the image to use at a size",
      "morvane pick FILE --size N [--scale S] [--why] [--json]", R"(

@@ -17,7 +17,7 @@ std::string InputFile::Stem() const {
   return is_stdin() ? "stdin" : std::filesystem::path(name_).stem().string();
 }
 
-bool InputFile::Load(IconDocument& document, std::string& why) {
+bool InputFile::Load(IconDocument& document, std::string& why, PngDecoding decoding) {
   document.Clear();
   bool loaded;
   if (is_stdin()) {
@@ -35,10 +35,10 @@ bool InputFile::Load(IconDocument& document, std::string& why) {
             " MiB an icon or cursor file may take";
       return false;
     }
-    loaded = document.LoadIconData(stdin_bytes_, PngDecoding::OnFirstUse);
+    loaded = document.LoadIconData(stdin_bytes_, decoding);
     if (!loaded) why = mFunctions::WhyNotLoaded(stdin_bytes_, document);
   } else {
-    loaded = document.LoadIconFile(name_, PngDecoding::OnFirstUse, PngFiles::AsIcon);
+    loaded = document.LoadIconFile(name_, decoding, PngFiles::AsIcon);
     if (!loaded) why = mFunctions::WhyNotLoaded(name_, document);
   }
   if (loaded) document.SortIDs();

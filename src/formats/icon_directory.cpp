@@ -190,7 +190,7 @@ constexpr LintRule kHotSpotOutsideRule = {
     "CUR001", "hot-spot-outside", Error, "the hot spot {},{} lies outside the {}x{} image",
     "A cursor's hot spot outside its image."};
 constexpr LintRule kHotSpotsDisagreeRule = {
-    "CUR002", "hot-spots-disagree", Warning,
+    "CUR002", "hot-spots-disagree", Note,
     "the hot spot {},{} is not where the {}x{} image's {},{} falls at this size ({},{})",
     "The hot spots of one cursor's sizes point at different places of the picture."};
 

@@ -271,7 +271,7 @@ using enum ReaderEffect;
 using enum LintSeverity;
 
 constexpr LintRule kStepPastFramesRule = {
-    "ANI001", "step-past-frames", Error, "{} of the {} steps name no frame of the {}",
+    "ANI001", "step-past-frames", Error, "{} of the {} steps name a frame past the {} it holds",
     "Steps of the sequence name frames the file does not hold; they are left out."};
 constexpr LintRule kZeroDelaysRule = {
     "ANI002", "zero-delays", Error, "every step's delay is 0 jiffies",
@@ -293,7 +293,7 @@ constexpr LintRule kRateCountRule = {
     "ANI006", "rate-count", Warning, "the rate chunk gives {} delays for {} steps",
     "The rate chunk holds another number of delays than there are steps."};
 constexpr LintRule kRiffSizeRule = {"ANI007", "riff-size", Note,
-                                    "the RIFF header gives {} bytes, the file holds {}",
+                                    "the RIFF header gives {} bytes after it, the file holds {}",
                                     "The RIFF header's size is not the file's."};
 
 void NoteAnimation(ByteSource& file, const AnimatedCursorLayout& layout, std::size_t frames,
@@ -323,7 +323,7 @@ void NoteAnimation(ByteSource& file, const AnimatedCursorLayout& layout, std::si
     notes.push_back({&kRateCountRule, -1, {text(layout.rates->size / 4), text(listed)}});
   }
   if (layout.riff_end != file.size()) {
-    notes.push_back({&kRiffSizeRule, -1, {text(layout.riff_end - 8), text(file.size())}});
+    notes.push_back({&kRiffSizeRule, -1, {text(layout.riff_end - 8), text(file.size() - 8)}});
   }
 }
 

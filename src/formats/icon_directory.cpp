@@ -250,8 +250,9 @@ void NoteImage(const ListedImage& image, std::int32_t resource_type, std::int64_
   const auto text = [](std::int64_t value) { return std::to_string(value); };
   const std::int32_t listed_width = entry.width == 0 ? 256 : entry.width;
   const std::int32_t listed_height = entry.height == 0 ? 256 : entry.height;
-  const bool not_doubled = !header.png && header.header_height == listed_height &&
-                           header.header_height != 2 * listed_height;
+  // The width agrees and the header's height is the directory's, not twice it.
+  const bool not_doubled = !header.png && listed_width == header.width &&
+                           header.header_height == listed_height;
   if (header.width > 256 || header.height > 256) {
     note(kOverSideRule, {text(header.width), text(header.height)});
   } else if (not_doubled) {

@@ -47,7 +47,8 @@ bool WrittenDepth(std::int32_t bpp) {
 // draws it: the one picture the file gives.
 void AlphaFromMask(const cImage& image, RgbaPicture& picture) {
   const cDIB& mask = *image.MaskDIB();
-  if (mask.lpBits() == nullptr || mask.Width() != picture.width || mask.Height() != picture.height) {
+  if (mask.lpBits() == nullptr || mask.Width() != picture.width ||
+      mask.Height() != picture.height) {
     return;
   }
   const platform::PixelView bits = mask.View();
@@ -72,18 +73,22 @@ bool HasNote(IconDocument& document, const LintRule& rule, const cImage& image) 
 }
 
 // The plan of one image, or why it cannot be had.
-std::string Plan(IconDocument& document, const std::shared_ptr<cImage>& image,
-                 Planned& planned, Changes& changes) {
+std::string Plan(IconDocument& document, const std::shared_ptr<cImage>& image, Planned& planned,
+                 Changes& changes) {
   planned.source = image;
   planned.picture = PictureOf(*image);
   if (planned.picture.pixels.empty()) return "image " + image->ID() + " cannot be read whole";
   const std::int32_t bpp = image->BPP();
   const bool large = image->Width() > fmt::kMaxBitmapSide || image->Height() > fmt::kMaxBitmapSide;
-  planned.storage = image->Storage().png || large ? fmt::IconStorage::Png : fmt::IconStorage::Bitmap;
+  planned.storage =
+      image->Storage().png || large ? fmt::IconStorage::Png : fmt::IconStorage::Bitmap;
   planned.depth = planned.storage == fmt::IconStorage::Bitmap && WrittenDepth(bpp) ? bpp : 32;
-  if (large && !image->Storage().png) changes.push_back("image " + image->ID() + ": stored as PNG, as images over 256 pixels a side are");
+  if (large && !image->Storage().png)
+    changes.push_back("image " + image->ID() +
+                      ": stored as PNG, as images over 256 pixels a side are");
   if (planned.storage == fmt::IconStorage::Bitmap && planned.depth != bpp) {
-    changes.push_back("image " + image->ID() + ": " + std::to_string(bpp) + " bpp written as 32 bpp");
+    changes.push_back("image " + image->ID() + ": " + std::to_string(bpp) +
+                      " bpp written as 32 bpp");
   }
   if (bpp == 32 && HasNote(document, *FindLintRule("BMP007"), *image)) {
     AlphaFromMask(*image, planned.picture);
@@ -117,7 +122,8 @@ std::vector<Planned*> WrittenOrder(std::vector<Planned>& frame) {
 // Whether two pictures show the same: transparent pixels of pictures that both carry alpha
 // compare whatever their colour, as they are drawn through it; others, colour and all.
 bool SamePicture(const RgbaPicture& a, bool a_alpha, const RgbaPicture& b, bool b_alpha) {
-  if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return false;
+  if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size())
+    return false;
   for (std::size_t i = 0; i < a.pixels.size(); i += 4) {
     if (a_alpha && b_alpha && a.pixels[i + 3] == 0 && b.pixels[i + 3] == 0) continue;
     if (!std::equal(&a.pixels[i], &a.pixels[i] + 4, &b.pixels[i])) return false;
@@ -129,7 +135,8 @@ bool SamePicture(const RgbaPicture& a, bool a_alpha, const RgbaPicture& b, bool 
 std::vector<std::uint8_t> Write(const IconDocument& document,
                                 const std::vector<std::vector<Planned>>& frames,
                                 std::string& error) {
-  const auto type = document.ResourceType() == 2 ? fmt::IconFileType::Cursor : fmt::IconFileType::Icon;
+  const auto type =
+      document.ResourceType() == 2 ? fmt::IconFileType::Cursor : fmt::IconFileType::Icon;
   std::vector<std::vector<fmt::IconImage>> entries;
   for (const std::vector<Planned>& frame : frames) {
     entries.emplace_back();
@@ -163,12 +170,13 @@ std::vector<Planned*> Unkept(std::vector<std::vector<Planned>>& frames, IconDocu
     for (Planned* planned : WrittenOrder(frame)) {
       const std::shared_ptr<cImage> image = at <= images.Count() ? images.ItemAt(at) : nullptr;
       ++at;
-      const bool kept = image != nullptr &&
-                        SamePicture(planned->picture, planned->source->BPP() == 32,
-                                    PictureOf(*image), image->BPP() == 32) &&
-                        (written.ResourceType() != 2 ||
-                         (image->HotSpotX() == std::clamp(planned->source->HotSpotX(), 0, image->Width() - 1) &&
-                          image->HotSpotY() == std::clamp(planned->source->HotSpotY(), 0, image->Height() - 1)));
+      const bool kept =
+          image != nullptr &&
+          SamePicture(planned->picture, planned->source->BPP() == 32, PictureOf(*image),
+                      image->BPP() == 32) &&
+          (written.ResourceType() != 2 ||
+           (image->HotSpotX() == std::clamp(planned->source->HotSpotX(), 0, image->Width() - 1) &&
+            image->HotSpotY() == std::clamp(planned->source->HotSpotY(), 0, image->Height() - 1)));
       if (!kept) unkept.push_back(planned);
     }
   }
@@ -211,7 +219,8 @@ int RunFix(const std::vector<std::string>& args) {
   if (const std::shared_ptr<const IconAnimation> animation = document.Animation()) {
     for (const IconAnimation::Frame& frame : animation->frames) {
       frames.emplace_back();
-      for (const std::string& id : frame.image_ids) frames.back().push_back({images.ItemByKey(id), {}});
+      for (const std::string& id : frame.image_ids)
+        frames.back().push_back({images.ItemByKey(id), {}});
     }
     for (std::size_t i = 0; i < animation->steps.size(); ++i) {
       if (animation->steps[i].jiffies == 0) {
@@ -221,12 +230,14 @@ int RunFix(const std::vector<std::string>& args) {
     }
   } else {
     frames.emplace_back();
-    for (std::int32_t i = 1; i <= images.Count(); ++i) frames.back().push_back({images.ItemAt(i), {}});
+    for (std::int32_t i = 1; i <= images.Count(); ++i)
+      frames.back().push_back({images.ItemAt(i), {}});
   }
   for (std::vector<Planned>& frame : frames) {
     for (Planned& planned : frame) {
       if (planned.source == nullptr) return fail("its frames name images it does not hold");
-      if (std::string problem = Plan(document, planned.source, planned, changes); !problem.empty()) {
+      if (std::string problem = Plan(document, planned.source, planned, changes);
+          !problem.empty()) {
         return fail(problem);
       }
     }
@@ -257,15 +268,20 @@ int RunFix(const std::vector<std::string>& args) {
   }
   const std::vector<Finding> after = FindingsOf(written, true, "");
 
-  if (const std::string error = host::WriteOutputFile(out, bytes); !error.empty()) return fail(error);
+  if (const std::string error = host::WriteOutputFile(out, bytes); !error.empty())
+    return fail(error);
   std::cout << name << " -> " << out << '\n';
-  const auto same = [](const Finding& a, const Finding& b) { return a.rule == b.rule && a.text == b.text; };
+  const auto same = [](const Finding& a, const Finding& b) {
+    return a.rule == b.rule && a.text == b.text;
+  };
   for (const Finding& finding : before) {
-    const bool left = std::any_of(after.begin(), after.end(), [&](const Finding& f) { return same(f, finding); });
+    const bool left =
+        std::any_of(after.begin(), after.end(), [&](const Finding& f) { return same(f, finding); });
     std::cout << (left ? "  left  " : "  fixed ") << FindingLine(finding) << '\n';
   }
   for (const Finding& finding : after) {
-    if (std::none_of(before.begin(), before.end(), [&](const Finding& f) { return same(f, finding); })) {
+    if (std::none_of(before.begin(), before.end(),
+                     [&](const Finding& f) { return same(f, finding); })) {
       std::cout << "  left  " << FindingLine(finding) << '\n';
     }
   }

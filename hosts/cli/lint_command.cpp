@@ -23,8 +23,8 @@ std::string JsonObject(const std::string& name, std::span<const Finding> finding
     const LintRule& rule = *finding.rule;
     out += std::string(i ? ", " : "") + "{\"ID\": " + JsonString(rule.id) +
            ", \"Name\": " + JsonString(rule.name) +
-           ", \"Severity\": " + JsonString(SeverityWord(rule.severity)) + ", \"Image\": " +
-           (finding.image.empty() ? "null" : JsonString(finding.image)) +
+           ", \"Severity\": " + JsonString(SeverityWord(rule.severity)) +
+           ", \"Image\": " + (finding.image.empty() ? "null" : JsonString(finding.image)) +
            ", \"Text\": " + JsonString(finding.text);
     if (readers) {
       out += ", \"Readers\": {";

@@ -27,8 +27,8 @@ bool AnyAboveNote(std::span<const Finding> findings) {
 std::string FindingLine(const Finding& finding) {
   const LintRule& rule = *finding.rule;
   return std::string(rule.id) + " " + std::string(SeverityWord(rule.severity)) + " " +
-         std::string(rule.name) + ": " + (finding.image.empty() ? "" : "image " + finding.image + ": ") +
-         finding.text;
+         std::string(rule.name) + ": " +
+         (finding.image.empty() ? "" : "image " + finding.image + ": ") + finding.text;
 }
 
 std::string ReadersLine(const LintRule& rule) {

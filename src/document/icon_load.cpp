@@ -51,9 +51,9 @@ IconLoad::IconLoad(IconDocument& document, ByteSource& file, Reading reading)
 bool IconLoad::Run() {
   document_.m_Animation.reset();
   document_.m_Notes.clear();
-  const bool loaded = IsAnimatedCursor(file_)                            ? ReadAnimation()
+  const bool loaded = IsAnimatedCursor(file_)                       ? ReadAnimation()
                       : !png_file_name_.empty() && IsPngFile(file_) ? ReadPngFile()
-                                                                          : ReadIconFile();
+                                                                    : ReadIconFile();
   // Decoding on first use takes what the load left, so the budget covers both.
   if (first_use_budget_ != nullptr) first_use_budget_->store(png_budget_);
   return loaded;
@@ -226,8 +226,9 @@ bool IconLoad::ReadImage(const Directory& directory, std::int32_t index,
     return Fail(Refuse(Refusal::CannotRead, index));
   }
   const std::shared_ptr<cImage> image = MakeRecord(directory, entry, header);
-  listed_.push_back({index, entry, header,
-                     StoredImageBytes(directory.bytes, entry.offset, directory.bytes.size(), header)});
+  listed_.push_back(
+      {index, entry, header,
+       StoredImageBytes(directory.bytes, entry.offset, directory.bytes.size(), header)});
   NoteImage(listed_.back(), directory.resource_type, directory.bytes.size(), document_.m_Notes);
 
   // Bits that would all be zeros, read from beyond the end, get no memory. A size the surfaces

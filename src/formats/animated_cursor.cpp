@@ -271,13 +271,16 @@ using enum ReaderEffect;
 using enum LintSeverity;
 
 constexpr LintRule kStepPastFramesRule = {
-    "ANI001", "step-past-frames", Error, "{} of the {} steps name a frame past the {} it holds",
-    "Steps of the sequence name frames the file does not hold; they are left out."};
+    "ANI001",
+    "step-past-frames",
+    Error,
+    "{} of the {} steps name a frame past the {} it holds",
+    "Steps of the sequence name frames the file does not hold; they are left out.",
+    {None, None, None, None, RefusesFile}};
 constexpr LintRule kZeroDelaysRule = {
     "ANI002", "zero-delays", Error, "every step's delay is 0 jiffies",
     "The steps' delays add up to zero, so the animation never moves on (or spins)."};
-constexpr LintRule kZeroDelayRule = {"ANI003", "zero-delay", Warning,
-                                     "step {} shows for 0 jiffies",
+constexpr LintRule kZeroDelayRule = {"ANI003", "zero-delay", Warning, "step {} shows for 0 jiffies",
                                      "A step with no delay, which readers show for none or for a "
                                      "default."};
 constexpr LintRule kHeaderCountsRule = {
@@ -290,8 +293,12 @@ constexpr LintRule kRawFramesFlagRule = {
     "the header's flags ({}) say the frames are raw bitmaps, they are icon files",
     "The header's flag for icon-file frames is clear, though the frames are icon files."};
 constexpr LintRule kRateCountRule = {
-    "ANI006", "rate-count", Warning, "the rate chunk gives {} delays for {} steps",
-    "The rate chunk holds another number of delays than there are steps."};
+    "ANI006",
+    "rate-count",
+    Error,
+    "the rate chunk gives {} delays for {} steps",
+    "The rate chunk holds another number of delays than there are steps.",
+    {None, None, None, None, RefusesFile}};
 constexpr LintRule kRiffSizeRule = {"ANI007", "riff-size", Note,
                                     "the RIFF header gives {} bytes after it, the file holds {}",
                                     "The RIFF header's size is not the file's."};
@@ -299,12 +306,13 @@ constexpr LintRule kRiffSizeRule = {"ANI007", "riff-size", Note,
 void NoteAnimation(ByteSource& file, const AnimatedCursorLayout& layout, std::size_t frames,
                    std::span<const AnimationStep> steps, std::int32_t dropped, LoadNotes& notes) {
   const auto text = [](auto value) { return std::to_string(value); };
-  const std::size_t listed = layout.sequence ? static_cast<std::size_t>(layout.sequence->size / 4)
-                                             : frames;
+  const std::size_t listed =
+      layout.sequence ? static_cast<std::size_t>(layout.sequence->size / 4) : frames;
   if (dropped > 0) {
     notes.push_back({&kStepPastFramesRule, -1, {text(dropped), text(listed), text(frames)}});
   }
-  if (std::all_of(steps.begin(), steps.end(), [](const AnimationStep& s) { return s.jiffies == 0; })) {
+  if (std::all_of(steps.begin(), steps.end(),
+                  [](const AnimationStep& s) { return s.jiffies == 0; })) {
     notes.push_back({&kZeroDelaysRule, -1, {}});
   } else {
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -312,9 +320,10 @@ void NoteAnimation(ByteSource& file, const AnimatedCursorLayout& layout, std::si
     }
   }
   if (layout.header_frames != frames || layout.header_steps != listed) {
-    notes.push_back({&kHeaderCountsRule, -1,
-                     {text(layout.header_frames), text(layout.header_steps), text(frames),
-                      text(listed)}});
+    notes.push_back(
+        {&kHeaderCountsRule,
+         -1,
+         {text(layout.header_frames), text(layout.header_steps), text(frames), text(listed)}});
   }
   if ((layout.flags & kFramesAreIconFiles) == 0) {
     notes.push_back({&kRawFramesFlagRule, -1, {text(layout.flags)}});

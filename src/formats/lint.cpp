@@ -17,17 +17,14 @@ namespace {
 
 // Every rule, in ID order; an ID is never reused, so a rule that goes keeps its row's ID unused.
 constexpr const LintRule* kRules[] = {
-    &kUnreadableRule,       &kPngFileRule,         &kDirectoryHeaderRule,
-    &kEntrySizeRule,        &kEntryZeroSideRule,   &kEntryDepthRule,
-    &kEntryBytesRule,       &kEntryColorsRule,     &kEntryReservedRule,
-    &kEntryPlanesRule,      &kOverSideRule,        &kTrailingDataRule,
-    &kSharedDataRule,       &kHeightNotDoubledRule, &kHeaderSizeRule,
-    &kCompressionRule,      &kUnusualDepthRule,    &kBitmapPlanesRule,
-    &kBitmapCutRule,        &kZeroAlphaRule,       &kPngColorTypeRule,
-    &kPngInterlacedRule,    &kHotSpotOutsideRule,  &kHotSpotsDisagreeRule,
-    &kStepPastFramesRule,   &kZeroDelaysRule,      &kZeroDelayRule,
-    &kHeaderCountsRule,     &kRawFramesFlagRule,   &kRateCountRule,
-    &kRiffSizeRule,
+    &kUnreadableRule,     &kPngFileRule,          &kDirectoryHeaderRule, &kEntrySizeRule,
+    &kEntryZeroSideRule,  &kEntryDepthRule,       &kEntryBytesRule,      &kEntryColorsRule,
+    &kEntryReservedRule,  &kEntryPlanesRule,      &kOverSideRule,        &kTrailingDataRule,
+    &kSharedDataRule,     &kHeightNotDoubledRule, &kHeaderSizeRule,      &kCompressionRule,
+    &kUnusualDepthRule,   &kBitmapPlanesRule,     &kBitmapCutRule,       &kZeroAlphaRule,
+    &kPngColorTypeRule,   &kPngInterlacedRule,    &kHotSpotOutsideRule,  &kHotSpotsDisagreeRule,
+    &kStepPastFramesRule, &kZeroDelaysRule,       &kZeroDelayRule,       &kHeaderCountsRule,
+    &kRawFramesFlagRule,  &kRateCountRule,        &kRiffSizeRule,
 };
 
 }  // namespace
@@ -37,8 +34,8 @@ std::span<const LintRule* const> LintRules() {
 }
 
 const LintRule* FindLintRule(std::string_view id) {
-  const auto found =
-      std::find_if(std::begin(kRules), std::end(kRules), [&](const LintRule* r) { return r->id == id; });
+  const auto found = std::find_if(std::begin(kRules), std::end(kRules),
+                                  [&](const LintRule* r) { return r->id == id; });
   return found == std::end(kRules) ? nullptr : *found;
 }
 

@@ -30,8 +30,8 @@ enum class ReaderEffect : std::uint8_t {
 };
 
 // The readers the cross-reader test asks, in this order.
-inline constexpr std::array<std::string_view, 5> kLintReaders = {
-    "icoutils", "ImageMagick", "Pillow", "Qt", "gdk-pixbuf"};
+inline constexpr std::array<std::string_view, 5> kLintReaders = {"icoutils", "ImageMagick",
+                                                                 "Pillow", "Qt", "gdk-pixbuf"};
 
 struct LintRule {
   std::string_view id;    // "ICO003"

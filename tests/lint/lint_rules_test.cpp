@@ -30,7 +30,8 @@ TEST(LintRulesTest, EachFixtureHasItsRulesFindingAlone) {
     SCOPED_TRACE(std::string(fixture.rule));
     IconDocument document = NewDocument();
     document.Clear();
-    const std::string path = scratch.Write("fixture" + std::string(fixture.extension), fixture.bytes);
+    const std::string path =
+        scratch.Write("fixture" + std::string(fixture.extension), fixture.bytes);
     const bool loaded = document.LoadIconFile(path, PngDecoding::AtLoad, PngFiles::AsIcon);
     if (fixture.rule == kUnreadableRule.id) {
       EXPECT_FALSE(loaded);
@@ -40,13 +41,13 @@ TEST(LintRulesTest, EachFixtureHasItsRulesFindingAlone) {
     }
     ASSERT_TRUE(loaded) << document.LastFailure().detail;
     std::string all;
-    for (const LoadNote& note : document.Notes()) all += std::string(note.rule->id) + " " + NoteText(note) + "; ";
+    for (const LoadNote& note : document.Notes())
+      all += std::string(note.rule->id) + " " + NoteText(note) + "; ";
     ASSERT_EQ(document.Notes().size(), 1u) << all;
     const LoadNote& note = document.Notes().front();
     EXPECT_EQ(note.rule->id, fixture.rule) << NoteText(note);
     EXPECT_EQ(NoteText(note), fixture.text);
-    const std::string image =
-        note.image < 0 ? "" : document.Images()->ItemAt(note.image + 1)->ID();
+    const std::string image = note.image < 0 ? "" : document.Images()->ItemAt(note.image + 1)->ID();
     EXPECT_EQ(image, fixture.image);
   }
 }
@@ -73,7 +74,8 @@ TEST(LintRulesTest, EveryRuleHasOneFixtureAndAnIdOfItsOwn) {
 TEST(LintRulesTest, WrittenFilesHaveNoFindings) {
   std::vector<std::uint8_t> pixels;
   for (int i = 0; i < 48 * 48; ++i) {
-    pixels.insert(pixels.end(), {static_cast<std::uint8_t>(i), 90, 200, static_cast<std::uint8_t>(i % 3 ? 255 : 0)});
+    pixels.insert(pixels.end(), {static_cast<std::uint8_t>(i), 90, 200,
+                                 static_cast<std::uint8_t>(i % 3 ? 255 : 0)});
   }
   const platform::ConstPixelView rgba{pixels.data(), 48, 48, 48 * 4, 32};
   struct Case {
@@ -109,7 +111,8 @@ TEST(LintRulesTest, WrittenFilesHaveNoFindings) {
     IconDocument document = NewDocument();
     document.Clear();
     ASSERT_TRUE(document.LoadIconData(file.bytes));
-    for (const LoadNote& note : document.Notes()) ADD_FAILURE() << note.rule->id << ": " << NoteText(note);
+    for (const LoadNote& note : document.Notes())
+      ADD_FAILURE() << note.rule->id << ": " << NoteText(note);
   }
 }
 
@@ -122,8 +125,10 @@ TEST(LintRulesTest, PngFilesAreReadOnlyWhenAskedAndNamedAsIcons) {
   document.Clear();
   EXPECT_FALSE(document.LoadIconFile(scratch.Write("a.ico", png)));
   EXPECT_EQ(document.LastFailure().file_kind, "a PNG image, not an icon or cursor file");
-  EXPECT_FALSE(document.LoadIconFile(scratch.Write("a.png", png), PngDecoding::AtLoad, PngFiles::AsIcon));
-  ASSERT_TRUE(document.LoadIconFile(scratch.Write("b.CUR", png), PngDecoding::AtLoad, PngFiles::AsIcon));
+  EXPECT_FALSE(
+      document.LoadIconFile(scratch.Write("a.png", png), PngDecoding::AtLoad, PngFiles::AsIcon));
+  ASSERT_TRUE(
+      document.LoadIconFile(scratch.Write("b.CUR", png), PngDecoding::AtLoad, PngFiles::AsIcon));
   EXPECT_EQ(document.ResourceType(), 1);
   ASSERT_EQ(document.Images()->Count(), 1);
   const cImage& image = *document.Images()->ItemAt(1);

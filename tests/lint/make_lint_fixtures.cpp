@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (const morvane::test_support::LintFixture& fixture : morvane::test_support::LintFixtures()) {
-    const std::string path = std::string(argv[1]) + "/" + std::string(fixture.rule) + std::string(fixture.extension);
+    const std::string path =
+        std::string(argv[1]) + "/" + std::string(fixture.rule) + std::string(fixture.extension);
     if (!morvane::test_support::WriteFileBytes(path, fixture.bytes)) {
       std::cerr << "make_lint_fixtures: cannot write " << path << '\n';
       return 1;

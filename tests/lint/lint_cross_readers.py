@@ -9,7 +9,9 @@ effects are exactly what `morvane lint --readers` claims for the rule, no more a
 After fix, lint finds nothing above a note, every reader sees what morvane sees, and morvane
 sees the pixels it saw in the original (but for alpha that fix takes from the mask).
 
-Usage: lint_cross_readers.py MORVANE MAKE_LINT_FIXTURES QT_ICO_PROBE SCRATCH_DIR
+The project's samples too: after fix, nothing above a note and the same pixels.
+
+Usage: lint_cross_readers.py MORVANE MAKE_LINT_FIXTURES QT_ICO_PROBE SAMPLES_DIR SCRATCH_DIR
 Prints the table of effects. Exits 77 (skipped) when a reader is missing.
 """
 import json
@@ -32,7 +34,7 @@ for tool in ("/usr/bin/icotool", MAGICK):
         print(f"SKIP: {tool} is missing")
         sys.exit(77)
 
-morvane, make_fixtures, qt_probe, scratch = sys.argv[1:5]
+morvane, make_fixtures, qt_probe, samples, scratch = sys.argv[1:6]
 shutil.rmtree(scratch, ignore_errors=True)
 os.makedirs(scratch)
 READERS = ["icoutils", "ImageMagick", "Pillow", "Qt", "gdk-pixbuf"]
@@ -226,6 +228,18 @@ for name in sorted(os.listdir(fixtures_dir)):
     for reader, seen in effects(fixed, again).items():
         if seen and plain[kind(fixed)][reader] is None and rule not in UNFIXABLE:
             fail(f"{name}: after fix, {reader} {seen}")
+
+for name in sorted(os.listdir(samples)):
+    if os.path.splitext(name)[1] not in (".ico", ".cur", ".ani"):
+        continue
+    fixed = os.path.join(scratch, "fixed-samples", name)
+    os.makedirs(os.path.dirname(fixed), exist_ok=True)
+    made = run([morvane, "fix", os.path.join(samples, name), "-o", fixed])
+    linted = run([morvane, "lint", fixed])
+    if made.returncode != 0 or linted.returncode != 0:
+        fail(f"sample {name}: after fix, lint finds {linted.stdout.strip()}")
+    elif sorted(ours(fixed)) != sorted(ours(os.path.join(samples, name))):
+        fail(f"sample {name}: the fixed file shows other pixels")
 
 width = max(len(r) for r in table)
 print(" " * width + "  " + "  ".join(f"{r:16}" for r in READERS))

@@ -79,6 +79,16 @@ std::string Plan(IconDocument& document, const std::shared_ptr<cImage>& image, P
   planned.picture = PictureOf(*image);
   if (planned.picture.pixels.empty()) return "image " + image->ID() + " cannot be read whole";
   const std::int32_t bpp = image->BPP();
+  if (bpp != 32) {
+    const std::vector<std::uint8_t>& pixels = planned.picture.pixels;
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+      if (pixels[i + 3] == 0 && (pixels[i] | pixels[i + 1] | pixels[i + 2]) != 0) {
+        return "image " + image->ID() +
+               " has pixels that invert what lies below (a set mask bit over a colour), which "
+               "the writer does not make";
+      }
+    }
+  }
   const bool large = image->Width() > fmt::kMaxBitmapSide || image->Height() > fmt::kMaxBitmapSide;
   planned.storage =
       image->Storage().png || large ? fmt::IconStorage::Png : fmt::IconStorage::Bitmap;

@@ -126,7 +126,7 @@ Examples:
   morvane create -o small.ico --drop 25602532 app.ico
 )"},
     {"lint", "report what readers of icon and cursor files would stumble on",
-     "morvane lint FILE... [--json] [--readers]", R"(
+     "morvane lint FILE... [--json] [--readers] | morvane lint --rules", R"(
 Reads each icon, cursor or animated cursor as the control does and reports what the reader
 forgave or found unusual, one finding a line: FILE: ID SEVERITY NAME: image ID: what it found.
 Each rule has a stable ID (ICO directory and entries, BMP bitmaps and masks, PNG entries, CUR
@@ -141,6 +141,8 @@ found, 1 otherwise.
   --json     one JSON object a line per file: {"Filename", "Findings": [{"ID", "Name",
              "Severity", "Image" (an ID, or null for the file), "Text"}]}, with --readers
              also "Readers": {reader: effect}
+  --rules    every rule, one a line: ID, severity, name, meaning and the readers it affects
+             (- for none), apart by tabs
 Examples:
   morvane lint favicon.ico
   morvane lint --readers --json cursors/*.cur

@@ -47,9 +47,21 @@ std::string JsonObject(const std::string& name, std::span<const Finding> finding
 int RunLint(const std::vector<std::string>& args) {
   bool json = false;
   bool readers = false;
-  const Option options[] = {Flag("--json", json), Flag("--readers", readers)};
+  bool rules = false;
+  const Option options[] = {Flag("--json", json), Flag("--readers", readers),
+                            Flag("--rules", rules)};
   std::vector<std::string> files;
   if (!ParseArguments("lint", args, options, files)) return kExitUsage;
+  if (rules) {
+    if (!files.empty() || json || readers) return UsageError("lint", "--rules takes nothing else");
+    // One rule a line, its fields apart by tabs.
+    for (const LintRule* rule : LintRules()) {
+      const std::string affected = ReadersLine(*rule);
+      std::cout << rule->id << '\t' << SeverityWord(rule->severity) << '\t' << rule->name << '\t'
+                << rule->meaning << '\t' << (affected.empty() ? "-" : affected) << '\n';
+    }
+    return kExitOk;
+  }
   if (files.empty()) return UsageError("lint", "name at least one file");
 
   IconDocument document(std::make_shared<headless::RecordingMessageBoxes>());

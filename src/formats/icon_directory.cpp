@@ -222,8 +222,8 @@ constexpr LintRule kBitmapCutRule = {
     {RefusesFile, RefusesFile, RefusesFile, RefusesFile, ShowsWrong}};
 constexpr LintRule kZeroAlphaRule = {
     "BMP007", "zero-alpha", Warning, "every alpha value of the 32-bpp bitmap is 0",
-    "A 32-bpp bitmap whose alpha is 0 everywhere: drawn through its mask by the platform and "
-    "by us, transparent to readers that take the alpha."};
+    "A 32-bpp bitmap whose alpha is 0 everywhere: the platform draws it through its mask, readers "
+    "that go by the alpha (the control among them) show nothing."};
 constexpr LintRule kPngColorTypeRule = {
     "PNG001", "png-color-type", Warning,
     "the PNG is colour type {} at {} bits a channel, not 8-bit RGB or RGBA",

@@ -2,9 +2,9 @@
 # SPDX-FileCopyrightText: 2027 The Morvane developers
 # SPDX-License-Identifier: MIT
 # morvane lint and morvane fix end to end: findings, exit statuses, JSON, and fix's outputs.
-# Usage: lint_cli_test.sh MORVANE MAKE_LINT_FIXTURES SAMPLES_DIR SCRATCH_DIR
+# Usage: lint_cli_test.sh MORVANE MAKE_LINT_FIXTURES SAMPLES_DIR README SCRATCH_DIR
 set -u
-morvane=$1 make_fixtures=$2 samples=$3 scratch=$4
+morvane=$1 make_fixtures=$2 samples=$3 readme=$4 scratch=$5
 rm -rf "$scratch" && mkdir -p "$scratch/fx"
 "$make_fixtures" "$scratch/fx" || exit 1
 fx=$scratch/fx
@@ -55,6 +55,11 @@ check "standard input" 1 "$morvane" lint - <"$fx/CUR001.cur"
 expect_out "standard input" "-: CUR001 warning hot-spot-outside: image 01601632: the hot spot 20,3 lies outside the 16x16 image"
 check "missing file" 1 "$morvane" lint "$scratch/none.ico"
 expect_out "missing file" "$scratch/none.ico: ICO000 error unreadable: the file does not load: no such file"
+check "rules" 0 "$morvane" lint --rules
+while IFS=$'\t' read -r id severity name meaning readers; do
+  grep -qxF "| \`$id\` | $severity | $name | $meaning | $readers |" "$readme" ||
+    { echo "FAIL the README's rule table lacks $id as lint --rules gives it"; failures=$((failures + 1)); }
+done <"$scratch/out"
 check "no file" 2 "$morvane" lint
 check "unknown option" 2 "$morvane" lint --frobnicate "$fx/ICO003.ico"
 
@@ -85,6 +90,10 @@ check "fix of a file that does not load" 1 "$morvane" fix "$fx/ICO000.ico" -o "$
 expect_err_line "fix of a file that does not load" "ICO000.ico: not an icon or cursor file"
 expect "fix of a file that does not load writes nothing" test ! -e "$scratch/never.ico"
 mkdir "$scratch/folder"
+"$make_fixtures" --inverting "$scratch/inverting.cur"
+check "fix of inverting pixels" 1 "$morvane" fix "$scratch/inverting.cur" -o "$scratch/never.cur"
+expect_err_line "fix of inverting pixels" "image 01601604 has pixels that invert what lies below"
+expect "fix of inverting pixels writes nothing" test ! -e "$scratch/never.cur"
 check "fix onto a folder" 1 "$morvane" fix "$fx/ICO003.ico" -o "$scratch/folder"
 expect_err_line "fix onto a folder" "cannot write"
 echo keep >"$scratch/target"

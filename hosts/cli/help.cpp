@@ -139,8 +139,9 @@ found, 1 otherwise.
              image, shows it wrong), among icoutils, ImageMagick, Pillow, Qt's ico plugin and
              gdk-pixbuf, as the project's cross-reader test shows them
   --json     one JSON object a line per file: {"Filename", "Findings": [{"ID", "Name",
-             "Severity", "Image" (an ID, or null for the file), "Text"}]}, with --readers
-             also "Readers": {reader: effect}
+             "Severity", "Image" (an ID, or null for the file), "Text"}], "LeftOut"}, with
+             --readers also "Readers": {reader: effect}. A file's first 1024 findings are
+             reported, and how many more there are (LeftOut)
   --rules    every rule, one a line: ID, severity, name, meaning and the readers it affects
              (- for none), apart by tabs
 Examples:

@@ -16,7 +16,8 @@
 namespace morvane::cli {
 namespace {
 
-std::string JsonObject(const std::string& name, std::span<const Finding> findings, bool readers) {
+std::string JsonObject(const std::string& name, std::span<const Finding> findings,
+                       std::size_t left_out, bool readers) {
   std::string out = "{\"Filename\": " + JsonString(name) + ", \"Findings\": [";
   for (std::size_t i = 0; i < findings.size(); ++i) {
     const Finding& finding = findings[i];
@@ -39,7 +40,7 @@ std::string JsonObject(const std::string& name, std::span<const Finding> finding
     }
     out += "}";
   }
-  return out + "]}";
+  return out + "], \"LeftOut\": " + std::to_string(left_out) + "}";
 }
 
 }  // namespace
@@ -73,7 +74,7 @@ int RunLint(const std::vector<std::string>& args) {
     const std::vector<Finding> findings = FindingsOf(document, loaded, why);
     found = found || AnyAboveNote(findings);
     if (json) {
-      std::cout << JsonObject(name, findings, readers) << '\n';
+      std::cout << JsonObject(name, findings, document.Notes().left_out(), readers) << '\n';
     } else if (findings.empty()) {
       std::cout << name << ": nothing found\n";
     }
@@ -82,6 +83,10 @@ int RunLint(const std::vector<std::string>& args) {
       if (!readers) continue;
       const std::string affected = ReadersLine(*finding.rule);
       std::cout << "  " << (affected.empty() ? "no reader we test is affected" : affected) << '\n';
+    }
+    if (!json && document.Notes().left_out() > 0) {
+      std::cout << name << ": " << CountOf(document.Notes().left_out(), "finding")
+                << " more, past the " << LoadNotes::kMaxNotes << " a file is reported with\n";
     }
     document.DropImages();
   }

@@ -89,8 +89,8 @@ bool IconLoad::ReadPngFile() {
   document_.m_ItemsCount = 1;
   ids_->resize(1);
   document_.m_IDs = ids_;
-  const auto stored = static_cast<std::int32_t>(
-      std::min<std::int64_t>(StoredImageBytes(file_, 0, file_.size(), header), INT32_MAX));
+  const auto stored = static_cast<std::int32_t>(std::min<std::int64_t>(
+      StoredImageBytes(file_, 0, file_.size(), header, measured_chunks_), INT32_MAX));
   // The entry an icon of this one image would have, so that only the file's kind is noted.
   const DirectoryEntry entry{stored, 0, 1, 32, header.width & 0xFF, header.height & 0xFF, 0, 0};
   document_.m_Notes.push_back({&kPngFileRule, -1, {png_file_name_}});
@@ -226,9 +226,9 @@ bool IconLoad::ReadImage(const Directory& directory, std::int32_t index,
     return Fail(Refuse(Refusal::CannotRead, index));
   }
   const std::shared_ptr<cImage> image = MakeRecord(directory, entry, header);
-  listed_.push_back(
-      {index, entry, header,
-       StoredImageBytes(directory.bytes, entry.offset, directory.bytes.size(), header)});
+  listed_.push_back({index, entry, header,
+                     StoredImageBytes(directory.bytes, entry.offset, directory.bytes.size(), header,
+                                      measured_chunks_)});
   NoteImage(listed_.back(), directory.resource_type, directory.bytes.size(), document_.m_Notes);
 
   // Bits that would all be zeros, read from beyond the end, get no memory. A size the surfaces

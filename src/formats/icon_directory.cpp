@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <string>
+#include <unordered_map>
 
 #include "formats/animated_cursor.h"
 #include "formats/png_stream.h"
@@ -256,12 +257,11 @@ std::int64_t RowBytes(std::int64_t width, std::int64_t bpp) {
   return (width * bpp + 31) / 32 * 4;
 }
 
-// Chunks a stream's walk goes through, as a stored stream may hold.
-constexpr std::int64_t kMaxWalkedChunks = 1 << 16;
-
-std::int64_t PngStreamBytes(ByteSource& bytes, std::int64_t offset, std::int64_t end) {
+std::int64_t PngStreamBytes(ByteSource& bytes, std::int64_t offset, std::int64_t end,
+                            std::int64_t& chunk_budget) {
   std::int64_t at = offset + 8;
-  for (std::int64_t chunks = 0; chunks < kMaxWalkedChunks && at + 12 <= end; ++chunks) {
+  while (chunk_budget > 0 && at + 12 <= end) {
+    --chunk_budget;
     std::array<std::uint8_t, 8> head{};
     if (!bytes.ReadAt(at, head)) return 0;
     at += 12 + std::int64_t{BigEndian32(head.data())};
@@ -277,8 +277,8 @@ std::string Side(std::int32_t entry_side) {
 }  // namespace
 
 std::int64_t StoredImageBytes(ByteSource& bytes, std::int64_t offset, std::int64_t end,
-                              const ImageHeader& header) {
-  if (header.png) return PngStreamBytes(bytes, offset, end);
+                              const ImageHeader& header, std::int64_t& chunk_budget) {
+  if (header.png) return PngStreamBytes(bytes, offset, end, chunk_budget);
   const std::int64_t bpp = std::clamp<std::int64_t>(header.bpp, 1, 32);
   return kImageHeaderBytes + header.palette_bytes +
          (RowBytes(header.width, bpp) + RowBytes(header.width, 1)) *
@@ -355,16 +355,16 @@ void NoteDirectory(std::span<const ListedImage> images, std::int32_t resource_ty
                    std::int64_t bytes_size, bool in_frame, LoadNotes& notes) {
   std::int64_t end = kDirectoryHeaderBytes + kDirectoryEntryBytes * std::ssize(images);
   const ListedImage* largest = nullptr;
+  std::unordered_map<std::int32_t, std::size_t> first_at;
   for (std::size_t i = 0; i < images.size(); ++i) {
     const ListedImage& image = images[i];
     end = std::max(end, std::int64_t{image.entry.offset} + image.stored_bytes);
-    for (std::size_t j = 0; j < i; ++j) {
-      if (images[j].entry.offset == image.entry.offset) {
-        notes.push_back({&kSharedDataRule,
-                         image.index,
-                         {std::to_string(image.entry.offset), std::to_string(j + 1)}});
-        break;
-      }
+    // The first entry at each offset, numbered from 1.
+    const auto [first, fresh] = first_at.try_emplace(image.entry.offset, i + 1);
+    if (!fresh) {
+      notes.push_back({&kSharedDataRule,
+                       image.index,
+                       {std::to_string(image.entry.offset), std::to_string(first->second)}});
     }
     const std::int64_t area = std::int64_t{image.header.width} * image.header.height;
     if (largest == nullptr || area > std::int64_t{largest->header.width} * largest->header.height) {

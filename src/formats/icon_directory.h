@@ -109,11 +109,16 @@ extern const LintRule kHotSpotsDisagreeRule;
 
 void NoteDirectoryHeader(const DirectoryHeader& header, LoadNotes& notes);
 
+// Chunk headers one load may read to measure its PNG streams: a file's streams can share one
+// long chain of chunks, so the walks of its entries together are bound, not each alone.
+inline constexpr std::int64_t kMaxMeasuredChunks = 1 << 20;
 // The bytes the image's data holds as stored, from its offset on (up to end): a bitmap's header,
 // colour table, colour and mask rows; a PNG stream through its IEND chunk, walked by its chunks'
-// headers. 0 when a PNG stream does not reach its IEND before end.
+// headers, each taken from chunk_budget. 0 when a PNG stream does not reach its IEND before end
+// or the budget runs out.
 [[nodiscard]] std::int64_t StoredImageBytes(ByteSource& bytes, std::int64_t offset,
-                                            std::int64_t end, const ImageHeader& header);
+                                            std::int64_t end, const ImageHeader& header,
+                                            std::int64_t& chunk_budget);
 
 // An image as its directory lists it and its data holds it.
 struct ListedImage {

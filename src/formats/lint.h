@@ -51,7 +51,34 @@ struct LoadNote {
   std::int32_t image = -1;
   std::vector<std::string> values;
 };
-using LoadNotes = std::vector<LoadNote>;
+// The notes of one load, up to kMaxNotes: a hostile file could otherwise make a note or more of
+// each of its tens of thousands of images; the rest are counted.
+class LoadNotes {
+ public:
+  static constexpr std::size_t kMaxNotes = 1024;
+  void push_back(LoadNote note) {
+    if (notes_.size() < kMaxNotes) {
+      notes_.push_back(std::move(note));
+    } else {
+      ++left_out_;
+    }
+  }
+  void clear() {
+    notes_.clear();
+    left_out_ = 0;
+  }
+  std::size_t size() const { return notes_.size(); }
+  bool empty() const { return notes_.empty(); }
+  const LoadNote& front() const { return notes_.front(); }
+  std::vector<LoadNote>::const_iterator begin() const { return notes_.begin(); }
+  std::vector<LoadNote>::const_iterator end() const { return notes_.end(); }
+  // Notes past kMaxNotes, not kept.
+  std::size_t left_out() const { return left_out_; }
+
+ private:
+  std::vector<LoadNote> notes_;
+  std::size_t left_out_ = 0;
+};
 
 // Every rule, by ID.
 std::span<const LintRule* const> LintRules();

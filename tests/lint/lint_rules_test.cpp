@@ -8,6 +8,8 @@
 #include <set>
 
 #include "document/icon_document.h"
+#include "formats/byte_source.h"
+#include "formats/icon_directory.h"
 #include "formats/icon_writer.h"
 #include "formats/lint.h"
 #include "lint/lint_fixtures.h"
@@ -140,6 +142,44 @@ TEST(LintRulesTest, PngFilesAreReadOnlyWhenAskedAndNamedAsIcons) {
   document.Clear();
   ASSERT_TRUE(document.LoadIconData(test_support::IconFileBuilder().Image(16, 16, 32).Build()));
   EXPECT_TRUE(document.Notes().empty());
+}
+
+// A hostile file's notes are bound: a note of each of 2000 images keeps the first kMaxNotes.
+TEST(LintRulesTest, NotesPastTheBoundAreCountedNotKept) {
+  test_support::IconFileBuilder builder;
+  for (int i = 0; i < 2000; ++i) builder.Image(1, 1, 32).EntrySize(2, 2, 0);
+  IconDocument document = NewDocument();
+  document.Clear();
+  ASSERT_TRUE(document.LoadIconData(builder.Build()));
+  EXPECT_EQ(document.Notes().size(), LoadNotes::kMaxNotes);
+  EXPECT_EQ(document.Notes().left_out(), 2000 - LoadNotes::kMaxNotes);
+  document.Clear();
+  EXPECT_EQ(document.Notes().left_out(), 0u);
+}
+
+// A PNG stream is measured by its chunks' headers, each taken from the load's budget, so the
+// entries of a file that share one long chain of chunks cannot make the load walk it again and
+// again without bound.
+TEST(LintRulesTest, MeasuringAPngStreamTakesItsChunksFromTheBudget) {
+  std::vector<std::uint8_t> stream = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const auto chunk = [&](const char* type) {
+    stream.insert(stream.end(), {0, 0, 0, 0});
+    stream.insert(stream.end(), type, type + 4);
+    stream.insert(stream.end(), {0, 0, 0, 0});  // the CRC, which measuring does not check
+  };
+  for (int i = 0; i < 9; ++i) chunk("tEXt");
+  chunk("IEND");
+  MemorySource source(stream);
+  ImageHeader header{};
+  header.png = true;
+  const auto size = static_cast<std::int64_t>(stream.size());
+  std::int64_t budget = 10;
+  EXPECT_EQ(StoredImageBytes(source, 0, size, header, budget), size);
+  EXPECT_EQ(budget, 0);
+  budget = 9;
+  EXPECT_EQ(StoredImageBytes(source, 0, size, header, budget), 0);
+  budget = 10;
+  EXPECT_EQ(StoredImageBytes(source, 0, size - 1, header, budget), 0) << "an IEND past the end";
 }
 
 }  // namespace

@@ -270,19 +270,15 @@ std::int64_t PngStreamBytes(ByteSource& bytes, std::int64_t offset, std::int64_t
   return 0;
 }
 
-std::string Side(std::int32_t entry_side) {
-  return std::to_string(entry_side);
-}
-
 }  // namespace
 
 std::int64_t StoredImageBytes(ByteSource& bytes, std::int64_t offset, std::int64_t end,
                               const ImageHeader& header, std::int64_t& chunk_budget) {
   if (header.png) return PngStreamBytes(bytes, offset, end, chunk_budget);
   const std::int64_t bpp = std::clamp<std::int64_t>(header.bpp, 1, 32);
+  const std::int64_t width = std::max(header.width, 0), height = std::max(header.height, 0);
   return kImageHeaderBytes + header.palette_bytes +
-         (RowBytes(header.width, bpp) + RowBytes(header.width, 1)) *
-             std::max<std::int64_t>(header.height, 0);
+         (RowBytes(width, bpp) + RowBytes(width, 1)) * height;
 }
 
 void NoteImage(const ListedImage& image, std::int32_t resource_type, std::int64_t bytes_size,
@@ -306,14 +302,15 @@ void NoteImage(const ListedImage& image, std::int32_t resource_type, std::int64_
     const bool zero_stands_for_256 =
         (entry.width == 0 && header.width != 256) || (entry.height == 0 && header.height != 256);
     note(zero_stands_for_256 ? kEntryZeroSideRule : kEntrySizeRule,
-         {Side(entry.width), Side(entry.height), text(header.width), text(header.height)});
+         {text(entry.width), text(entry.height), text(header.width), text(header.height)});
   }
   if (resource_type != 2) {
     if (entry.hot_spot_y != 0 && entry.hot_spot_y != header.bpp) {
       note(kEntryDepthRule, {text(entry.hot_spot_y), text(header.bpp)});
     }
-    if (entry.hot_spot_x != 0 && entry.hot_spot_x != 1)
+    if (entry.hot_spot_x != 0 && entry.hot_spot_x != 1) {
       note(kEntryPlanesRule, {text(entry.hot_spot_x)});
+    }
   }
   const std::int32_t colors =
       !header.png && header.bpp >= 1 && header.bpp < 8 ? 1 << header.bpp : 0;

@@ -15,7 +15,8 @@ constexpr LintRule kUnreadableRule = {"ICO000", "unreadable", LintSeverity::Erro
 
 namespace {
 
-// Every rule, in ID order; an ID is never reused, so a rule that goes keeps its row's ID unused.
+// Every rule, family by family in the order of their numbers. An ID is never reused: a rule that
+// goes leaves its number unused.
 constexpr const LintRule* kRules[] = {
     &kUnreadableRule,     &kPngFileRule,          &kDirectoryHeaderRule, &kEntrySizeRule,
     &kEntryZeroSideRule,  &kEntryDepthRule,       &kEntryBytesRule,      &kEntryColorsRule,

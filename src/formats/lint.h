@@ -80,7 +80,7 @@ class LoadNotes {
   std::size_t left_out_ = 0;
 };
 
-// Every rule, by ID.
+// Every rule, family by family (ICO, BMP, PNG, CUR, ANI) in the order of their numbers.
 std::span<const LintRule* const> LintRules();
 // The rule of that ID; null when there is none.
 const LintRule* FindLintRule(std::string_view id);

@@ -72,6 +72,7 @@ run long.ico "$scratch/fx/long.ico" && expect "32767 x 1" 0 "128x1 rgba"
 run budget.ico "$scratch/fx/budget.ico" && expect "surfaces over the load budget" 1 none
 run huge.ico "$scratch/fx/huge.ico" && expect "32767 x 32767" 1 none
 run truncated.ico "$scratch/fx/truncated.ico" && expect "a truncated file" 1 none
+run favicon.ico "$scratch/fx/favicon.ico" && expect "a PNG file named .ico" 0 "128x128 rgba"
 run undecodable.ico "$scratch/fx/undecodable.ico" && expect "PNG data that does not decode" 1 none
 grep -q "image 01601632 holds PNG data that does not decode" "$scratch/err" ||
   fail "PNG data that does not decode: $(cat "$scratch/err")"

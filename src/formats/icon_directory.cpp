@@ -276,7 +276,10 @@ std::int64_t StoredImageBytes(ByteSource& bytes, std::int64_t offset, std::int64
                               const ImageHeader& header, std::int64_t& chunk_budget) {
   if (header.png) return PngStreamBytes(bytes, offset, end, chunk_budget);
   const std::int64_t bpp = std::clamp<std::int64_t>(header.bpp, 1, 32);
-  const std::int64_t width = std::max(header.width, 0), height = std::max(header.height, 0);
+  // Sides past any the surfaces take measure as that large, so the product cannot overflow.
+  constexpr std::int32_t kLargestSide = 1 << 24;
+  const std::int64_t width = std::clamp(header.width, 0, kLargestSide);
+  const std::int64_t height = std::clamp(header.height, 0, kLargestSide);
   return kImageHeaderBytes + header.palette_bytes +
          (RowBytes(width, bpp) + RowBytes(width, 1)) * height;
 }

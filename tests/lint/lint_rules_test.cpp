@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <climits>
 #include <set>
 
 #include "document/icon_document.h"
@@ -155,6 +156,20 @@ TEST(LintRulesTest, NotesPastTheBoundAreCountedNotKept) {
   EXPECT_EQ(document.Notes().left_out(), 2000 - LoadNotes::kMaxNotes);
   document.Clear();
   EXPECT_EQ(document.Notes().left_out(), 0u);
+}
+
+// A header's sides as large as a file may claim are measured without overflow, and noted.
+TEST(LintRulesTest, TheLargestSidesAHeaderGivesAreMeasured) {
+  IconDocument document = NewDocument();
+  document.Clear();
+  EXPECT_FALSE(document.LoadIconData(test_support::IconFileBuilder()
+                                         .Image(16, 16, 32)
+                                         .HeaderWidth(INT32_MAX)
+                                         .HeaderHeight(INT32_MAX - 1)
+                                         .Build()));
+  ASSERT_FALSE(document.Notes().empty());
+  EXPECT_EQ(NoteText(document.Notes().front()),
+            "the image is 2147483647x1073741823, larger than the 256 x 256 a directory gives");
 }
 
 // A PNG stream is measured by its chunks' headers, each taken from the load's budget, so the

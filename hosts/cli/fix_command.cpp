@@ -260,6 +260,7 @@ int RunFix(const std::vector<std::string>& args) {
   for (int attempt = 0;; ++attempt) {
     bytes = Write(document, frames, why);
     if (bytes.empty()) return fail("cannot be rewritten: " + why);
+    written.Clear();
     if (!written.LoadIconData(bytes, PngDecoding::AtLoad)) {
       return fail("its rewriting does not load: " + written.LastFailure().detail);
     }

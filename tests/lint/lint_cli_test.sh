@@ -90,8 +90,14 @@ check "fix of a file that does not load" 1 "$morvane" fix "$fx/ICO000.ico" -o "$
 expect_err_line "fix of a file that does not load" "ICO000.ico: not an icon or cursor file"
 expect "fix of a file that does not load writes nothing" test ! -e "$scratch/never.ico"
 mkdir "$scratch/folder"
-"$make_fixtures" --inverting "$scratch/inverting.cur"
-check "fix of inverting pixels" 1 "$morvane" fix "$scratch/inverting.cur" -o "$scratch/never.cur"
+mkdir "$scratch/cases" && "$make_fixtures" --fix-cases "$scratch/cases"
+check "fix of a palette the writer does not keep" 0 "$morvane" fix "$scratch/cases/red-and-blue.ico" -o "$scratch/mono.ico"
+expect_out "fix of a palette the writer does not keep" "  changed image 01601601: 1 bpp written as 32 bpp, which keeps its pixels"
+"$morvane" extract "$scratch/cases/red-and-blue.ico" -o "$scratch/mono-before" >/dev/null
+"$morvane" extract "$scratch/mono.ico" -o "$scratch/mono-after" >/dev/null
+expect "fix of a palette the writer does not keep keeps its pixels" \
+  cmp -s "$scratch/mono-before/red-and-blue-01601601.png" "$scratch/mono-after/mono-01601632.png"
+check "fix of inverting pixels" 1 "$morvane" fix "$scratch/cases/inverting.cur" -o "$scratch/never.cur"
 expect_err_line "fix of inverting pixels" "image 01601604 has pixels that invert what lies below"
 expect "fix of inverting pixels writes nothing" test ! -e "$scratch/never.cur"
 check "fix onto a folder" 1 "$morvane" fix "$fx/ICO003.ico" -o "$scratch/folder"

@@ -24,9 +24,9 @@ class InputFile {
   std::int64_t Size() const;
   // The file name without folder and last extension; "stdin" for standard input.
   std::string Stem() const;
-  // Clears the document and reads the file into it, IDs sorted, leaving PNG data to be decoded
-  // on first use. False with one line for a person in why when it does not load.
-  bool Load(IconDocument& document, std::string& why);
+  // Clears the document and reads the file into it, IDs sorted, PNG data decoded as asked. A PNG file is read as an icon of one image, and noted as such. False with one line for a person in why when it does not load.
+  bool Load(IconDocument& document, std::string& why,
+            PngDecoding decoding = PngDecoding::OnFirstUse);
   // The PNG streams the loaded file stores, as it holds them: of the named file, or of the
   // bytes Load read from standard input.
   std::unique_ptr<StoredPngs> StoredPngStreams() const;

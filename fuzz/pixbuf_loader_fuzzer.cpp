@@ -26,8 +26,13 @@ struct Request {
   int height = 0;
   bool none = false;  // a size of 0, as gdk_pixbuf_get_file_info asks
   bool sized = false;
+  bool scaled = false;  // the size asked for was given to the loader
   bool prepared = false;
 };
+
+// Scaling a picture of millions of pixels takes seconds under the sanitizers, and small ones
+// run the same code: larger ones are read at their own size.
+constexpr std::int64_t kMostPixelsToScale = 512 * 512;
 
 void SizeFunc(gint* width, gint* height, gpointer data) {
   auto& request = *static_cast<Request*>(data);
@@ -35,9 +40,10 @@ void SizeFunc(gint* width, gint* height, gpointer data) {
   request.sized = true;
   if (request.none) {
     *width = *height = 0;
-  } else if (request.width > 0) {
+  } else if (request.width > 0 && std::int64_t{*width} * *height <= kMostPixelsToScale) {
     *width = request.width;
     *height = request.height;
+    request.scaled = true;
   }
 }
 
@@ -54,7 +60,7 @@ void Prepared(GdkPixbuf* pixbuf, GdkPixbufAnimation* animation, gpointer data) {
   auto& request = *static_cast<Request*>(data);
   Check(request.sized && !request.none && !request.prepared);
   request.prepared = true;
-  if (request.width > 0) {
+  if (request.scaled) {
     Check(gdk_pixbuf_get_width(pixbuf) == request.width &&
           gdk_pixbuf_get_height(pixbuf) == request.height);
   }

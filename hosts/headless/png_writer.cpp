@@ -6,6 +6,8 @@
 #include <zlib.h>
 
 #include <csetjmp>
+#include <span>
+#include <vector>
 
 #include <morvane/host/output_file.h>
 #include <morvane/platform/pixel_view.h>
@@ -19,9 +21,10 @@ void OnError(png_structp png, png_const_charp /*message*/) {
   png_longjmp(png, 1);
 }
 void OnWarning(png_structp /*png*/, png_const_charp /*message*/) {}
+template <typename Sink>
 void OnWrite(png_structp png, png_bytep data, png_size_t length) {
-  auto* file = static_cast<host::OutputFile*>(png_get_io_ptr(png));
-  if (!file->Write({data, length})) png_error(png, "write failed");
+  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+  if (!sink->Write({data, length})) png_error(png, "write failed");
 }
 void OnFlush(png_structp /*png*/) {}
 
@@ -29,13 +32,24 @@ void OnFlush(png_structp /*png*/) {}
 struct Layout {
   int colour_type;
   bool bgr_with_filler;  // blue, green, red and a fourth byte libpng drops
+  int filter;
   int compression_level;
 };
 
-// Encodes the rows straight into the file as libpng makes them, so no copy of the picture and
-// no whole encoded PNG is held. False when libpng or a write fails (the file's Error says why).
-template <typename RowOf>
-bool WriteRows(host::OutputFile& file, std::int32_t width, std::int32_t height, Layout layout,
+// Encoded bytes kept in memory.
+struct MemorySink {
+  std::vector<std::uint8_t>& bytes;
+  bool Write(std::span<const std::uint8_t> data) {
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return true;
+  }
+};
+
+// Encodes the rows straight into the sink (a host::OutputFile or a MemorySink) as libpng makes
+// them, so no copy of the picture is held. False when libpng or a write fails (a file's Error
+// says why).
+template <typename Sink, typename RowOf>
+bool WriteRows(Sink& sink, std::int32_t width, std::int32_t height, Layout layout,
                const RowOf& row_of) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   if (png == nullptr) return false;
@@ -44,11 +58,11 @@ bool WriteRows(host::OutputFile& file, std::int32_t width, std::int32_t height, 
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_set_write_fn(png, &file, OnWrite, OnFlush);
-  // The pictures are mostly runs of one colour: unfiltered rows at a fast zlib level write
-  // three times as fast as zlib's default level with every filter tried, in files a few per
-  // cent larger (up to a half for large flat pictures).
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_write_fn(png, &sink, OnWrite<Sink>, OnFlush);
+  // One filter at a fast zlib level, chosen for each kind of picture by bench/png_settings
+  // (docs/performance.md): trying every filter at the default level costs three to ten times as
+  // much for files at most a third smaller.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, layout.filter);
   png_set_compression_level(png, layout.compression_level);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                layout.colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -82,18 +96,42 @@ std::string WriteSurfacePng(const std::string& path, const std::uint8_t* pixels,
                             std::int32_t height, std::int32_t stride) {
   if (pixels == nullptr) return "cannot write " + path + ": there is no picture";
   const auto surface = platform::ConstPixelView::BottomUp(pixels, width, height, stride, 32);
-  return WritePng(path, width, height, {PNG_COLOR_TYPE_RGB, true, Z_BEST_SPEED},
+  // Pictures of the control are mostly runs of one colour, which unfiltered rows keep.
+  return WritePng(path, width, height, {PNG_COLOR_TYPE_RGB, true, PNG_FILTER_NONE, Z_BEST_SPEED},
                   [&](std::int32_t y) { return surface.Row(y); });
 }
 
+namespace {
+
+// Icons are shaded: a row is most like the one above it, even when a picture is enlarged.
+constexpr Layout kRgbaLayout = {PNG_COLOR_TYPE_RGBA, false, PNG_FILTER_UP, 2};
+
+bool HoldsPicture(const RgbaPicture& picture) {
+  return !picture.pixels.empty() &&
+         picture.pixels.size() == static_cast<std::size_t>(picture.width) * picture.height * 4;
+}
+
+auto RowsOf(const RgbaPicture& picture) {
+  return [&picture](std::int32_t y) {
+    return picture.pixels.data() + static_cast<std::size_t>(picture.width) * 4 * y;
+  };
+}
+
+}  // namespace
+
 std::string WriteRgbaPng(const std::string& path, const RgbaPicture& picture) {
-  if (picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height * 4 ||
-      picture.pixels.empty()) {
-    return "cannot write " + path + ": there is no picture";
+  if (!HoldsPicture(picture)) return "cannot write " + path + ": there is no picture";
+  return WritePng(path, picture.width, picture.height, kRgbaLayout, RowsOf(picture));
+}
+
+std::vector<std::uint8_t> EncodeRgbaPng(const RgbaPicture& picture) {
+  std::vector<std::uint8_t> png;
+  MemorySink sink{png};
+  if (!HoldsPicture(picture) ||
+      !WriteRows(sink, picture.width, picture.height, kRgbaLayout, RowsOf(picture))) {
+    return {};
   }
-  const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * 4;
-  return WritePng(path, picture.width, picture.height, {PNG_COLOR_TYPE_RGBA, false, 3},
-                  [&](std::int32_t y) { return picture.pixels.data() + row_bytes * y; });
+  return png;
 }
 
 }  // namespace morvane::headless

@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: MIT
 // morvane-thumbnailer -s SIZE INPUT OUTPUT: the thumbnail of an icon or cursor file as a PNG
 // with alpha, as desktops' thumbnail services run thumbnailers (see morvane.thumbnailer.in).
-#include <png.h>
-
 #include <charconv>
 #include <cstdlib>
 #include <iostream>
@@ -14,6 +12,7 @@
 
 #include <morvane/host/output_file.h>
 
+#include "headless/png_writer.h"
 #include "thumbnailer/thumbnail.h"
 
 namespace {
@@ -59,26 +58,6 @@ std::optional<std::string> LocalPath(std::string_view input) {
   return path;
 }
 
-// The picture as an 8-bit RGBA PNG, made whole in memory before any of it is written. libpng's
-// default filtering and compression: smaller and, for thumbnails, sooner written than its fast
-// mode, whose unfiltered rows deflate slowly.
-std::vector<std::uint8_t> EncodePng(const morvane::RgbaPicture& picture) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(picture.width);
-  image.height = static_cast<png_uint_32>(picture.height);
-  image.format = PNG_FORMAT_RGBA;
-  // Room for the largest PNG these pixels can make, so one pass encodes them.
-  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
-  std::vector<std::uint8_t> png(size);
-  if (!png_image_write_to_memory(&image, png.data(), &size, 0, picture.pixels.data(),
-                                 picture.width * 4, nullptr)) {
-    return {};
-  }
-  png.resize(size);
-  return png;
-}
-
 // Writes the PNG to output, whole or not at all. An empty file there is one the desktop's
 // thumbnail service made for the thumbnail and reads back through the descriptor it keeps
 // open, which a file renamed over it would leave reading the empty one: it is filled in place.
@@ -110,7 +89,8 @@ int main(int argc, char** argv) {
   std::string why;
   const morvane::RgbaPicture picture = morvane::thumbnailer::MakeThumbnail(*path, size, why);
   if (picture.pixels.empty()) return Fail(input + ": " + why);
-  const std::vector<std::uint8_t> png = EncodePng(picture);
+  // Made whole in memory before any of it is written, as an empty output is filled in place.
+  const std::vector<std::uint8_t> png = morvane::headless::EncodeRgbaPng(picture);
   if (png.empty()) return Fail(input + ": the thumbnail cannot be encoded");
   if (const std::string failed = WritePng(output, png); !failed.empty()) return Fail(failed);
   return EXIT_SUCCESS;

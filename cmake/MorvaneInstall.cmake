@@ -1,11 +1,12 @@
 # SPDX-FileCopyrightText: 2027 The Morvane developers
 # SPDX-License-Identifier: MIT
-# What an installation holds, in the components the Debian packages are made of:
+# What an installation holds, in components (cmake --install --component):
 #   Runtime        libmorvane
 #   Development    its public headers, the CMake package and morvane.pc
-#   Tools          the morvane tool and the morvane-view viewer
-#   Qt             libmorvane_qt and the Designer plugin
+#   Tools          the morvane tool, the thumbnailer and the morvane-view viewer
+#   Qt             libmorvane_qt, the Designer plugin and the image-format plugins
 #   QtDevelopment  the widget's header, its CMake targets and morvane-qt.pc
+# The Debian packages (debian/) split a whole installation their own way.
 include(CMakePackageConfigHelpers)
 include(cmake/MorvanePkgConfig.cmake)
 
@@ -65,6 +66,15 @@ endforeach()
 if(NOT TARGET morvane_qt)
   set(MORVANE_QT_PLUGINS_DIR "")
 endif()
+# A static library brings its own dependencies to the consumer's link.
+get_target_property(morvane_type morvane TYPE)
+if(morvane_type STREQUAL "STATIC_LIBRARY")
+  set(MORVANE_STATIC ON)
+  set(MORVANE_PC_REQUIRES_PRIVATE "Requires.private: libpng")
+else()
+  set(MORVANE_STATIC OFF)
+  set(MORVANE_PC_REQUIRES_PRIVATE "")
+endif()
 configure_package_config_file(cmake/MorvaneConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/MorvaneConfig.cmake INSTALL_DESTINATION ${MORVANE_CMAKE_DIR}
   PATH_VARS MORVANE_QT_PLUGINS_DIR)
@@ -82,5 +92,3 @@ if(TARGET morvane_qt)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pkgconfig/morvane-qt.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT QtDevelopment)
 endif()
-
-include(cmake/MorvanePackaging.cmake)

@@ -8,6 +8,10 @@
 # libraries it uses, and gets its installed run path, relative to $ORIGIN, as it is installed: no
 # entry is ever empty or relative to the current folder, and a prefix runs wherever it is put.
 #
+# A distribution installs the libraries where the loader looks anyway and wants no run path at
+# all: MORVANE_INSTALL_RPATH=OFF removes it at install time.
+option(MORVANE_INSTALL_RPATH "Give the installed programs and plugins a run path to the libraries" ON)
+
 # morvane_run_path(<target> <install folder> <component> <libraries>...)
 function(morvane_run_path target destination component)
   file(RELATIVE_PATH to_libdir "/${destination}" "/${CMAKE_INSTALL_LIBDIR}")
@@ -32,6 +36,12 @@ function(morvane_run_path target destination component)
   endwhile()
   set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "")
   target_link_options(${target} PRIVATE "LINKER:-rpath,${build}")
-  install(CODE "file(RPATH_SET FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/$<TARGET_FILE_NAME:${target}>\" NEW_RPATH \"${installed}\")"
-    COMPONENT ${component})
+  set(installed_file
+    "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/$<TARGET_FILE_NAME:${target}>")
+  if(MORVANE_INSTALL_RPATH)
+    install(CODE "file(RPATH_SET FILE \"${installed_file}\" NEW_RPATH \"${installed}\")"
+      COMPONENT ${component})
+  else()
+    install(CODE "file(RPATH_REMOVE FILE \"${installed_file}\")" COMPONENT ${component})
+  endif()
 endfunction()

@@ -4,6 +4,8 @@
 // everything the load made, pixel memory and the animation included, so that a surface whose
 // fields promise more than it holds, or a step past the frames, shows up. Then loads them again
 // with PNG data left for first use, and decodes each image: what both loads hold is the same.
+// Each image's storage facts lie within the file, and the stored PNG copy of each is a whole
+// stream inside the image's bytes.
 #include <sanitizer/asan_interface.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "document/icon_document.h"
+#include "formats/stored_png.h"
 #include "host/message_box.h"
 #include "platform/limits.h"
 
@@ -144,6 +147,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(mine.Size() == theirs.Size());
       Check(bytes == 0 || std::memcmp(mine.lpBits(), theirs.lpBits(), bytes) == 0);
     }
+  }
+  morvane::StoredPngs streams(std::span<const std::uint8_t>(data, size));
+  for (std::int32_t i = 1; i <= kept_images->Count(); ++i) {
+    const morvane::ImageStorage& storage = kept_images->ItemAt(i)->Storage();
+    Check(storage.offset >= 0 && storage.offset < storage.end &&
+          storage.end <= static_cast<std::int64_t>(size));
+    // A frame's image has its frame; so has one of an animated cursor that failed later.
+    if (deferred.Animation() != nullptr) {
+      Check(storage.frame >= 0 &&
+            static_cast<std::size_t>(storage.frame) < deferred.Animation()->frames.size());
+    } else if (size < 4 || std::memcmp(data, "RIFF", 4) != 0) {
+      Check(storage.frame == -1);
+    }
+    const auto copy = streams.Copy(storage);
+    if (copy == nullptr) continue;
+    Check(storage.png && copy->size() >= 8 + 25 + 12 &&
+          static_cast<std::int64_t>(copy->size()) <= storage.end - storage.offset);
+    Check(std::memcmp(copy->data(), data + storage.offset, copy->size()) == 0);
+    Check(std::memcmp(copy->data() + copy->size() - 8, "IEND", 4) == 0);
   }
   // Keeps the reads from being optimised away.
   volatile std::uint32_t sink = sum;

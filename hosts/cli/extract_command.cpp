@@ -7,8 +7,6 @@
 #include <map>
 #include <memory>
 
-#include <zlib.h>
-
 #include <morvane/host/output_file.h>
 
 #include "cli/commands.h"
@@ -22,63 +20,17 @@
 namespace morvane::cli {
 namespace {
 
-std::uint32_t BigEndian32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
-
-// Whether every chunk of the PNG stream, from its signature to its IEND, has the CRC it claims.
-bool ChunkCrcsHold(const std::vector<std::uint8_t>& png) {
-  for (std::size_t at = 8; at + 12 <= png.size();) {
-    const std::size_t length = BigEndian32(&png[at]);
-    if (length > png.size() - at - 12) return false;
-    const uLong crc = crc32(crc32(0, nullptr, 0), &png[at + 4], static_cast<uInt>(4 + length));
-    if (crc != BigEndian32(&png[at + 8 + length])) return false;
-    at += 12 + length;
+// The PNG stream of the image as the file stores it, when it already is what extraction writes
+// (an 8-bit RGBA picture of the image's size, not interlaced) and whole within the reader's
+// bounds, so it is copied rather than decoded and encoded again; null otherwise.
+std::shared_ptr<const std::vector<std::uint8_t>> StoredRgbaPng(StoredPngs& streams,
+                                                               const cImage& image) {
+  const ImageStorage& storage = image.Storage();
+  if (!storage.png || storage.png_color_type != 6 || storage.png_bit_depth != 8 ||
+      storage.png_interlaced) {
+    return nullptr;
   }
-  return true;
-}
-
-// The PNG stream of image index (file order) as the file stores it, when it already is what
-// extraction writes: an 8-bit RGBA picture of the image's size. Empty otherwise. The stream is
-// followed chunk by chunk to its IEND, so bytes after it are not copied, and is copied without
-// being decoded, as the file stores it, when the chunks' lengths and CRCs hold.
-std::vector<std::uint8_t> StoredRgbaPng(const InputFile& file, const IconDocument& document,
-                                        std::int32_t index, const cImage& image) {
-  constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  const std::optional<InputFile::ImageData> data = file.DataOf(document, index);
-  if (image.BPP() != 32 || !data) return {};
-  const std::int64_t offset = data->offset;
-  const std::vector<std::uint8_t> head = file.ReadAt(offset, 33);
-  if (head.size() < 33 || !std::equal(std::begin(kSignature), std::end(kSignature), head.begin()) ||
-      BigEndian32(&head[16]) != static_cast<std::uint32_t>(image.Width()) ||
-      BigEndian32(&head[20]) != static_cast<std::uint32_t>(image.Height()) || head[24] != 8 ||
-      head[25] != 6 || head[28] != 0) {
-    return {};
-  }
-  std::int64_t end = offset + 8;
-  for (;;) {
-    const std::vector<std::uint8_t> chunk = file.ReadAt(end, 8);
-    if (chunk.size() < 8) return {};
-    const std::uint32_t length = BigEndian32(chunk.data());
-    end += 12 + std::int64_t{length};
-    // A frame's stream ends within its frame, as the reader read it.
-    if (end > data->end) return {};
-    // IEND is empty; one that claims data is no stream to copy, however much it claims.
-    if (std::equal(chunk.begin() + 4, chunk.end(), "IEND")) {
-      if (length != 0) return {};
-      break;
-    }
-  }
-  std::vector<std::uint8_t> png = file.ReadAt(offset, static_cast<std::size_t>(end - offset));
-  if (png.size() != static_cast<std::size_t>(end - offset) || !ChunkCrcsHold(png)) return {};
-  return png;
-}
-
-std::int32_t FileOrder(const cImages& images, const std::string& id) {
-  for (std::int32_t i = 1; i <= images.Count(); ++i) {
-    if (images.ItemAt(i)->ID() == id) return i - 1;
-  }
-  return -1;
+  return streams.Copy(storage);
 }
 
 // A stream several entries share is copied once per output name; what all copies from one
@@ -156,8 +108,8 @@ int RunExtract(const std::vector<std::string>& args) {
     const cImages& images = *document.Images();
     std::int64_t copy_allowance = kCopiedBytesPerInputByte * file.Size();
     std::vector<std::string> over_allowance;  // the IDs of images whose copy would pass it
-    // With file order, for the stored PNG of each.
-    std::vector<std::pair<std::int32_t, std::shared_ptr<cImage>>> chosen;
+    const std::unique_ptr<StoredPngs> streams = file.StoredPngStreams();
+    std::vector<std::shared_ptr<cImage>> chosen;
     if (index) {
       const std::vector<std::string>& ids = document.IDs();
       if (static_cast<std::size_t>(*index) > ids.size()) {
@@ -166,18 +118,17 @@ int RunExtract(const std::vector<std::string>& args) {
         continue;
       }
       const std::string& key = ids[static_cast<std::size_t>(*index - 1)];
-      chosen.emplace_back(FileOrder(images, key), images.ItemByKey(key));
+      chosen.push_back(images.ItemByKey(key));
     } else if (!id.empty()) {
       if (images.ItemByKey(id) == nullptr) {
         fail(name, "no image with the ID " + id);
         continue;
       }
-      chosen.emplace_back(FileOrder(images, id), images.ItemByKey(id));
+      chosen.push_back(images.ItemByKey(id));
     } else {
-      for (std::int32_t i = 1; i <= images.Count(); ++i)
-        chosen.emplace_back(i - 1, images.ItemAt(i));
+      for (std::int32_t i = 1; i <= images.Count(); ++i) chosen.push_back(images.ItemAt(i));
     }
-    for (const auto& [position, image] : chosen) {
+    for (const std::shared_ptr<cImage>& image : chosen) {
       if (image == nullptr) continue;
       const std::string out_name = file.Stem() + "-" + image->ID() + ".png";
       if (may_share_names) {
@@ -191,9 +142,9 @@ int RunExtract(const std::vector<std::string>& args) {
       std::string out = (std::filesystem::path(out_dir) / out_name).string();
       const std::string prefix = "morvane extract: " + name + ": ";
       // A PNG stored as extraction would write it is copied, not decoded and encoded again.
-      std::vector<std::uint8_t> stored = StoredRgbaPng(file, document, position, *image);
-      if (!stored.empty()) {
-        const auto bytes = static_cast<std::int64_t>(stored.size());
+      if (std::shared_ptr<const std::vector<std::uint8_t>> stored =
+              StoredRgbaPng(*streams, *image)) {
+        const auto bytes = static_cast<std::int64_t>(stored->size());
         if (bytes > copy_allowance) {
           over_allowance.push_back(image->ID());
           continue;
@@ -201,7 +152,7 @@ int RunExtract(const std::vector<std::string>& args) {
         copy_allowance -= bytes;
         writers.Submit(
             [out = std::move(out), stored = std::move(stored), prefix] {
-              const std::string error = host::WriteOutputFile(out, stored);
+              const std::string error = host::WriteOutputFile(out, *stored);
               return error.empty() ? error : prefix + error;
             },
             static_cast<std::size_t>(bytes));

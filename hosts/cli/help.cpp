@@ -41,7 +41,7 @@ struct CommandHelp {
   std::string_view text;
 };
 
-constexpr std::array<CommandHelp, 8> kCommands = {{
+constexpr std::array<CommandHelp, 9> kCommands = {{
     {"info", "list the images of icon and cursor files and animated cursors",
      "morvane info FILE... [--json | --json-array]", R"(
 Lists the images of icon (.ico) and cursor (.cur) files and animated cursors (.ani) in display
@@ -88,6 +88,42 @@ Examples:
   morvane extract app.ico -o out        out/app-01601604.png, out/app-03203232.png, ...
   morvane extract --id 04804832 *.ico
   curl -s https://example.org/favicon.ico | morvane extract - -o icons
+)"},
+    {"create", "make an icon, cursor or animated cursor from PNG files and other icon files",
+     "morvane create -o OUT INPUT... [--type icon|cursor|animated] [options]", R"(
+Makes OUT (an icon for .ico, a cursor for .cur, an animated cursor for .ani, or as --type says)
+from the inputs: PNG files of any colour type and size, and icon, cursor and animated-cursor
+files (their images). OUT is written whole beside itself and renamed into place, so a failed
+write leaves what was there; it is never one of the inputs.
+  --sizes LIST        sides to make, N or WxH, separated by commas (icons: 16,24,32,48,64,128,256;
+                      cursors: the sizes of their inputs); each from the smallest input at least
+                      that large, else from the largest, enlarged by a whole factor by
+                      repeating pixels (and said so on standard error)
+  --exact             the inputs' images as they are, one image each
+  --filter NAME       how images are scaled down: nearest, bilinear, bicubic, high-bilinear,
+                      high-bicubic (default; in premultiplied alpha, so edges do not darken)
+  --store S           png, bitmap, or auto (default: PNG at 256 and above, bitmaps below)
+  --depth D           bits per pixel of bitmap entries: 32 (default; with a mask from alpha),
+                      8 and 4 (median-cut palette), 1 (black and white by luminance)
+  --dither            Floyd-Steinberg dithering for 8 and 4 bpp
+  --hotspot X,Y       a cursor's hot spot, in the pixels of the largest input, scaled to each
+                      size; a cursor input keeps its own
+  --frames            animated cursors: each input is a frame, in order
+  --rate J            every step's duration in jiffies (1/60 s; default 10)
+  --rates LIST        a duration for each step
+  --sequence LIST     the steps' frames, counted from 1 (default each frame once)
+  --title T, --artist A   the animated cursor's texts
+  --keep ID, --drop ID    keep only, or leave out, the inputs' images with that ID (repeatable)
+  --json              print what was written: {"Filename", "Type", "Images" (or "Frames" and
+                      "Steps"): [{"ID", "Width", "Height", "BPP", "Storage", "Bytes",
+                      "HotSpotX", "HotSpotY" (cursors)}], "Bytes"}
+With icon, cursor or animated-cursor inputs and no --sizes, --exact, --store or --depth, every
+image is kept as its file stores it, byte for byte (re-packing).
+Examples:
+  morvane create -o app.ico logo.png
+  morvane create -o pointer.cur --hotspot 3,2 --sizes 32,48,64 pointer.png
+  morvane create -o busy.ani --frames --rate 6 --hotspot 16,16 busy-*.png
+  morvane create -o small.ico --drop 25602532 app.ico
 )"},
     {"pick", "the image to use at a size",
      "morvane pick FILE --size N [--scale S] [--why] [--json]", R"(

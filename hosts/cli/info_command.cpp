@@ -6,7 +6,6 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <optional>
 #include <sstream>
 
 #include <morvane/document/functions.h>
@@ -26,15 +25,7 @@ const char* TypeName(std::int32_t type) {
   return type == 1 ? "icon" : type == 2 ? "cursor" : "unknown";
 }
 
-// How an image is stored: a bitmap, or a PNG stream with the colour type and depth of its own
-// header (which may differ from the directory's 32 bpp).
-struct Storage {
-  bool png = false;
-  const char* color_type = "";
-  int bit_depth = 0;
-};
-
-const char* PngColorTypeName(std::uint8_t type) {
+const char* PngColorTypeName(std::int32_t type) {
   switch (type) {
     case 0:
       return "gray";
@@ -51,16 +42,10 @@ const char* PngColorTypeName(std::uint8_t type) {
   }
 }
 
-Storage StorageOf(const InputFile& file, const IconDocument& document, std::int32_t index) {
-  const std::optional<InputFile::ImageData> data = file.DataOf(document, index);
-  if (!data) return {};
-  const std::int64_t offset = data->offset;
-  // The signature, the IHDR chunk's length and type, width, height, depth and colour type.
-  const std::vector<std::uint8_t> head = file.ReadAt(offset, 26);
-  constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (head.size() < 8 || !std::equal(kSignature.begin(), kSignature.end(), head.begin())) return {};
-  if (head.size() < 26) return {true, "unknown", 0};
-  return {true, PngColorTypeName(head[25]), head[24]};
+// "png" or "bitmap"; a PNG stream's colour type and depth are of its own header, which may
+// differ from the directory's 32 bpp.
+const char* StorageName(const ImageStorage& storage) {
+  return storage.png ? "png" : "bitmap";
 }
 
 std::string JsonObject(const InputFile& file, IconDocument& document) {
@@ -77,14 +62,14 @@ std::string JsonObject(const InputFile& file, IconDocument& document) {
   for (std::size_t i = 0; i < document.IDs().size(); ++i) display_index[document.IDs()[i]] = i + 1;
   for (std::int32_t i = 1; i <= images.Count(); ++i) {
     const cImage& image = *images.ItemAt(i);
-    const Storage storage = StorageOf(file, document, i - 1);
+    const ImageStorage& storage = image.Storage();
     out << (i > 1 ? ", " : "") << "{\"ID\": " << JsonString(image.ID())
         << ", \"Index\": " << display_index[image.ID()] << ", \"Width\": " << image.Width()
-        << ", \"Height\": " << image.Height() << ", \"BPP\": " << image.BPP() << ", \"Storage\": \""
-        << (storage.png ? "png" : "bitmap") << '"';
+        << ", \"Height\": " << image.Height() << ", \"BPP\": " << image.BPP()
+        << ", \"Storage\": \"" << StorageName(storage) << '"';
     if (storage.png) {
-      out << ", \"PngColorType\": \"" << storage.color_type
-          << "\", \"PngBitDepth\": " << storage.bit_depth;
+      out << ", \"PngColorType\": \"" << PngColorTypeName(storage.png_color_type)
+          << "\", \"PngBitDepth\": " << storage.png_bit_depth;
     }
     out << ", \"HotSpotX\": " << image.HotSpotX() << ", \"HotSpotY\": " << image.HotSpotY()
         << ", \"Size\": " << image.Size() << ", \"Text\": " << JsonString(image.Text()) << "}";
@@ -158,20 +143,19 @@ void PrintTable(const InputFile& file, IconDocument& document) {
   columns.emplace_back("caption", Align::Left);
   TextTable table(std::move(columns));
   const cImages& images = *document.Images();
-  std::map<std::string, std::int32_t> file_order;
-  for (std::int32_t i = 1; i <= images.Count(); ++i) file_order[images.ItemAt(i)->ID()] = i - 1;
   for (std::size_t i = 0; i < document.IDs().size(); ++i) {
     const std::shared_ptr<cImage> image = images.ItemByKey(document.IDs()[i]);
     if (image == nullptr) continue;
-    const Storage storage = StorageOf(file, document, file_order[image->ID()]);
-    std::vector<std::string> row = {std::to_string(i + 1),
-                                    image->ID(),
-                                    std::to_string(image->Width()),
-                                    std::to_string(image->Height()),
-                                    std::to_string(image->BPP()),
-                                    storage.png ? "PNG " + std::string(storage.color_type) + " " +
-                                                      std::to_string(storage.bit_depth)
-                                                : "bitmap"};
+    const ImageStorage& storage = image->Storage();
+    std::vector<std::string> row = {
+        std::to_string(i + 1),
+        image->ID(),
+        std::to_string(image->Width()),
+        std::to_string(image->Height()),
+        std::to_string(image->BPP()),
+        storage.png ? "PNG " + std::string(PngColorTypeName(storage.png_color_type)) + " " +
+                          std::to_string(storage.png_bit_depth)
+                    : "bitmap"};
     if (cursor) {
       row.push_back(std::to_string(image->HotSpotX()) + "," + std::to_string(image->HotSpotY()));
     }

@@ -112,50 +112,21 @@ bool InputFile::Load(IconDocument& document, std::string& why) {
   return loaded;
 }
 
-std::vector<std::uint8_t> InputFile::ReadAt(std::int64_t offset, std::size_t count) const {
-  if (offset < 0) return {};
-  if (is_stdin()) {
-    const auto from = std::min(stdin_bytes_.size(), static_cast<std::size_t>(offset));
-    const auto to = std::min(stdin_bytes_.size(), from + count);
-    return {stdin_bytes_.begin() + static_cast<std::ptrdiff_t>(from),
-            stdin_bytes_.begin() + static_cast<std::ptrdiff_t>(to)};
-  }
-  if (!stream_.is_open()) stream_.open(name_, std::ios::binary);
-  stream_.clear();
-  std::vector<std::uint8_t> bytes(count);
-  stream_.seekg(offset);
-  stream_.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
-  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(stream_.gcount(), 0)));
-  return bytes;
+std::unique_ptr<StoredPngs> InputFile::StoredPngStreams() const {
+  return is_stdin() ? std::make_unique<StoredPngs>(stdin_bytes_)
+                    : std::make_unique<StoredPngs>(name_);
 }
 
-std::optional<InputFile::ImageData> InputFile::DataOf(const IconDocument& document,
-                                                      std::int32_t index) const {
-  if (index < 0) return std::nullopt;
-  std::int64_t directory = 0;
-  std::int64_t end = INT64_MAX;
-  if (const std::shared_ptr<const IconAnimation> animation = document.Animation()) {
-    if (counted_ != animation) {
-      counted_ = animation;
-      frame_firsts_.clear();
-      std::int32_t first = 0;
-      for (const IconAnimation::Frame& frame : animation->frames) {
-        frame_firsts_.push_back(first);
-        first += static_cast<std::int32_t>(frame.image_ids.size());
-      }
-    }
-    const auto after = std::upper_bound(frame_firsts_.begin(), frame_firsts_.end(), index);
-    const IconAnimation::Frame& frame =
-        animation->frames[static_cast<std::size_t>(after - frame_firsts_.begin() - 1)];
-    index -= *(after - 1);
-    directory = frame.offset;
-    end = frame.offset + frame.size;
+std::vector<std::uint8_t> InputFile::Head(std::int64_t length) const {
+  if (is_stdin()) {
+    const auto kept = std::min<std::size_t>(stdin_bytes_.size(), static_cast<std::size_t>(std::max<std::int64_t>(length, 0)));
+    return {stdin_bytes_.begin(), stdin_bytes_.begin() + static_cast<std::ptrdiff_t>(kept)};
   }
-  const std::vector<std::uint8_t> entry = ReadAt(directory + 6 + std::int64_t{16} * index + 12, 4);
-  if (entry.size() < 4) return std::nullopt;
-  const std::uint32_t offset = std::uint32_t{entry[0]} | std::uint32_t{entry[1]} << 8 |
-                               std::uint32_t{entry[2]} << 16 | std::uint32_t{entry[3]} << 24;
-  return ImageData{directory + offset, end};
+  std::ifstream in(name_, std::ios::binary);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::int64_t>(length, 0)));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return bytes;
 }
 
 }  // namespace morvane::cli

@@ -4,13 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <morvane/document/icon_document.h>
+#include <morvane/formats/stored_png.h>
 
 namespace morvane::cli {
 
@@ -28,18 +27,11 @@ class InputFile {
   // Clears the document and reads the file into it, IDs sorted, leaving PNG data to be decoded
   // on first use. False with one line for a person in why when it does not load.
   bool Load(IconDocument& document, std::string& why);
-  // Up to count bytes of the file from offset (fewer at its end); for standard input, of the
-  // bytes Load read.
-  std::vector<std::uint8_t> ReadAt(std::int64_t offset, std::size_t count) const;
-  // Where the data of image index (file order) of the loaded document starts, from its
-  // directory entry (an animated cursor's images are in their frames' directories), and the end
-  // of the bytes it may use: its frame's end, or the file's. Nothing when the entry cannot be
-  // read.
-  struct ImageData {
-    std::int64_t offset;
-    std::int64_t end;
-  };
-  std::optional<ImageData> DataOf(const IconDocument& document, std::int32_t index) const;
+  // The PNG streams the loaded file stores, as it holds them: of the named file, or of the
+  // bytes Load read from standard input.
+  std::unique_ptr<StoredPngs> StoredPngStreams() const;
+  // The loaded file's first length bytes, or as many as it holds; empty when it cannot be read.
+  std::vector<std::uint8_t> Head(std::int64_t length) const;
 
  private:
   bool is_stdin() const { return name_ == "-"; }
@@ -47,10 +39,6 @@ class InputFile {
 
   std::string name_;
   std::vector<std::uint8_t> stdin_bytes_;
-  mutable std::ifstream stream_;  // opened by the first ReadAt of a named file
-  // The document index of each frame's first image, of the animation they were counted for.
-  mutable std::shared_ptr<const IconAnimation> counted_;
-  mutable std::vector<std::int32_t> frame_firsts_;
 };
 
 }  // namespace morvane::cli

@@ -17,6 +17,7 @@ Command Find(const std::string& name) {
   using namespace morvane::cli;
   if (name == "info") return RunInfo;
   if (name == "extract") return RunExtract;
+  if (name == "create") return RunCreate;
   if (name == "pick") return RunPick;
   if (name == "render") return RunRender;
   if (name == "draw") return RunDraw;

@@ -44,18 +44,6 @@ morvane::core::HostCore::Point At(const morvane::core::HostCore& core, const QPo
   return core.ClientPoint(position.x(), position.y());
 }
 
-// Whether the image at file_index (from 0) of the file is stored as a PNG stream: its data, where
-// the directory entry points, starts with the PNG signature.
-bool StoredAsPng(const QString& path, int file_index) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || !file.seek(6 + 16 * qint64{file_index} + 12)) return false;
-  const QByteArray entry = file.read(4);
-  if (entry.size() != 4) return false;
-  const auto byte = [&](int i) { return quint32{static_cast<quint8>(entry[i])}; };
-  const quint32 offset = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
-  return file.seek(offset) && file.read(8) == QByteArray("\x89PNG\r\n\x1a\n", 8);
-}
-
 }  // namespace
 
 // The container side of the control: everything it asks of the widget.
@@ -450,18 +438,15 @@ void MorvaneWidget::copy() {
 
 QString MorvaneWidget::ToolTip() const {
   if (hovered_id_.isEmpty()) return {};
-  const std::shared_ptr<morvane::cImages>& images = control_->Images();
-  for (std::int32_t i = 1; i <= images->Count(); ++i) {
-    const std::shared_ptr<morvane::cImage> image = images->ItemAt(i);
-    if (image == nullptr || IdOf(image) != hovered_id_) continue;
-    return QStringLiteral("%1\n%2 \u00d7 %3, %4 bpp, %5")
-        .arg(QString::fromStdString(image->Text()))
-        .arg(image->Width())
-        .arg(image->Height())
-        .arg(image->BPP())
-        .arg(StoredAsPng(Filename(), i - 1) ? QStringLiteral("PNG") : QStringLiteral("bitmap"));
-  }
-  return {};
+  const std::shared_ptr<morvane::cImage> image =
+      control_->Images()->ItemByKey(hovered_id_.toStdString());
+  if (image == nullptr) return {};
+  return QStringLiteral("%1\n%2 \u00d7 %3, %4 bpp, %5")
+      .arg(QString::fromStdString(image->Text()))
+      .arg(image->Width())
+      .arg(image->Height())
+      .arg(image->BPP())
+      .arg(image->Storage().png ? QStringLiteral("PNG") : QStringLiteral("bitmap"));
 }
 
 void MorvaneWidget::showAboutBox() {

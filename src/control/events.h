@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "morvane/document/image.h"
+#include "morvane/platform/export.h"
 
 namespace morvane {
 
@@ -76,7 +77,7 @@ struct EventCall {
   float y = 0;
 };
 
-class EventSink {
+class MORVANE_EXPORT EventSink {
  public:
   virtual ~EventSink() = default;
   virtual void KeyDown(std::int16_t /*KeyCode*/, std::int16_t /*Shift*/) {}
@@ -94,7 +95,7 @@ class EventSink {
 };
 
 // A sink that takes every event in one function, as an EventCall.
-class EventTableSink : public EventSink {
+class MORVANE_EXPORT EventTableSink : public EventSink {
  public:
   void KeyDown(std::int16_t KeyCode, std::int16_t Shift) final {
     OnEvent({.event = Event::KeyDown, .key_code = KeyCode, .shift = Shift});

@@ -20,6 +20,7 @@
 #include "morvane/host/scroll_bar.h"
 #include "morvane/host/user_control.h"
 #include "morvane/host/variant.h"
+#include "morvane/platform/export.h"
 #include "morvane/view/metrics.h"
 #include "morvane/view/thumbnails.h"
 
@@ -89,7 +90,7 @@ class DesignProperty {
   Put restore;
 };
 
-class Morvane {
+class MORVANE_EXPORT Morvane {
  public:
   // The design-time properties, in the order a bag saves them.
   static const std::array<DesignProperty, 8>& DesignProperties();

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "document/byte_source_p.h"
 #include "document/image.h"
-#include "document/png_decoder_p.h"
+#include "formats/byte_source.h"
+#include "formats/png_stream.h"
 
 namespace morvane {
 
@@ -16,18 +16,10 @@ bool cImage::DecodePixels() const {
   DeferredPng& png = *m_DeferredPng;
   std::call_once(png.once, [&] {
     const cDIB& color = *m_ColorDIB;
-    // The stream's bytes are set aside first, so that decodings on several threads at once
-    // never take more than is left; what one does not go through is given back.
-    const auto reserved = static_cast<std::int64_t>(png.stream->size());
-    if (png.load_budget->fetch_sub(reserved) >= reserved) {
-      MemorySource source(*png.stream);
-      std::int64_t left = reserved;
-      png.decoded = DecodePng(source, 0, color.Width(), color.Height(), color.lpBits(),
-                              color.BytesPerScanline(), left) == PngResult::Decoded;
-      png.load_budget->fetch_add(left);
-    } else {
-      png.load_budget->fetch_add(reserved);
-    }
+    // Each decoding takes from the shared budget what it goes through, as it goes.
+    MemorySource source(*png.stream);
+    png.decoded = DecodePng(source, 0, color.Width(), color.Height(), color.lpBits(),
+                            color.BytesPerScanline(), *png.load_budget) == PngResult::Decoded;
     // Rows decoded before the failure would show part of a picture.
     if (!png.decoded) std::memset(color.lpBits(), 0, static_cast<std::size_t>(color.Size()));
     png.stream.reset();

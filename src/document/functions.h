@@ -9,22 +9,24 @@
 #include <string_view>
 
 #include "morvane/document/icon_document.h"
+#include "morvane/platform/export.h"
 
 namespace morvane::mFunctions {
 
 // True when path is not empty and names an existing file-system object (a directory counts).
 // The control reads only such paths.
-bool FileExists(const std::string& path);
+MORVANE_EXPORT bool FileExists(const std::string& path);
 
 // What a person is told of a path that names nothing.
 inline constexpr std::string_view kNoSuchFile = "no such file";
 
 // Why a load of path gave no images, for a person: kNoSuchFile when nothing is there; what the
 // file is when its bytes are no icon or cursor file (a PNG, text, a file cut
-// short: DescribeFileKind); else what the reader said of its last failure (empty when it
-// reported none).
-std::string WhyNotLoaded(const std::string& path, const IconDocument& document);
+// short), as the load found from the bytes it read; else what the reader said of its last
+// failure (empty when it reported none). Neither opens the file again.
+MORVANE_EXPORT std::string WhyNotLoaded(const std::string& path, const IconDocument& document);
 // The same for bytes loaded from memory.
-std::string WhyNotLoaded(std::span<const std::uint8_t> bytes, const IconDocument& document);
+MORVANE_EXPORT std::string WhyNotLoaded(std::span<const std::uint8_t> bytes,
+                                        const IconDocument& document);
 
 }  // namespace morvane::mFunctions

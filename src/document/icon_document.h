@@ -5,41 +5,20 @@
 // once; a document and its records are used by one thread at a time.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "morvane/document/image.h"
+#include "morvane/formats/load_failure.h"
 #include "morvane/host/message_box.h"
+#include "morvane/platform/export.h"
 
 namespace morvane {
 
-class ByteSource;
-namespace platform {
-class SurfaceLoadScope;
-}
-
-// Why the last load failed, for hosts that explain it to a person.
-enum class LoadError {
-  None,
-  NotFound,        // no such file
-  NotRegularFile,  // a directory, a FIFO, a device
-  CannotOpen,      // the file exists but cannot be opened
-  ReadFailed,      // an I/O error while reading
-  NoImages,        // the directory lists no images
-  BadImage,        // an image whose header the platform refuses, or PNG data that does not decode
-  OverLimit,       // an image, or all of them together, beyond the surface or PNG data limits
-};
-
-struct LoadFailure {
-  LoadError error = LoadError::None;
-  std::int32_t image = -1;  // file-order index of the image concerned, -1 for the file itself
-  std::string detail;       // one line for a person: what was wrong
-};
+class IconLoad;
 
 // When a load decodes the images stored as PNG data. At load, PNG data that does not decode
 // fails the load. On first use, the load makes the images' surfaces, goes through the chunks
@@ -75,7 +54,7 @@ struct IconAnimation {
   std::string artist;  // UTF-8; empty when the file names none
 };
 
-class IconDocument {
+class MORVANE_EXPORT IconDocument {
  public:
   // Duplicate IDs are reported through messages, while it exists.
   explicit IconDocument(std::weak_ptr<host::MessageBoxService> messages);
@@ -98,6 +77,13 @@ class IconDocument {
   // The same from bytes in memory, which need not outlive the load.
   [[nodiscard]] bool LoadIconData(std::span<const std::uint8_t> bytes,
                                   PngDecoding decoding = PngDecoding::AtLoad);
+  // Reads the records of every image (ID, size, depth, hot spot, caption, storage facts) and an
+  // animated cursor's animation as LoadIconFile does, from the directories and the images'
+  // headers alone: no surfaces are made and no pixels or PNG data read. It refuses what a load
+  // refuses before it makes an image's surfaces; a file it reads may still fail a load (a size
+  // or depth the surfaces refuse, PNG data that does not decode). The surfaces stay empty.
+  [[nodiscard]] bool LoadIconFileFacts(const std::string& sFileName);
+  [[nodiscard]] bool LoadIconDataFacts(std::span<const std::uint8_t> bytes);
   // The animation of the animated cursor loaded last; null for an icon or cursor file, before
   // a load and after a failed one. A new load or a Clear replaces it rather than changing it.
   std::shared_ptr<const IconAnimation> Animation() const { return m_Animation; }
@@ -122,44 +108,7 @@ class IconDocument {
   static std::string MakeUniqueImageID(const std::string& sID, std::int32_t occurrence);
 
  private:
-  // What a load fills, held by the load itself.
-  struct FileShape {
-    std::int32_t resource_type;
-    std::int32_t count;  // images of the directory being read
-    std::shared_ptr<std::vector<std::string>> ids;
-    std::shared_ptr<cImages> images;
-    // How many images so far had each ID of MakeImageID.
-    std::unordered_map<std::string, std::int32_t> occurrences;
-    // Of an animated cursor's frame: the document index of its first image and its number
-    // (from 1); 0 and 0 for an icon or cursor file.
-    std::int32_t first = 0;
-    std::int32_t frame = 0;
-    std::vector<std::uint8_t> directory;  // the entries of the directory being read
-    // Null when PNG data is decoded at load. Else the data is kept for first use, and what the
-    // load leaves of its PNG budget goes here when it ends, for the decoding on first use.
-    std::shared_ptr<std::atomic<std::int64_t>> first_use_budget;
-    // PNG data kept for first use, by its offset in the directory's file: entries at one stream
-    // share it, gone through once.
-    std::unordered_map<std::int64_t, std::shared_ptr<const std::vector<std::uint8_t>>> kept_png;
-  };
-
-  [[nodiscard]] bool Load(ByteSource& file, PngDecoding decoding);
-  [[nodiscard]] bool LoadAnimation(
-      ByteSource& file, const std::shared_ptr<std::atomic<std::int64_t>>& first_use_budget,
-      const platform::SurfaceLoadScope& surfaces, std::int64_t& png_budget);
-  // The shape's count images of the directory at the start of file.
-  [[nodiscard]] bool LoadDirectory(ByteSource& file, FileShape& shape,
-                                   const platform::SurfaceLoadScope& surfaces,
-                                   std::int64_t& png_budget);
-  [[nodiscard]] bool LoadImage(ByteSource& file, FileShape& shape, std::int32_t index,
-                               std::span<const std::uint8_t, 16> entry,
-                               const platform::SurfaceLoadScope& surfaces,
-                               std::int64_t& png_budget);
-  // Keeps the image's PNG data at offset of file for its first use. False when the load's PNG
-  // budget runs out.
-  [[nodiscard]] static bool KeepPngForFirstUse(cImage& image, ByteSource& file, std::int64_t offset,
-                                               FileShape& shape, std::int64_t& png_budget);
-  bool Fail(LoadError error, std::int32_t image, std::string detail);
+  friend class IconLoad;  // which fills the document as it reads a file
 
   std::weak_ptr<host::MessageBoxService> m_Messages;
   std::int32_t m_ResourceType = 0;

@@ -8,16 +8,18 @@
 #include <memory>
 #include <string>
 
+#include "morvane/formats/image_storage.h"
 #include "morvane/host/keyed_collection.h"
 #include "morvane/host/object.h"
+#include "morvane/platform/export.h"
 #include "morvane/raster/dib.h"
 
 namespace morvane {
 
-class IconDocument;
+class IconLoad;
 struct DeferredPng;
 
-class cImage : public host::Object {
+class MORVANE_EXPORT cImage : public host::Object {
  public:
   // A new record holds empty values and two new, empty surfaces.
   cImage() : m_MaskDIB(std::make_shared<cDIB>()), m_ColorDIB(std::make_shared<cDIB>()) {}
@@ -34,6 +36,9 @@ class cImage : public host::Object {
   std::int32_t HotSpotY() const { return m_HotSpotY; }
   bool Selected() const { return m_Selected; }
   const std::string& Text() const { return m_Text; }
+  // How the file stores the image, as the reader found it; empty facts for a record not read
+  // from a file.
+  const ImageStorage& Storage() const { return m_Storage; }
 
   // Setters store what they are given and do nothing else: a new ID does not re-key the record,
   // a new size or depth does not touch the surfaces.
@@ -83,16 +88,17 @@ class cImage : public host::Object {
   std::int32_t m_HotSpotY = 0;
   bool m_Selected = false;
   std::string m_Text;
+  ImageStorage m_Storage;
   // Declared mask first, so that a record lets go of its colour surface first.
   std::shared_ptr<cDIB> m_MaskDIB;
   std::shared_ptr<cDIB> m_ColorDIB;
   // The PNG data still to decode into m_ColorDIB; shared by copies, as the surface is.
   std::shared_ptr<DeferredPng> m_DeferredPng;
 
-  friend class IconDocument;  // which leaves PNG data to decode on first use
+  friend class IconLoad;  // which records the storage and leaves PNG data to decode on first use
 };
 
-class cImages : public KeyedCollection<cImage> {
+class MORVANE_EXPORT cImages : public KeyedCollection<cImage> {
  public:
   using KeyedCollection::KeyedCollection;
 };

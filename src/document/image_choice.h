@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "morvane/platform/export.h"
+
 namespace morvane {
 
 struct ImageShape {
@@ -20,6 +22,7 @@ struct ImageShape {
 // The file-order indices of images, best first, for a target of target x target pixels: the
 // images at least that wide and high, smallest first, then the others, largest first; among
 // equal sizes the greater depth, then file order. The first is the one to use.
-std::vector<std::size_t> RankImagesForSize(std::span<const ImageShape> images, std::int32_t target);
+MORVANE_EXPORT std::vector<std::size_t> RankImagesForSize(std::span<const ImageShape> images,
+                                                          std::int32_t target);
 
 }  // namespace morvane

@@ -11,7 +11,7 @@ namespace {
 
 namespace gdiplus = platform::gdiplus;
 
-constexpr std::int32_t kHighQualityBicubic = gdiplus::InterpolationModeHighQualityBicubic;
+static_assert(gdiplus::InterpolationModeHighQualityBicubic == 7, "the default of ScaledPictureOf");
 
 // A surface converted to 32 bpp at its own size through the platform's blit.
 bool AsBgra(const cDIB& source, cDIB& converted) {
@@ -68,7 +68,8 @@ RgbaPicture PictureOf(const cImage& image) {
   return picture;
 }
 
-RgbaPicture ScaledPictureOf(const cImage& image, std::int32_t width, std::int32_t height) {
+RgbaPicture ScaledPictureOf(const cImage& image, std::int32_t width, std::int32_t height,
+                            std::int32_t iQuality) {
   if (width <= 0 || height <= 0 || !image.DecodePixels()) return {};
   const DrawingSession session;
   if (!session.started()) return {};
@@ -95,8 +96,7 @@ RgbaPicture ScaledPictureOf(const cImage& image, std::int32_t width, std::int32_
   // A new surface is transparent black, so the drawing leaves its own premultiplied pixels.
   cDIB canvas;
   if (!canvas.Create(width, height, 32) ||
-      source->StretchAlpha(canvas.hDC(), 0, 0, width, height, 0, 0, 0, 0, kHighQualityBicubic) !=
-          0) {
+      source->StretchAlpha(canvas.hDC(), 0, 0, width, height, 0, 0, 0, 0, iQuality) != 0) {
     return {};
   }
   const platform::PixelView drawn = canvas.View();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "morvane/document/image.h"
+#include "morvane/platform/export.h"
 
 namespace morvane {
 
@@ -22,12 +23,13 @@ struct RgbaPicture {
 // other than black (a pixel the control ORs into what lies below) the pixel is transparent and
 // keeps that colour. Empty when a surface cannot be made or the image's PNG data does not
 // decode (cImage::DecodePixels).
-RgbaPicture PictureOf(const cImage& image);
+MORVANE_EXPORT RgbaPicture PictureOf(const cImage& image);
 
-// The picture of PictureOf drawn into width x height pixels through its alpha with the
-// high-quality bicubic filter, on nothing: each pixel is what the drawing covers, and with
-// what colour. Empty when the size is not positive, a surface cannot be made or the image's
-// PNG data does not decode.
-RgbaPicture ScaledPictureOf(const cImage& image, std::int32_t width, std::int32_t height);
+// The picture of PictureOf drawn into width x height pixels through its alpha with an
+// interpolation mode of cImage::Render (default 7, the high-quality bicubic filter), on
+// nothing: each pixel is what the drawing covers, and with what colour. Empty when the size is
+// not positive, a surface cannot be made or the image's PNG data does not decode.
+MORVANE_EXPORT RgbaPicture ScaledPictureOf(const cImage& image, std::int32_t width,
+                                           std::int32_t height, std::int32_t iQuality = 7);
 
 }  // namespace morvane

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "morvane/host/message_box.h"
+#include "morvane/platform/export.h"
 
 namespace morvane::host {
 
@@ -21,7 +22,7 @@ inline constexpr std::string_view kUserMode = "UserMode";
 inline constexpr std::string_view kFont = "Font";
 }  // namespace ambient
 
-class ContainerSite : public MessageBoxService {
+class MORVANE_EXPORT ContainerSite : public MessageBoxService {
  public:
   // False while the control sits in a designer.
   virtual bool AmbientUserMode() = 0;

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "morvane/platform/export.h"
+
 namespace morvane::host {
 
 struct MessageBox {
@@ -13,7 +15,7 @@ struct MessageBox {
   std::string title;
 };
 
-class MessageBoxService {
+class MORVANE_EXPORT MessageBoxService {
  public:
   virtual ~MessageBoxService() = default;
   virtual void ShowMessageBox(const MessageBox& box) = 0;

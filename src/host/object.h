@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
+#include "morvane/platform/export.h"
+
 namespace morvane::host {
 
-class Object {
+class MORVANE_EXPORT Object {
  public:
   Object() noexcept;
   Object(const Object&) noexcept;

@@ -18,9 +18,11 @@
 #include <span>
 #include <string>
 
+#include "morvane/platform/export.h"
+
 namespace morvane::host {
 
-class OutputFile {
+class MORVANE_EXPORT OutputFile {
  public:
   enum class Existing {
     kReplace,      // any file at the path is replaced (a device or a pipe is written to)
@@ -60,12 +62,12 @@ class OutputFile {
 };
 
 // Writes bytes to path through an OutputFile. Empty on success, else the one-line reason.
-[[nodiscard]] std::string WriteOutputFile(const std::string& path,
-                                          std::span<const std::uint8_t> bytes);
+[[nodiscard]] MORVANE_EXPORT std::string WriteOutputFile(const std::string& path,
+                                                         std::span<const std::uint8_t> bytes);
 
 // A write past the process's file-size limit (ulimit -f) raises SIGXFSZ, which kills the
 // process mid-file by default. A tool calls this once at start so such a write fails with
 // EFBIG and takes the write's own error path.
-void IgnoreFileSizeLimitSignal();
+MORVANE_EXPORT void IgnoreFileSizeLimitSignal();
 
 }  // namespace morvane::host

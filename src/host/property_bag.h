@@ -11,10 +11,11 @@
 #include <string_view>
 
 #include "morvane/host/variant.h"
+#include "morvane/platform/export.h"
 
 namespace morvane::host {
 
-class PropertyBag {
+class MORVANE_EXPORT PropertyBag {
  public:
   virtual ~PropertyBag() = default;
   // The value stored under name, or default_value when there is none.
@@ -26,7 +27,7 @@ class PropertyBag {
 
 // Whether a value equals a default as the bag compares them: numbers (Booleans included) by
 // value whatever their types, text by its characters, anything else only when identical.
-bool EqualsDefault(const Variant& value, const Variant& default_value);
+MORVANE_EXPORT bool EqualsDefault(const Variant& value, const Variant& default_value);
 
 // A bag in memory, in key order, with a text form of one key a line:
 //
@@ -36,7 +37,7 @@ bool EqualsDefault(const Variant& value, const Variant& default_value);
 // Type is Empty, Null, Integer, Long, Single, Double, Boolean or String; a String's value is
 // written with \\, \n, \r and \t escaped and reads back exactly. Keys are case-sensitive and
 // hold no '=' and no line break.
-class MemoryPropertyBag final : public PropertyBag {
+class MORVANE_EXPORT MemoryPropertyBag final : public PropertyBag {
  public:
   Variant ReadProperty(std::string_view name, const Variant& default_value) override;
   void WriteProperty(std::string_view name, const Variant& value,

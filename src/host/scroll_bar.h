@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <functional>
 
+#include "morvane/platform/export.h"
+
 namespace morvane::host {
 
-class VScroll {
+class MORVANE_EXPORT VScroll {
  public:
   // Handlers the control installs: Change after Value changed, Scroll while the box is dragged.
   std::function<void()> on_change;

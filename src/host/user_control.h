@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "morvane/host/container_site.h"
+#include "morvane/platform/export.h"
 #include "morvane/platform/gdi_types.h"
 #include "morvane/platform/pixel_view.h"
 
@@ -28,9 +29,10 @@ constexpr std::int32_t BorderPixels(std::int32_t border_style) {
 
 // The RGB value of an OLE colour (an RGB value, or 0x80000000 plus a system colour index);
 // nothing when it does not translate.
-[[nodiscard]] std::optional<platform::COLORREF> TranslateColor(std::uint32_t ole_color);
+[[nodiscard]] MORVANE_EXPORT std::optional<platform::COLORREF> TranslateColor(
+    std::uint32_t ole_color);
 
-class UserControl {
+class MORVANE_EXPORT UserControl {
  public:
   explicit UserControl(ContainerSite& site);
   ~UserControl();

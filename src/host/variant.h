@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "morvane/host/object.h"
+#include "morvane/platform/export.h"
 
 namespace morvane::host {
 
@@ -29,7 +30,7 @@ enum class VariantType { Empty, Null, Integer, Long, Single, Double, Boolean, St
 //     (prefix letters in either case, no sign): the value of the 32-bit pattern as a signed Long,
 //     so "&HFFFF" is 65535 and "&HFFFFFFFF" is -1.
 // A decimal too large for a double is not a number; one too small for a double reads as zero.
-[[nodiscard]] std::optional<double> ParseNumericText(std::string_view text);
+[[nodiscard]] MORVANE_EXPORT std::optional<double> ParseNumericText(std::string_view text);
 
 // A value type; copies of an Object variant share the object.
 //
@@ -37,7 +38,7 @@ enum class VariantType { Empty, Null, Integer, Long, Single, Double, Boolean, St
 // convert between each other; Empty reads as 0 (or "" as text); True as -1 and False as 0; a
 // String as the number ParseNumericText reads in it. Null and Object convert to nothing except
 // through ToObject.
-class Variant {
+class MORVANE_EXPORT Variant {
  public:
   Variant() = default;  // Empty
   static Variant Null() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "morvane/platform/export.h"
 #include "morvane/platform/gdi_types.h"
 
 namespace morvane::platform {
@@ -26,19 +27,19 @@ inline constexpr std::uint32_t BF_RIGHT = 0x4;
 inline constexpr std::uint32_t BF_BOTTOM = 0x8;
 inline constexpr std::uint32_t BF_RECT = BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM;
 
-HBRUSH CreateSolidBrush(COLORREF color);
+MORVANE_EXPORT HBRUSH CreateSolidBrush(COLORREF color);
 
 // Fills the rectangle, clipped to the bitmap of hdc, with the brush's colour (the fourth byte of
 // a 32-bpp pixel becomes 0). False for unknown handles or a bitmap that is not 24 or 32 bpp.
-BOOL FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
+MORVANE_EXPORT BOOL FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 
 // Moves each edge outwards by dx, dy (inwards when negative).
-BOOL InflateRect(RECT* rect, std::int32_t dx, std::int32_t dy);
+MORVANE_EXPORT BOOL InflateRect(RECT* rect, std::int32_t dx, std::int32_t dy);
 
 // Draws a frame along the inside of the rectangle in the system's 3-D colours: the outer bit
 // draws ring 0, the inner bit ring 1 (ring 0 when there is no outer bit). Each ring's top and
 // left sides take the top-left colour, its bottom and right sides the bottom-right colour,
 // which also takes the top-right and bottom-left corner pixels. The inside is left alone.
-BOOL DrawEdge(HDC hdc, const RECT* rect, std::uint32_t edge, std::uint32_t flags);
+MORVANE_EXPORT BOOL DrawEdge(HDC hdc, const RECT* rect, std::uint32_t edge, std::uint32_t flags);
 
 }  // namespace morvane::platform

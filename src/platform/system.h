@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "morvane/platform/export.h"
 #include "morvane/platform/gdi_types.h"
 
 namespace morvane::platform {
@@ -24,12 +25,12 @@ inline constexpr std::int32_t SM_CXVSCROLL = 2;
 inline constexpr std::int32_t SM_CYHSCROLL = 3;
 
 // The colour of a display element in the default light scheme; 0 for an unknown index.
-COLORREF GetSysColor(std::int32_t index);
+MORVANE_EXPORT COLORREF GetSysColor(std::int32_t index);
 // Widths of the display's elements in pixels; 0 for an unknown index.
-std::int32_t GetSystemMetrics(std::int32_t index);
+MORVANE_EXPORT std::int32_t GetSystemMetrics(std::int32_t index);
 
 // An OLE colour is an RGB value (top byte 0) or, with the top bit set, 0x80000000 plus a system
 // colour index. S_OK and the RGB value, or E_INVALIDARG for anything else.
-HRESULT OleTranslateColor(std::uint32_t ole_color, HANDLE palette, COLORREF* rgb);
+MORVANE_EXPORT HRESULT OleTranslateColor(std::uint32_t ole_color, HANDLE palette, COLORREF* rgb);
 
 }  // namespace morvane::platform

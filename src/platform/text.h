@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "morvane/platform/export.h"
 #include "morvane/platform/gdi_types.h"
 
 namespace morvane::platform {
@@ -34,19 +35,19 @@ inline constexpr std::uint32_t DT_WORD_ELLIPSIS = 0x40000;
 // (an em of 11 pixels); em sizes are kept within 1 .. 256 pixels. A name no installed face has
 // gives DejaVu Sans, as does a face whose file does not load. 0 only when no face loads at all
 // (ERROR_FILE_NOT_FOUND) or the handle table is full.
-HFONT CreateFontA(std::int32_t height, std::string_view face_name);
+MORVANE_EXPORT HFONT CreateFontA(std::int32_t height, std::string_view face_name);
 // Whether an installed face has the family name face_name, so that CreateFontA draws with it
 // rather than with DejaVu Sans.
-bool IsFontInstalled(std::string_view face_name);
+MORVANE_EXPORT bool IsFontInstalled(std::string_view face_name);
 
 // The colour glyphs are drawn in (black in a new device context). Each returns the colour held
 // before, or CLR_INVALID for an unknown device context.
-COLORREF SetTextColor(HDC hdc, COLORREF color);
-COLORREF GetTextColor(HDC hdc);
+MORVANE_EXPORT COLORREF SetTextColor(HDC hdc, COLORREF color);
+MORVANE_EXPORT COLORREF GetTextColor(HDC hdc);
 
 // The size of the text in the device context's font: the sum of the glyph advances by the line
 // height. Works whatever bitmap the device context holds.
-BOOL GetTextExtentPoint32(HDC hdc, std::string_view text, SIZE* size);
+MORVANE_EXPORT BOOL GetTextExtentPoint32(HDC hdc, std::string_view text, SIZE* size);
 
 // Draws the text as one line into the rectangle, in the text colour, antialiased over what is
 // there (no background), onto a 24- or 32-bpp bitmap; the fourth byte of a 32-bpp pixel is left
@@ -57,6 +58,7 @@ BOOL GetTextExtentPoint32(HDC hdc, std::string_view text, SIZE* size);
 // after the last character that leaves room for an ellipsis (U+2026, or "..." when the face
 // lacks it), which is drawn after it. The rectangle is not changed. Returns the line height, or
 // 0 for an unknown device context, a null rectangle or a bitmap of another depth.
-std::int32_t DrawTextA(HDC hdc, std::string_view text, RECT* rect, std::uint32_t format);
+MORVANE_EXPORT std::int32_t DrawTextA(HDC hdc, std::string_view text, RECT* rect,
+                                      std::uint32_t format);
 
 }  // namespace morvane::platform

@@ -4,24 +4,17 @@
 // memory from one call to the next.
 #pragma once
 
-#include <memory>
-
 namespace morvane::platform {
 
-// A thread-local of a shared library is found through a call into the dynamic loader, which
-// runs its slow path at every call once another library has been loaded: hundreds of
-// nanoseconds a draw. The thread's copy is found that way once; later calls read a pointer from
-// the initial thread-local block, a single load. The object itself lives on the heap: the
-// initial block of a library loaded late (dlopen, as plugin hosts do) has room for a few
-// pointers, not for scratch memory.
+// The default thread-local model, on purpose: the shared library may be loaded late into any
+// process (through an image plugin, say), where the static thread-local block may be used up, so
+// it must not claim room there (an initial-exec model would flag it STATIC_TLS and fail to
+// load). A program that links the static archive gets the cheapest access anyway: the linker
+// turns the access into one relative to the thread pointer.
 template <class T>
-[[gnu::noinline]] T& ThreadScratch() {
-  [[gnu::tls_model("initial-exec")]] static thread_local T* mine = nullptr;
-  if (mine == nullptr) {
-    thread_local const std::unique_ptr<T> scratch = std::make_unique<T>();
-    mine = scratch.get();
-  }
-  return *mine;
+T& ThreadScratch() {
+  thread_local T scratch;
+  return scratch;
 }
 
 }  // namespace morvane::platform

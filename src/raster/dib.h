@@ -8,12 +8,13 @@
 #include <cstdint>
 #include <span>
 
+#include "morvane/platform/export.h"
 #include "morvane/platform/gdi_types.h"
 #include "morvane/platform/pixel_view.h"
 
 namespace morvane {
 
-class cDIB {
+class MORVANE_EXPORT cDIB {
  public:
   cDIB() = default;
   ~cDIB();

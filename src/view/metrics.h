@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "morvane/host/scroll_bar.h"
+#include "morvane/platform/export.h"
 
 namespace morvane::view {
 
@@ -38,22 +39,24 @@ struct Layout {
 };
 
 // Recomputes the metrics for the settings and the caption font's TextHeight("W").
-void CalcMetrics(const Layout& layout, float text_height, Metrics& metrics);
+MORVANE_EXPORT void CalcMetrics(const Layout& layout, float text_height, Metrics& metrics);
 
 // Shows or hides the scroll bar, sets its range and page and places it at the right edge of a
 // client area of scale_width x scale_height pixels. Updates m_ScrollBarWidth.
-void UpdateScrollBar(const Layout& layout, std::int32_t items_count, float scale_width,
-                     float scale_height, Metrics& metrics, host::VScroll& scroll);
+MORVANE_EXPORT void UpdateScrollBar(const Layout& layout, std::int32_t items_count,
+                                    float scale_width, float scale_height, Metrics& metrics,
+                                    host::VScroll& scroll);
 
 // Which display indexes are on screen, for the scroll bar as UpdateScrollBar left it.
-void CalcVisibleRange(const Layout& layout, const Metrics& metrics, std::int32_t items_count,
-                      float scale_height, const host::VScroll& scroll, VisibleRange& range);
+MORVANE_EXPORT void CalcVisibleRange(const Layout& layout, const Metrics& metrics,
+                                     std::int32_t items_count, float scale_height,
+                                     const host::VScroll& scroll, VisibleRange& range);
 
 // Whether the rows move up by m_TopOffset: the bar is shown and scrolled to its end.
-bool IsShifted(const host::VScroll& scroll);
+MORVANE_EXPORT bool IsShifted(const host::VScroll& scroll);
 
 // Top of the thumbnail box of the row in position k (0 for the first visible row).
-std::int64_t RowTop(const Layout& layout, const Metrics& metrics, const VisibleRange& range,
-                    bool shifted, std::int64_t k);
+MORVANE_EXPORT std::int64_t RowTop(const Layout& layout, const Metrics& metrics,
+                                   const VisibleRange& range, bool shifted, std::int64_t k);
 
 }  // namespace morvane::view

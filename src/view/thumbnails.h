@@ -10,10 +10,11 @@
 
 #include "morvane/host/keyed_collection.h"
 #include "morvane/host/object.h"
+#include "morvane/platform/export.h"
 
 namespace morvane {
 
-class cThumbnail : public host::Object {
+class MORVANE_EXPORT cThumbnail : public host::Object {
  public:
   const std::string& ID() const { return m_ID; }
   std::int32_t ThumbLeft() const { return m_ThumbLeft; }
@@ -41,7 +42,7 @@ class cThumbnail : public host::Object {
   std::int32_t m_LabelBottom = 0;
 };
 
-class cThumbnails : public KeyedCollection<cThumbnail> {
+class MORVANE_EXPORT cThumbnails : public KeyedCollection<cThumbnail> {
  public:
   using KeyedCollection::KeyedCollection;
 };

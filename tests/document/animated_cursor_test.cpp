@@ -268,6 +268,27 @@ TEST_F(AnimatedCursorTest, BendsOfFilesInTheWildAreRead) {
   }
 }
 
+TEST_F(AnimatedCursorTest, AFramesImagesAreStoredWhereTheFrameHoldsThem) {
+  test_support::PngPicture picture;
+  picture.width = picture.height = 4;
+  picture.samples.assign(4 * 4 * 4, 120);
+  IconFileBuilder second;
+  second.Cursor().Image(8, 8, 4).PngImage(test_support::EncodePng(picture));
+  const Bytes file = AniFileBuilder().Frame(CursorFrame(0)).Frame(second.Build()).Build();
+  ASSERT_TRUE(Load(file)) << document_.LastFailure().detail;
+  const IconAnimation::Frame& frame = document_.Animation()->frames[1];
+  const std::int32_t first = document_.Images()->Count() - 2;
+  for (std::int32_t i = 0; i < 2; ++i) {
+    const ImageStorage& stored = document_.Images()->ItemAt(first + i + 1)->Storage();
+    // Offsets count from the start of the animated cursor, not of the frame.
+    EXPECT_EQ(stored.offset, frame.offset + second.DataOffsetOf(static_cast<std::size_t>(i)));
+    EXPECT_EQ(stored.end, frame.offset + frame.size);
+    EXPECT_EQ(stored.frame, 1);
+    EXPECT_EQ(stored.png, i == 1);
+  }
+  EXPECT_EQ(document_.Images()->ItemAt(1)->Storage().frame, 0);
+}
+
 TEST_F(AnimatedCursorTest, PngFramesLeftForFirstUseDecodeTheirOwnData) {
   // Each frame's PNG lies at the same offset of its frame.
   std::vector<Bytes> frames;
@@ -356,6 +377,11 @@ TEST_F(AnimatedCursorTest, HostileFilesAreRefusedWithTheirReason) {
   const Bytes frame_of_20000 = shared.Build();
   const Bytes tiny = IconFileBuilder().Image(1, 1, 1).Build();
   const std::int64_t large_image = 256 * 256 * 4 + 32 * 256;
+  test_support::PngPicture picture;
+  picture.width = picture.height = 8;
+  picture.samples.assign(8 * 8 * 4, 90);
+  const Bytes undecodable =
+      test_support::WithDamagedImageData(test_support::EncodePng(picture), /*crc_kept=*/true);
   struct Case {
     const char* name;
     Bytes bytes;
@@ -403,6 +429,21 @@ TEST_F(AnimatedCursorTest, HostileFilesAreRefusedWithTheirReason) {
            .Frame(IconFileBuilder().Image(32, 32, 32).TruncateAt(40).Build())
            .Build(),
        LoadError::BadImage, "image 1 of 1 in frame 2 start at offset"},
+      {"a frame whose image starts outside it",
+       AniFileBuilder()
+           .Frame(CursorFrame(0))
+           .Frame(IconFileBuilder().Image(16, 16, 4).Offset(100000).Build())
+           .Build(),
+       LoadError::BadImage,
+       "a broken animated cursor: image 1 of 1 in frame 2 starts at offset 100000, outside its "
+       "frame"},
+      {"a frame whose PNG data does not decode",
+       AniFileBuilder()
+           .Frame(CursorFrame(0))
+           .Frame(IconFileBuilder().PngImage(undecodable).Build())
+           .Build(),
+       LoadError::BadImage,
+       "a broken animated cursor: image 1 of 1 in frame 2 holds PNG data that does not decode"},
       {"a bomb of 40000 frames", ManyFrames(40000, tiny), LoadError::OverLimit,
        "more than the 32767 frames the reader takes"},
       {"frames of 40000 images", ManyFrames(2, frame_of_20000), LoadError::OverLimit,

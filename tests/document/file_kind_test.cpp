@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
 // Saying what a file that is no icon or cursor file is instead.
-#include "document/file_kind.h"
+#include "formats/file_kind.h"
+#include "formats/file_signature.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,27 @@ TEST(FileKind, NamesOtherFormatsByTheirSignatures) {
   EXPECT_EQ(DescribeFileKind({}, 0), "an empty file");
 }
 
+TEST(FileKind, TheSignatureTellsAReaderWhatToTry) {
+  const struct {
+    std::string bytes;
+    FileSignature signature;
+  } kCases[] = {
+      {std::string("\0\0\1\0\1\0", 6), FileSignature::Icon},
+      {std::string("\0\0\2\0\7\x80", 6), FileSignature::Cursor},
+      {std::string("\0\0\1\0\0\0", 6), FileSignature::None},  // no images
+      {std::string("\0\0\3\0\1\0", 6), FileSignature::None},
+      {std::string("\0\0\1\1\1\0", 6), FileSignature::None},  // type 257
+      {std::string("\1\0\1\0\1\0", 6), FileSignature::None},  // reserved not 0
+      {std::string("\0\0\1\0\1", 5), FileSignature::None},
+      {std::string("RIFF\0\1\0\0ACON", 12), FileSignature::AnimatedCursor},
+      {std::string("RIFF\0\1\0\0ACO", 11), FileSignature::None},
+      {std::string("RIFF\0\1\0\0WAVE", 12), FileSignature::None},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(SignatureOf(Bytes(c.bytes)), c.signature) << testing::PrintToString(c.bytes);
+  }
+}
+
 TEST(FileKind, NamesTheFirstImageCutShortAndHowMuchIsMissing) {
   test_support::IconFileBuilder builder;
   builder.Icon().Image(16, 16, 8).Image(32, 32, 32).Image(48, 48, 8);
@@ -64,6 +86,13 @@ TEST(FileKind, NamesTheFirstImageCutShortAndHowMuchIsMissing) {
   const std::vector<std::uint8_t> directory_cut(whole.begin(), whole.begin() + 20);
   EXPECT_EQ(DescribeFileKind(directory_cut, directory_cut.size()),
             "truncated: the directory of 3 images needs 34 bytes more");
+  // Cut inside the directory's header: no count to speak of yet.
+  for (const std::size_t size : {4u, 5u}) {
+    const std::vector<std::uint8_t> header_cut(whole.begin(), whole.begin() + size);
+    EXPECT_EQ(DescribeFileKind(header_cut, size), "truncated: the directory's header needs " +
+                                                      std::to_string(6 - size) +
+                                                      (size == 5 ? " byte more" : " bytes more"));
+  }
 }
 
 }  // namespace

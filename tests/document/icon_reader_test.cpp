@@ -22,13 +22,16 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "document/functions.h"
-#include "document/png_decoder_p.h"
 #include "document/rgba_picture.h"
+#include "formats/byte_source.h"
+#include "formats/png_stream.h"
 #include "headless/recording_message_boxes.h"
 #include "platform/limits.h"
+#include "support/ani_file_builder.h"
 #include "support/icon_file_builder.h"
 #include "support/png_encoder.h"
 
@@ -121,6 +124,8 @@ class IconReaderTest : public ::testing::Test {
     if (source == Source::Memory) return document_.LoadIconData(bytes, decoding);
     return document_.LoadIconFile(WriteFile("image.ico", bytes), decoding);
   }
+  // The file the last load from a file read.
+  std::string LastPath() { return ScratchDir() / "image.ico"; }
 
   std::shared_ptr<cImage> Record(std::int32_t position) {
     return document_.Images()->ItemAt(position);
@@ -492,6 +497,20 @@ TEST_F(IconReaderTest, PathsThatAreNoRegularFileFailWithTheirReason) {
   }
 }
 
+TEST_F(IconReaderTest, WhyNotLoadedTellsWhatTheLoadReadWithoutOpeningTheFileAgain) {
+  const std::string text = "<html>not an icon</html>\n";
+  ASSERT_FALSE(Load(Bytes(text.begin(), text.end()), Source::File));
+  EXPECT_EQ(document_.LastFailure().file_kind, "text, not an icon or cursor file");
+  // The file the load read is gone, another in its place: the answer is still of what was read.
+  const std::string png = "\x89PNG\r\n\x1A\n";
+  WriteFile("image.ico", Bytes(png.begin(), png.end()));
+  EXPECT_EQ(mFunctions::WhyNotLoaded(LastPath(), document_), "text, not an icon or cursor file");
+  // A failure the bytes do not explain is the reader's own line.
+  ASSERT_FALSE(Load(IconFileBuilder().Image(16, 16, 3).Build(), Source::File));
+  EXPECT_EQ(document_.LastFailure().file_kind, "");
+  EXPECT_EQ(mFunctions::WhyNotLoaded(LastPath(), document_), document_.LastFailure().detail);
+}
+
 TEST_F(IconReaderTest, ASuccessfulLoadForgetsTheLastFailure) {
   EXPECT_FALSE(Load(IconFileBuilder().Image(16, 16, 3).Build()));
   EXPECT_EQ(document_.LastFailure().error, LoadError::BadImage);
@@ -669,6 +688,49 @@ TEST_F(IconReaderTest, PngImagesBecomeBottomUpBgraSurfaces) {
   }
 }
 
+TEST_F(IconReaderTest, EachImageCarriesHowTheFileStoresIt) {
+  PngPicture interlaced = RandomPicture(5, 3, PngColorType::Gray, 16, 61);
+  interlaced.interlaced = true;
+  IconFileBuilder builder;
+  builder.Image(16, 16, 4)
+      .PngImage(test_support::EncodePng(RandomPicture(16, 16, PngColorType::Rgba, 8, 62)))
+      .PngImage(test_support::EncodePng(RandomPicture(3, 1, PngColorType::Palette, 2, 63)))
+      .Image(8, 8, 32)
+      .Image(4, 4, 8)
+      .PngImage(test_support::EncodePng(interlaced))
+      .SharedEntry(2);
+  const Bytes file = builder.Build();
+  const struct {
+    bool png;
+    std::int32_t color_type, bit_depth;
+    bool interlaced;
+    std::int32_t palette_entries;
+  } kStored[] = {
+      {false, -1, 0, false, 16}, {true, 6, 8, false, 0},     {true, 3, 2, false, 4},
+      {false, -1, 0, false, 0},  {false, -1, 0, false, 256}, {true, 0, 16, true, 0},
+      {true, 3, 2, false, 4},
+  };
+  for (const auto& [source, decoding] : SourcesAndDecodings()) {
+    SCOPED_TRACE(testing::Message() << Name(source) << ", " << Name(decoding));
+    ASSERT_TRUE(Load(file, source, decoding)) << document_.LastFailure().detail;
+    ASSERT_EQ(document_.Images()->Count(), static_cast<std::int32_t>(std::size(kStored)));
+    for (std::size_t i = 0; i < std::size(kStored); ++i) {
+      SCOPED_TRACE(testing::Message() << "image " << i + 1);
+      const cImage& image = *Record(static_cast<std::int32_t>(i) + 1);
+      const ImageStorage& stored = image.Storage();
+      EXPECT_EQ(stored.offset, builder.DataOffsetOf(i));
+      EXPECT_EQ(stored.size, image.Size());
+      EXPECT_EQ(stored.end, static_cast<std::int64_t>(file.size()));
+      EXPECT_EQ(stored.png, kStored[i].png);
+      EXPECT_EQ(stored.png_color_type, kStored[i].color_type);
+      EXPECT_EQ(stored.png_bit_depth, kStored[i].bit_depth);
+      EXPECT_EQ(stored.png_interlaced, kStored[i].interlaced);
+      EXPECT_EQ(stored.palette_entries, kStored[i].palette_entries);
+      EXPECT_EQ(stored.frame, -1);
+    }
+  }
+}
+
 TEST_F(IconReaderTest, A256PixelPngIsCaptionedAsArgb) {
   PngPicture picture = RandomPicture(256, 256, PngColorType::Rgba, 8, 99);
   ASSERT_TRUE(Load(IconFileBuilder()
@@ -703,7 +765,7 @@ TEST_F(IconReaderTest, PixelsThatStartPastTheEndAreRefused) {
       EXPECT_EQ(document_.LastFailure().error, LoadError::BadImage);
       EXPECT_EQ(document_.LastFailure().image, 1);
       EXPECT_EQ(document_.LastFailure().detail,
-                "not an icon or cursor file: the pixels of image 2 of 2 start at offset " +
+                "a broken icon file: the pixels of image 2 of 2 start at offset " +
                     std::to_string(header_end + 1024) + ", outside the file");
       EXPECT_EQ(document_.Images()->Count(), 1);
     }
@@ -834,8 +896,8 @@ TEST_F(IconReaderTest, PngDataLeftForFirstUseThatDoesNotDecodeFailsThere) {
 // The signature and IHDR of a 16 x 16 PNG, then the header of an ancillary chunk that claims
 // `claimed` bytes, which lie past the end of the file: a stream a load goes through at once.
 Bytes PngClaimingAChunkOf(std::uint32_t claimed) {
-  Bytes stream = Slice(test_support::EncodePng(RandomPicture(16, 16, PngColorType::Rgba, 8, 61)),
-                       0, 8 + 25);
+  Bytes stream =
+      Slice(test_support::EncodePng(RandomPicture(16, 16, PngColorType::Rgba, 8, 61)), 0, 8 + 25);
   for (const int shift : {24, 16, 8, 0}) {
     stream.push_back(static_cast<std::uint8_t>(claimed >> shift));
   }
@@ -1048,6 +1110,130 @@ const Bytes& MegabytePng() {
   return png;
 }
 
+TEST_F(IconReaderTest, FirstUseDecodingsOnManyThreadsNearTheBudgetAllDecode) {
+  // A 16 x 16 PNG whose image data goes on for 1 GiB past its rows: the load keeps its
+  // allowance of it, and each decoding goes through one piece before its rows are complete.
+  constexpr int kImages = 16;
+  IconFileBuilder builder;
+  builder.PngImage(BombPng());
+  for (int i = 1; i < kImages; ++i) builder.SharedEntry(0);
+  const Bytes bomb_file = builder.Build();
+  // What the load takes from the budget for the stream, and each decoding of what it keeps.
+  MemorySource source(bomb_file);
+  std::vector<std::uint8_t> kept;
+  std::int64_t budget = kLoadPngBudget;
+  ASSERT_TRUE(KeepPng(source, builder.DataOffsetOf(0), kept, budget));
+  const std::int64_t load_takes = kLoadPngBudget - budget;
+  MemorySource kept_source(kept);
+  std::vector<std::uint8_t> bits(16 * 16 * 4);
+  budget = kLoadPngBudget;
+  ASSERT_EQ(DecodePng(kept_source, 0, 16, 16, bits.data(), 64, budget), PngResult::Decoded);
+  const std::int64_t decoding_takes = kLoadPngBudget - budget;
+  ASSERT_LT(decoding_takes * kImages, static_cast<std::int64_t>(kept.size()));
+  // Streams whose passed chunks leave the decodings just what all of them go through.
+  std::int64_t to_take = kLoadPngBudget - load_takes - decoding_takes * kImages;
+  while (to_take > 12) {
+    const std::int64_t claimed = std::min<std::int64_t>(1'000'000, to_take - 12);
+    builder.PngImage(PngClaimingAChunkOf(static_cast<std::uint32_t>(claimed)));
+    to_take -= claimed + 12;
+  }
+  const Bytes file = builder.Build();
+  for (int run = 0; run < 5; ++run) {
+    SCOPED_TRACE(testing::Message() << "run " << run + 1);
+    ASSERT_TRUE(Load(file, Source::Memory, PngDecoding::OnFirstUse))
+        << document_.LastFailure().detail;
+    std::vector<std::future<bool>> decoded;
+    std::promise<void> start;
+    const std::shared_future<void> started = start.get_future().share();
+    for (std::int32_t i = 1; i <= kImages; ++i) {
+      decoded.push_back(std::async(std::launch::async, [image = Record(i), started] {
+        started.wait();
+        return image->DecodePixels();
+      }));
+    }
+    start.set_value();
+    for (std::future<bool>& each : decoded) EXPECT_TRUE(each.get());
+  }
+}
+
+TEST_F(IconReaderTest, AFactsReadGivesALoadsRecordsWithoutSurfaces) {
+  PngPicture undecodable_source = RandomPicture(8, 8, PngColorType::Rgb, 8, 71);
+  const Bytes undecodable =
+      test_support::WithDamagedImageData(test_support::EncodePng(undecodable_source), true);
+  const Bytes png = test_support::EncodePng(RandomPicture(16, 16, PngColorType::Palette, 4, 72));
+  const struct {
+    const char* name;
+    Bytes file;
+    bool loads;  // with PNG data decoded at load
+  } kCases[] = {
+      {"bitmaps and PNG data",
+       IconFileBuilder().Image(16, 16, 4).PngImage(png).Image(32, 32, 32).SharedEntry(1).Build(),
+       true},
+      {"a cursor", IconFileBuilder().Cursor().Image(32, 32, 8).HotSpot(4, 9).Build(), true},
+      {"an animated cursor",
+       test_support::AniFileBuilder()
+           .Frame(IconFileBuilder().Cursor().Image(16, 16, 4).HotSpot(1, 2).Build())
+           .Frame(IconFileBuilder().Cursor().PngImage(png).Image(8, 8, 1).Build())
+           .Sequence({1, 0, 1})
+           .Build(),
+       true},
+      {"PNG data that does not decode", IconFileBuilder().PngImage(undecodable).Build(), false},
+      {"32767 entries at one 256 x 256 x 32 image: beyond the surface budget of a load",
+       EntriesSharingOneImage(256, 32), false},
+  };
+  IconDocument facts(messages_);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Load(c.file), c.loads);
+    facts.Clear();
+    ASSERT_TRUE(facts.LoadIconDataFacts(c.file)) << facts.LastFailure().detail;
+    // What a load decoding on first use reads: every record, or those within the surface budget.
+    document_.Clear();
+    const bool kept = document_.LoadIconData(c.file, PngDecoding::OnFirstUse);
+    EXPECT_TRUE(kept || document_.LastFailure().error == LoadError::OverLimit);
+    EXPECT_EQ(facts.ResourceType(), document_.ResourceType());
+    EXPECT_EQ(facts.ItemsCount(), document_.ItemsCount());
+    const std::int32_t count = std::min(facts.Images()->Count(), document_.Images()->Count());
+    if (kept) {
+      EXPECT_EQ(facts.Images()->Count(), document_.Images()->Count());
+      EXPECT_EQ(facts.IDs(), document_.IDs());
+    }
+    for (std::int32_t i = 1; i <= count; ++i) {
+      const cImage& fact = *facts.Images()->ItemAt(i);
+      const cImage& loaded = *document_.Images()->ItemAt(i);
+      EXPECT_EQ(fact.ID(), loaded.ID());
+      EXPECT_EQ(fact.Text(), loaded.Text());
+      EXPECT_EQ(std::tuple(fact.Width(), fact.Height(), fact.BPP(), fact.Size(), fact.HotSpotX(),
+                           fact.HotSpotY()),
+                std::tuple(loaded.Width(), loaded.Height(), loaded.BPP(), loaded.Size(),
+                           loaded.HotSpotX(), loaded.HotSpotY()));
+      const ImageStorage& a = fact.Storage();
+      const ImageStorage& b = loaded.Storage();
+      EXPECT_EQ(std::tuple(a.offset, a.size, a.end, a.png, a.png_color_type, a.png_bit_depth,
+                           a.png_interlaced, a.palette_entries, a.frame),
+                std::tuple(b.offset, b.size, b.end, b.png, b.png_color_type, b.png_bit_depth,
+                           b.png_interlaced, b.palette_entries, b.frame));
+      EXPECT_EQ(fact.ColorDIB()->lpBits(), nullptr);
+      EXPECT_EQ(fact.MaskDIB()->lpBits(), nullptr);
+    }
+    ASSERT_EQ(facts.Animation() == nullptr, document_.Animation() == nullptr);
+    if (facts.Animation() != nullptr) {
+      EXPECT_EQ(facts.Animation()->frames.size(), document_.Animation()->frames.size());
+      EXPECT_EQ(facts.Animation()->steps.size(), 3u);
+    }
+  }
+  // What a load refuses before it makes surfaces, a facts read refuses alike.
+  for (const Bytes& file : {IconFileBuilder().Image(16, 16, 4).Count(0).Build(), CutInTheHeader(),
+                            EightImagesPastTheEnd()}) {
+    EXPECT_FALSE(Load(file));
+    facts.Clear();
+    EXPECT_FALSE(facts.LoadIconDataFacts(file));
+    EXPECT_EQ(facts.LastFailure().error, document_.LastFailure().error);
+    EXPECT_EQ(facts.LastFailure().detail, document_.LastFailure().detail);
+    EXPECT_EQ(facts.LastFailure().file_kind, document_.LastFailure().file_kind);
+  }
+}
+
 TEST_F(IconReaderTest, HostileFilesEndCleanlyWithinTheLimits) {
   // Entries at one PNG of 1 MiB that the load's PNG budget lets through: each is an image.
   const auto kMegabytePngsInTheBudget = static_cast<std::int32_t>(
@@ -1160,6 +1346,99 @@ TEST_F(IconReaderTest, HostileFilesEndCleanlyWithinTheLimits) {
        OnePngSharedBy(32767, MegabytePng()), fails(LoadError::OverLimit, kMegabytePngsInTheBudget),
        kMegabytePngsInTheBudget},
   };
+  // What a person is told of each file that does not load (WhyNotLoaded), however it is read.
+  const std::map<std::string, std::string> kWhy = {
+      {"empty file", "an empty file"},
+      {"five bytes: count 1, the directory beyond the end",
+       "truncated: the directory's header needs 1 byte more"},
+      {"count 0", "not an icon or cursor file: its directory lists 0 images"},
+      {"count -1", "not an icon or cursor file: its directory lists -1 images"},
+      {"count 32767 with one entry in the file",
+       "truncated: the directory of 32767 images needs 523960 bytes more"},
+      {"32767 entries at one 256 x 256 x 32 image: the load budget runs out",
+       "over a limit: with image 1986 of 32767 the images need more than the 512 MiB of surfaces "
+       "one file may take"},
+      {"offset past the end", "truncated: image 1 of 1 needs 1048554 bytes more"},
+      {"offset -1", "truncated: image 1 of 1 needs 4294967273 bytes more"},
+      {"offset INT32_MIN", "truncated: image 1 of 1 needs 2147483626 bytes more"},
+      {"offset INT32_MAX", "truncated: image 1 of 1 needs 2147483625 bytes more"},
+      {"offset INT32_MAX - 40", "truncated: image 1 of 1 needs 2147483585 bytes more"},
+      {"offset 0: the directory read as a header",
+       "a broken icon file: image 1 of 1 is 269484033 x 32776 at 296 bpp, which is no "
+       "valid bitmap"},
+      {"second image past the end, first kept", "truncated: image 2 of 2 needs 99666 bytes more"},
+      {"width 0",
+       "a broken icon file: the pixels of image 1 of 1 start at offset 1086, outside the "
+       "file"},
+      {"width -16",
+       "a broken icon file: the pixels of image 1 of 1 start at offset 1086, outside the "
+       "file"},
+      {"header height 0",
+       "a broken icon file: the pixels of image 1 of 1 start at offset 1086, outside the "
+       "file"},
+      {"header height 1: no rows",
+       "a broken icon file: the pixels of image 1 of 1 start at offset 1086, outside the "
+       "file"},
+      {"header height -1",
+       "a broken icon file: the pixels of image 1 of 1 start at offset 1086, outside the "
+       "file"},
+      {"header height -32",
+       "a broken icon file: the pixels of image 1 of 1 start at offset 1086, outside the "
+       "file"},
+      {"width 2^31 - 1",
+       "over a limit: image 1 of 1 is 2147483647 x 16 at 8 bpp, beyond the 32767 pixels a side and "
+       "256 MiB a bitmap that surfaces may take"},
+      {"header height 2^31 - 1",
+       "over a limit: image 1 of 1 is 16 x 1073741823 at 8 bpp, beyond the 32767 pixels a side and "
+       "256 MiB a bitmap that surfaces may take"},
+      {"65536 x 131072",
+       "over a limit: image 1 of 1 is 65536 x 131072 at 32 bpp, beyond the 32767 pixels a side and "
+       "256 MiB a bitmap that surfaces may take"},
+      {"32768 x 1: one past the longest side",
+       "over a limit: image 1 of 1 is 32768 x 1 at 1 bpp, beyond the 32767 pixels a side and 256 "
+       "MiB a bitmap that surfaces may take"},
+      {"32767 x 32767 x 32: over the bitmap size",
+       "over a limit: image 1 of 1 is 32767 x 32767 at 32 bpp, beyond the 32767 pixels a side and "
+       "256 MiB a bitmap that surfaces may take"},
+      {"8193 x 8192 x 32: just over the bitmap size",
+       "over a limit: image 1 of 1 is 8193 x 8192 at 32 bpp, beyond the 32767 pixels a side and "
+       "256 MiB a bitmap that surfaces may take"},
+      {"depth 0", "a broken icon file: image 1 of 1 is 16 x 16 at 0 bpp, which is no valid bitmap"},
+      {"depth 2", "a broken icon file: image 1 of 1 is 16 x 16 at 2 bpp, which is no valid bitmap"},
+      {"depth 3", "a broken icon file: image 1 of 1 is 16 x 16 at 3 bpp, which is no valid bitmap"},
+      {"depth 33",
+       "a broken icon file: image 1 of 1 is 16 x 16 at 33 bpp, which is no valid bitmap"},
+      {"depth 65535 reads as -1",
+       "a broken icon file: image 1 of 1 is 16 x 16 at -1 bpp, which is no valid bitmap"},
+      {"depth -32768",
+       "a broken icon file: image 1 of 1 is 16 x 16 at -32768 bpp, which is no valid "
+       "bitmap"},
+      {"second image of depth 33, first kept",
+       "a broken icon file: image 2 of 2 is 16 x 16 at 33 bpp, which is no valid bitmap"},
+      {"PNG claiming 100000 x 100000",
+       "over a limit: image 1 of 1 is 100000 x 100000 at 32 bpp, beyond the 32767 pixels a side "
+       "and 256 MiB a bitmap that surfaces may take"},
+      {"PNG claiming 30000 x 30000: within the side, over the bitmap size",
+       "over a limit: image 1 of 1 is 30000 x 30000 at 32 bpp, beyond the 32767 pixels a side and "
+       "256 MiB a bitmap that surfaces may take"},
+      {"PNG claiming 8192 x 8192 with 16 x 16 data",
+       "a broken icon file: image 1 of 1 holds PNG data that does not decode"},
+      {"PNG claiming 2^32 - 1 x 1",
+       "a broken icon file: image 1 of 1 is 0 x 0 at 32 bpp, which is no valid bitmap"},
+      {"PNG claiming 0 x 0",
+       "a broken icon file: image 1 of 1 is 0 x 0 at 32 bpp, which is no valid bitmap"},
+      {"truncated directory", "truncated: the directory of 2 images needs 8 bytes more"},
+      {"cut in the bitmap header", "truncated: image 1 of 1 needs 286 bytes more"},
+      {"eight 8192 x 8192 x 32 images whose pixels lie past the end",
+       "a broken icon file: the pixels of image 1 of 8 start at offset 174, outside the "
+       "file"},
+      {"a PNG with more data than its rows need",
+       "over a limit: image 1 of 1 holds more PNG data than its 16 x 16 pixels need, with 1 MiB to "
+       "spare"},
+      {"32767 entries at a PNG of 1 MiB: the PNG budget runs out",
+       "over a limit: with image 1027 of 32767 the images hold more than the 1024 MiB of PNG data "
+       "one file may give"},
+  };
   // Where a load that keeps PNG data for first use ends otherwise: it goes through a stream once
   // however many entries point at it, and leaves to the first use what only decoding finds (how
   // much data the rows take, rows missing).
@@ -1199,6 +1478,12 @@ TEST_F(IconReaderTest, HostileFilesEndCleanlyWithinTheLimits) {
         EXPECT_EQ(ends.error == LoadError::None, loaded);
         if (!loaded) {
           EXPECT_FALSE(document_.LastFailure().detail.empty());
+          const std::string why = source == Source::Memory
+                                      ? mFunctions::WhyNotLoaded(c.file, document_)
+                                      : mFunctions::WhyNotLoaded(LastPath(), document_);
+          const auto wanted_why = kWhy.find(c.name);
+          ASSERT_NE(wanted_why, kWhy.end());
+          EXPECT_EQ(why, wanted_why->second);
         }
         if (records >= 0) {
           EXPECT_EQ(document_.Images()->Count(), records);

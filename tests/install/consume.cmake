@@ -28,10 +28,20 @@ function(morvane_check_run_paths)
   endforeach()
 endfunction()
 
+# Runs a command with no library path of the caller's: with morvane_library_path set, with that
+# one alone (for files installed without a run path).
 function(morvane_run)
-  cmake_parse_arguments(run "" "EXPECT;WHAT" "COMMAND;ENV" ${ARGN})
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=LD_LIBRARY_PATH ${run_ENV} ${run_COMMAND}
-    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  cmake_parse_arguments(run "" "EXPECT;WHAT;WORKING_DIR" "COMMAND;ENV" ${ARGN})
+  set(library_path --unset=LD_LIBRARY_PATH)
+  if(morvane_library_path)
+    set(library_path "LD_LIBRARY_PATH=${morvane_library_path}")
+  endif()
+  if(NOT run_WORKING_DIR)
+    set(run_WORKING_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${library_path} ${run_ENV} ${run_COMMAND}
+    WORKING_DIRECTORY "${run_WORKING_DIR}" RESULT_VARIABLE result OUTPUT_VARIABLE out
+    ERROR_VARIABLE err)
   if(result OR (DEFINED run_EXPECT AND NOT out MATCHES "${run_EXPECT}"))
     message(FATAL_ERROR "${run_WHAT} failed (${result}):\n${out}\n${err}")
   endif()
@@ -104,12 +114,22 @@ function(morvane_check_prefix prefix work consumer icon)
   if(NOT EXISTS "${pc_plugin_dir}/designer")
     message(FATAL_ERROR "morvane-qt.pc gives ${pc_plugin_dir} as the plugin folder")
   endif()
+  # A shared library carries libpng itself: a consumer's link needs no more of it.
+  morvane_run(COMMAND ${pkg_config} --print-requires-private morvane WHAT "pkg-config")
+  if(NOT run_output STREQUAL "")
+    message(FATAL_ERROR "morvane.pc names private requirements: ${run_output}")
+  endif()
   morvane_run(COMMAND ${pkg_config} --cflags --libs morvane-qt WHAT "pkg-config")
   separate_arguments(flags UNIX_COMMAND "${run_output}")
   morvane_run(COMMAND ${pkg_config} --variable=libdir morvane WHAT "pkg-config")
   string(STRIP "${run_output}" libdir)
-  morvane_run(COMMAND c++ "${consumer}/pkg_config_consumer.cpp" -o "${work}/pkg_config_consumer"
-    -DQT_NO_KEYWORDS ${flags} "-Wl,-rpath,${libdir}" WHAT "building with pkg-config's flags")
+  # The flags name no language standard: the headers' C++20 is the user's to ask for.
+  if(flags MATCHES "-std=|-fPIC")
+    message(FATAL_ERROR "pkg-config gives compiler settings that are the user's: ${flags}")
+  endif()
+  morvane_run(COMMAND c++ -std=c++20 "${consumer}/pkg_config_consumer.cpp"
+    -o "${work}/pkg_config_consumer" -DQT_NO_KEYWORDS ${flags} "-Wl,-rpath,${libdir}"
+    WHAT "building with pkg-config's flags")
   morvane_run(COMMAND "${work}/pkg_config_consumer" "${icon}" ENV QT_QPA_PLATFORM=offscreen
     EXPECT "^([1-9][0-9]*) ([0-9]+)\n$" WHAT "the pkg-config consumer")
   # The widget and the reader see the same images.

@@ -25,10 +25,12 @@
 
 #include "event_lines.h"
 #include "qt/morvane_widget.h"
+#include "support/ani_file_builder.h"
 #include "support/file_bytes.h"
 #include "support/icon_file_builder.h"
 #include "support/png_encoder.h"
 
+using morvane::test_support::AniFileBuilder;
 using morvane::test_support::IconFileBuilder;
 
 namespace {
@@ -77,6 +79,14 @@ class WidgetTest : public QObject {
                        .Image(8, 8, 4)
                        .MaskBits(mask)
                        .Build());
+    // The same two as the frames of an animated cursor, the PNG in the second.
+    animated_ = Write(
+        dir_, "animated.ani",
+        AniFileBuilder()
+            .Frame(IconFileBuilder().Cursor().Image(8, 8, 4).Build())
+            .Frame(
+                IconFileBuilder().Cursor().PngImage(morvane::test_support::EncodePng(png)).Build())
+            .Build());
   }
 
   void init() {
@@ -795,20 +805,23 @@ class WidgetTest : public QObject {
   }
 
   void tooltipDescribesTheImageUnderThePointer() {
-    widget_->setFilename(mixed_);
-    QCOMPARE(widget_->count(), 2);
-    for (int index = 1; index <= 2; ++index) {
-      const QString id = QString::fromStdString(
-          widget_->control().Document().IDs()[static_cast<std::size_t>(index - 1)]);
-      const auto image = widget_->control().Images()->ItemByKey(id.toStdString());
-      const bool png = image->Width() == 3;
-      const QString expected = QString("%1\n%2 \u00d7 %3, %4 bpp, %5")
-                                   .arg(QString::fromStdString(image->Text()))
-                                   .arg(image->Width())
-                                   .arg(image->Height())
-                                   .arg(image->BPP())
-                                   .arg(png ? "PNG" : "bitmap");
-      QCOMPARE(ShowToolTipAt(RowOf(id)), expected);
+    // The 3 x 2 PNG and the 8 x 8 bitmap, of the icon and of the animated cursor's frames.
+    for (const QString& file : {mixed_, animated_}) {
+      widget_->setFilename(file);
+      QCOMPARE(widget_->count(), 2);
+      for (int index = 1; index <= 2; ++index) {
+        const QString id = QString::fromStdString(
+            widget_->control().Document().IDs()[static_cast<std::size_t>(index - 1)]);
+        const auto image = widget_->control().Images()->ItemByKey(id.toStdString());
+        const bool png = image->Width() == 3;
+        const QString expected = QString("%1\n%2 \u00d7 %3, %4 bpp, %5")
+                                     .arg(QString::fromStdString(image->Text()))
+                                     .arg(image->Width())
+                                     .arg(image->Height())
+                                     .arg(image->BPP())
+                                     .arg(png ? "PNG" : "bitmap");
+        QCOMPARE(ShowToolTipAt(RowOf(id)), expected);
+      }
     }
     // Below the rows there is no image, and no tooltip.
     ShowToolTipAt(QPoint(kOuter.width() / 2, kOuter.height() - 10));
@@ -1006,7 +1019,7 @@ class WidgetTest : public QObject {
   };
 
   QTemporaryDir dir_;
-  QString ten_, two_, twins_, mixed_;
+  QString ten_, two_, twins_, mixed_, animated_;
   MorvaneWidget* widget_ = nullptr;
 };
 

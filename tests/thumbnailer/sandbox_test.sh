@@ -24,6 +24,25 @@ else
   echo "bubblewrap cannot make a sandbox here: the files are thumbnailed without one"
 fi
 
+# Without the sandbox the output folder is made read-only with chmod, which does not stop root.
+# Root runs the thumbnailer in a mount namespace of its own where the folder is a read-only bind
+# mount; where root may not mount, as the user nobody; where neither works the case is skipped.
+read_only=(env)
+if [ ${#sandbox[@]} -eq 0 ] && [ "$(id -u)" -eq 0 ]; then
+  mkdir -p "$scratch/probe" && chmod a-w "$scratch/probe"
+  bind_read_only='mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" "$0" && exec "$@"'
+  as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+  if unshare --mount -- sh -c "$bind_read_only" "$scratch/probe" sh -c '! touch "$0/x"' \
+      "$scratch/probe" 2>/dev/null; then
+    read_only=(unshare --mount -- sh -c "$bind_read_only" "$scratch/out")
+  elif "${as_nobody[@]}" sh -c '! touch "$0/x" && test -x "$1" && test -r "$2"' "$scratch/probe" \
+      "$thumbnailer" "$samples/app.ico" 2>/dev/null; then
+    read_only=("${as_nobody[@]}")
+  else
+    read_only=()
+  fi
+fi
+
 # run NAME INPUT OUT_DIR_MODE SIZE: the thumbnailer at SIZE (default 128) pixels in the sandbox, INPUT read-only at
 # /in/NAME and the output folder at /out (writable unless OUT_DIR_MODE is ro); status in $status,
 # standard error in $scratch/err.
@@ -38,6 +57,7 @@ run() {
     if [ "$mode" = ro ]; then wrap+=(--ro-bind "$scratch/out" /out); else wrap+=(--bind "$scratch/out" /out); fi
   elif [ "$mode" = ro ]; then
     chmod a-w "$scratch/out"
+    wrap=("${read_only[@]}")
   fi
   # A bound on address space: the reader's limits keep a load well below it. Sanitizers reserve
   # far more address space than they use, so they go without.
@@ -65,8 +85,12 @@ expect() {  # name, status wanted, picture wanted ("WxH rgba" or "none")
 run app.ico "$samples/app.ico" && expect "an icon" 0 "128x128 rgba"
 run pointer.cur "$samples/pointer.cur" && expect "a cursor" 0 "96x96 rgba"
 run steps.ani "$scratch/fx/steps.ani" && expect "an animated cursor: its first step's frame" 0 "120x120 rgba"
-run app.ico "$samples/app.ico" ro && expect "a read-only output folder" 1 none
-grep -q "cannot write" "$scratch/err" || fail "a read-only output folder: $(cat "$scratch/err")"
+if [ ${#read_only[@]} -gt 0 ]; then
+  run app.ico "$samples/app.ico" ro && expect "a read-only output folder" 1 none
+  grep -q "cannot write" "$scratch/err" || fail "a read-only output folder: $(cat "$scratch/err")"
+else
+  echo "SKIPPED a read-only output folder: no sandbox, and root here can neither mount nor become nobody"
+fi
 run bomb.ico "$scratch/fx/bomb.ico" && expect "32767 entries at a PNG inflating to 1 GiB" 0 "128x128 rgba"
 run long.ico "$scratch/fx/long.ico" && expect "32767 x 1" 0 "128x1 rgba"
 run budget.ico "$scratch/fx/budget.ico" && expect "surfaces over the load budget" 1 none

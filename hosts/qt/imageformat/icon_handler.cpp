@@ -12,18 +12,17 @@
 
 #include <morvane/document/image_choice.h>
 #include <morvane/document/rgba_picture.h>
+#include <morvane/formats/file_signature.h>
+#include <morvane/formats/icon_writer.h>
 #include <morvane/platform/limits.h>
 
 namespace morvane::qt {
 namespace {
 
-constexpr qint64 kEntrySize = 16;
-constexpr qint64 kDirectorySize = 6;
-
-std::uint32_t LittleEndian32(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
-         std::uint32_t{b[3]} << 24;
+// The device's first bytes, read without taking them.
+std::vector<std::uint8_t> Peek(QIODevice& device) {
+  const QByteArray head = device.peek(kFileSignatureBytes);
+  return {head.begin(), head.end()};
 }
 
 QImage ImageOf(const RgbaPicture& picture) {
@@ -37,25 +36,22 @@ QImage ImageOf(const RgbaPicture& picture) {
   return rgba.convertToFormat(QImage::Format_ARGB32);
 }
 
-// How many bytes the file on the device says it holds, from a peek: an animated cursor's RIFF
-// size, or the end of the furthest image its icon directory names. Nothing when the peek gives
-// less than the directory, as a sequential device may.
+// How many bytes the file on the device says it holds, from a peek at its head (the
+// directory, for an icon). Nothing when the peek gives less than that, as a sequential device may.
 std::optional<qint64> ClaimedSize(QIODevice* device) {
-  const QByteArray riff = device->peek(8);
-  if (riff.size() == 8 && riff.startsWith("RIFF")) {
-    return 8 + qint64{LittleEndian32(riff.constData() + 4)};
+  std::size_t needed = kFileSignatureBytes;
+  // The first peek tells how long an icon's directory is; a second one holds it.
+  for (int peek = 0; peek < 2; ++peek) {
+    const std::size_t asked = needed;
+    const QByteArray head = device->peek(static_cast<qint64>(asked));
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(head.constData()),
+                          static_cast<std::size_t>(head.size()));
+    if (const std::optional<std::int64_t> claimed = ClaimedFileSize(bytes, &needed)) {
+      return *claimed;
+    }
+    if (bytes.size() < asked || needed <= asked) break;
   }
-  const QByteArray head = device->peek(kDirectorySize);
-  if (head.size() < kDirectorySize) return std::nullopt;
-  const int count = static_cast<unsigned char>(head[4]) | static_cast<unsigned char>(head[5]) << 8;
-  const QByteArray directory = device->peek(kDirectorySize + kEntrySize * count);
-  if (directory.size() < kDirectorySize + kEntrySize * count) return std::nullopt;
-  qint64 end = directory.size();
-  for (qint64 entry = kDirectorySize; entry < directory.size(); entry += kEntrySize) {
-    end = std::max(end, qint64{LittleEndian32(directory.constData() + entry + 12)} +
-                            LittleEndian32(directory.constData() + entry + 8));
-  }
-  return end;
+  return std::nullopt;
 }
 
 // The bytes of the file on the device, when they start an icon, cursor or animated cursor file
@@ -89,19 +85,18 @@ IconHandler::IconHandler() : document_(std::weak_ptr<host::MessageBoxService>())
 
 int IconHandler::ResourceTypeOf(QIODevice* device) {
   if (device == nullptr) return 0;
-  const QByteArray head = device->peek(kDirectorySize);
-  if (head.size() < kDirectorySize) return 0;
-  const auto at = [&](int i) { return static_cast<unsigned char>(head[i]); };
-  const int type = at(2) | at(3) << 8;
-  const int count = at(4) | at(5) << 8;
-  if (at(0) != 0 || at(1) != 0 || (type != 1 && type != 2) || count == 0) return 0;
-  return type;
+  switch (SignatureOf(Peek(*device))) {
+    case FileSignature::Icon:
+      return 1;
+    case FileSignature::Cursor:
+      return 2;
+    default:
+      return 0;
+  }
 }
 
 bool IconHandler::IsAnimatedCursor(QIODevice* device) {
-  if (device == nullptr) return false;
-  const QByteArray head = device->peek(12);
-  return head.size() == 12 && head.startsWith("RIFF") && head.mid(8) == "ACON";
+  return device != nullptr && SignatureOf(Peek(*device)) == FileSignature::AnimatedCursor;
 }
 
 bool IconHandler::CanRead(QIODevice* device) {
@@ -172,27 +167,6 @@ int IconHandler::ShownIndex(int number) const {
                    static_cast<int>(animation->frames[frame].image_ids.size()));
 }
 
-bool IconHandler::StoredAsPng(int index) const {
-  constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
-  // Of an animated cursor, the directory is that of the frame holding the image.
-  qint64 base = 0;
-  if (const IconAnimation* animation = LoadedAnimation()) {
-    for (const IconAnimation::Frame& frame : animation->frames) {
-      const int count = static_cast<int>(frame.image_ids.size());
-      if (index < count) {
-        base = frame.offset;
-        break;
-      }
-      index -= count;
-    }
-  }
-  const qint64 entry = base + kDirectorySize + kEntrySize * index;
-  if (entry + kEntrySize > bytes_.size()) return false;
-  const qint64 offset = base + LittleEndian32(bytes_.constData() + entry + 12);
-  return offset + 8 <= bytes_.size() &&
-         std::memcmp(bytes_.constData() + offset, kSignature, 8) == 0;
-}
-
 QString IconHandler::TextKeys(int index) const {
   const cImage* image = ImageAt(index);
   if (image == nullptr) return {};
@@ -202,7 +176,8 @@ QString IconHandler::TextKeys(int index) const {
          << QStringLiteral("HotspotY: %1").arg(image->HotSpotY());
   }
   keys << QStringLiteral("BPP: %1").arg(image->BPP())
-       << (StoredAsPng(index) ? QStringLiteral("Storage: PNG") : QStringLiteral("Storage: bitmap"))
+       << (image->Storage().png ? QStringLiteral("Storage: PNG")
+                                : QStringLiteral("Storage: bitmap"))
        << QStringLiteral("Caption: ") + QString::fromStdString(image->Text()).simplified();
   return keys.join(QStringLiteral("\n\n"));
 }
@@ -301,6 +276,36 @@ int IconHandler::nextImageDelay() const {
 // An animated cursor plays forever.
 int IconHandler::loopCount() const {
   return Load() && LoadedAnimation() != nullptr ? -1 : 0;
+}
+
+bool IconHandler::write(const QImage& image) {
+  QIODevice* out = device();
+  const QByteArray kind = format();
+  const bool cursor = kind == "cur" || kind == "morvane-cur";
+  if (out == nullptr || image.isNull() || !(cursor || kind == "ico" || kind == "morvane-ico")) {
+    return false;
+  }
+  // A second image rewrites the file from its start, which a sequential device cannot.
+  if (!written_.empty() && out->isSequential()) return false;
+  if (written_.empty()) write_start_ = out->pos();
+  written_.push_back(image.convertToFormat(QImage::Format_RGBA8888));
+  std::vector<formats::IconImage> images;
+  for (const QImage& picture : written_) {
+    const bool png = picture.width() >= 256 || picture.height() >= 256;
+    images.push_back({.rgba = {picture.constBits(), picture.width(), picture.height(),
+                               picture.bytesPerLine(), 32},
+                      .storage = png ? formats::IconStorage::Png : formats::IconStorage::Bitmap,
+                      .hot_spot_x = picture.text(QStringLiteral("HotspotX")).toInt(),
+                      .hot_spot_y = picture.text(QStringLiteral("HotspotY")).toInt()});
+  }
+  const formats::WrittenFile file = formats::WriteIconFile(
+      cursor ? formats::IconFileType::Cursor : formats::IconFileType::Icon, images);
+  if (!file.ok() || (written_.size() > 1 && !out->seek(write_start_))) {
+    written_.pop_back();
+    return false;
+  }
+  const auto size = static_cast<qint64>(file.bytes.size());
+  return out->write(reinterpret_cast<const char*>(file.bytes.data()), size) == size;
 }
 
 }  // namespace morvane::qt

@@ -44,6 +44,13 @@ class IconHandler : public QImageIOHandler {
   int currentImageNumber() const override;
   int nextImageDelay() const override;
   int loopCount() const override;
+  // Writes an icon (formats ico and morvane-ico) or cursor (cur, morvane-cur) of the images
+  // written through this handler so far: the first makes a file of one image, each further one
+  // writes the file again, from where the first began, with every image, on a device that can
+  // seek. An image is stored as morvane create stores it (PNG at 256 pixels and above, a 32-bpp
+  // bitmap with its mask below); a cursor's hot spot comes from the image's text keys HotspotX
+  // and HotspotY, which read gives.
+  bool write(const QImage& image) override;
 
  private:
   // Reads the file on the device into the document, once: nothing of a device that does not
@@ -61,11 +68,13 @@ class IconHandler : public QImageIOHandler {
   int PickAmong(int first, int count) const;
   // "ID: 03203232\n\nBPP: 32\n\n...": the keys of the image at index, as Qt parses them.
   QString TextKeys(int index) const;
-  bool StoredAsPng(int index) const;
 
   mutable std::optional<bool> loaded_;
   mutable QByteArray bytes_;
   mutable IconDocument document_;
+  // The images written so far, as 8-bit RGBA, and where the file they make starts.
+  std::vector<QImage> written_;
+  qint64 write_start_ = 0;
   int current_ = 0;
   int last_read_ = -1;  // the image number read last
   QSize scaled_size_;

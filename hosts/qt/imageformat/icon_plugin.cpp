@@ -8,15 +8,13 @@ namespace morvane::qt {
 
 QImageIOPlugin::Capabilities IconPlugin::capabilities(QIODevice* device,
                                                       const QByteArray& format) const {
-  if (format == "morvane-ico" || format == "morvane-cur" || format == "morvane-ani" ||
-      format == "ani") {
-    return CanRead;
-  }
+  if (format == "morvane-ico" || format == "morvane-cur") return CanRead | CanWrite;
+  if (format == "morvane-ani" || format == "ani") return CanRead;
   const bool readable = device != nullptr && device->isReadable();
   // Qt has no reader of animated cursors of its own to leave them to.
   if (format.isEmpty() && readable && IconHandler::IsAnimatedCursor(device)) return CanRead;
   if (!claims_ico_and_cur_) return {};
-  if (format == "ico" || format == "cur") return CanRead;
+  if (format == "ico" || format == "cur") return CanRead | CanWrite;
   if (format.isEmpty() && readable && IconHandler::CanRead(device)) return CanRead;
   return {};
 }

@@ -1,18 +1,18 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-// What the viewer tells of how an image is stored, read from the file's own bytes: where its data
+// What the viewer tells of how an image is stored, from what the reader found: where its data
 // starts, whether it is a bitmap or a PNG stream (with the stream's colour type and depth, which
 // may differ from the directory's), and how many colours its palette holds.
 #pragma once
 
-#include <QIODevice>
 #include <QString>
 #include <cstdint>
+
+#include <morvane/document/image.h>
 
 namespace morvane::viewer {
 
 struct ImageFacts {
-  bool read = false;        // false when the directory entry could not be read
   std::int64_t offset = 0;  // of the image's data in the file
   bool png = false;
   QString png_color_type;  // "gray", "RGB", "palette", "gray + alpha", "RGBA"
@@ -20,8 +20,8 @@ struct ImageFacts {
   int palette_entries = 0;  // 0 for images without a palette
 };
 
-// The facts of the image at index (in file order) of the file. A bitmap's palette is as the
-// image is drawn: 2^depth entries at 8 bpp or less; a PNG's is its PLTE chunk's.
-ImageFacts FactsOf(QIODevice& file, int index, int bpp);
+// The facts of the image. A bitmap's palette is as the image is drawn: 2^depth entries at 8 bpp
+// or less; a PNG's is its PLTE chunk's.
+ImageFacts FactsOf(const cImage& image);
 
 }  // namespace morvane::viewer

@@ -11,24 +11,34 @@
 
 int main(int argc, char** argv) {
   morvane::host::IgnoreFileSizeLimitSignal();  // a save past ulimit -f fails, and says so
-  QApplication app(argc, argv);
-  QApplication::setOrganizationName(QStringLiteral("morvane"));
-  QApplication::setApplicationName(QStringLiteral("morvane-view"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Morvane viewer"));
-  QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
-  // The desktop file's name, so a desktop shell matches the window to its entry and icon.
-  QGuiApplication::setDesktopFileName(QStringLiteral("morvane-view"));
-  QApplication::setWindowIcon(morvane::viewer::AppIcon());
-
+  QCoreApplication::setOrganizationName(QStringLiteral("morvane"));
+  QCoreApplication::setApplicationName(QStringLiteral("morvane-view"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QStringLiteral("Shows the images of an icon or cursor file. Saved and exported images "
                      "replace existing files atomically."));
-  parser.addHelpOption();
-  parser.addVersionOption();
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
   parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("An .ico or .cur file."),
                                QStringLiteral("[FILE]"));
+
+  // --help and --version answer before the window system is opened, so without a display. Qt's
+  // own options (-platform, ...) are known only once it is.
+  {
+    const QCoreApplication arguments(argc, argv);
+    if (parser.parse(QCoreApplication::arguments()) &&
+        (parser.isSet(help) || parser.isSet(version))) {
+      parser.process(arguments);
+    }
+  }
+
+  QApplication app(argc, argv);
   parser.process(app);
+  QApplication::setApplicationDisplayName(QStringLiteral("Morvane viewer"));
+  // The desktop file's name, so a desktop shell matches the window to its entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("morvane-view"));
+  QApplication::setWindowIcon(morvane::viewer::AppIcon());
 
   morvane::viewer::ViewerWindow window;
   window.show();

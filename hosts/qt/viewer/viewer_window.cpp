@@ -624,8 +624,7 @@ void ViewerWindow::ShowStep(int step) {
   step_ = step;
   // The list marks the row of the image shown: the step's frame's image of the selected size.
   if (const std::shared_ptr<cImage> selected = SelectedImage()) {
-    std::size_t ignored = 0;
-    const std::shared_ptr<cImage> shown = StepImage(*selected, ignored);
+    const std::shared_ptr<cImage> shown = StepImage(*selected);
     if (shown != nullptr && shown != selected)
       list_->control().setSelectedItem(host::Variant(shown));
   }
@@ -638,8 +637,7 @@ void ViewerWindow::ShowStep(int step) {
       std::min<std::int64_t>(least.Milliseconds(), std::numeric_limits<int>::max())));
 }
 
-std::shared_ptr<cImage> ViewerWindow::StepImage(const cImage& selected,
-                                                std::size_t& index_in_frame) const {
+std::shared_ptr<cImage> ViewerWindow::StepImage(const cImage& selected) const {
   const IconAnimation::Frame& frame =
       animation_->frames[static_cast<std::size_t>(animation_->steps[step_].frame)];
   std::vector<std::shared_ptr<cImage>> candidates;
@@ -651,8 +649,7 @@ std::shared_ptr<cImage> ViewerWindow::StepImage(const cImage& selected,
         {candidates.back()->Width(), candidates.back()->Height(), candidates.back()->BPP()});
   }
   if (candidates.empty()) return nullptr;
-  index_in_frame = RankImagesForSize(shapes, std::max(selected.Width(), selected.Height())).front();
-  return candidates[index_in_frame];
+  return candidates[RankImagesForSize(shapes, std::max(selected.Width(), selected.Height())).front()];
 }
 
 void ViewerWindow::ShowSelected(const QString& /*id*/) {
@@ -665,24 +662,8 @@ void ViewerWindow::ShowPicture() {
   const QString selected_id = list_->currentId();
   std::shared_ptr<cImage> image =
       selected_id.isEmpty() ? nullptr : control.Images()->ItemByKey(selected_id.toStdString());
-  // The image's place in the file (the records are in file order), and of an animated cursor
-  // where its frame's file starts.
-  std::int64_t frame_offset = 0, frame_size = 0;
-  int index = 0;
   if (animation_ != nullptr && image != nullptr) {
-    std::size_t pick = 0;
-    if (std::shared_ptr<cImage> shown = StepImage(*image, pick)) {
-      const IconAnimation::Frame& frame =
-          animation_->frames[static_cast<std::size_t>(animation_->steps[step_].frame)];
-      image = std::move(shown);
-      index = static_cast<int>(pick);
-      frame_offset = frame.offset;
-      frame_size = frame.size;
-    }
-  } else {
-    for (std::int32_t i = 1; i <= control.Images()->Count(); ++i) {
-      if (control.Images()->ItemAt(i) == image) index = i - 1;
-    }
+    if (std::shared_ptr<cImage> shown = StepImage(*image)) image = std::move(shown);
   }
   const bool cursor = control.ResourceType() == mvtCursor;
   preview_->setImage(image, cursor);
@@ -693,19 +674,7 @@ void ViewerWindow::ShowPicture() {
     return;
   }
   const QString id = QString::fromStdString(image->ID());
-  QFile file(current_.isEmpty() ? attempted_ : current_);
-  ImageFacts facts;
-  if (file.open(QIODevice::ReadOnly)) {
-    if (animation_ == nullptr) {
-      facts = FactsOf(file, index, image->BPP());
-    } else if (file.seek(frame_offset)) {
-      // The frame's own icon or cursor file, whose offsets count from its start.
-      QByteArray frame_bytes = file.read(frame_size);
-      QBuffer frame_file(&frame_bytes);
-      if (frame_file.open(QIODevice::ReadOnly)) facts = FactsOf(frame_file, index, image->BPP());
-      if (facts.read) facts.offset += frame_offset;
-    }
-  }
+  const ImageFacts facts = FactsOf(*image);
   QStringList parts{QStringLiteral("ID %1").arg(id),
                     QStringLiteral("%1 × %2").arg(image->Width()).arg(image->Height()),
                     QStringLiteral("%1 bpp").arg(image->BPP())};
@@ -719,7 +688,7 @@ void ViewerWindow::ShowPicture() {
   if (facts.palette_entries > 0)
     parts << QStringLiteral("%1-colour palette").arg(facts.palette_entries);
   parts << QStringLiteral("%1 bytes").arg(image->Size());
-  if (facts.read) parts << QStringLiteral("at offset %1").arg(facts.offset);
+  parts << QStringLiteral("at offset %1").arg(facts.offset);
   if (cursor)
     parts << QStringLiteral("hot spot %1, %2").arg(image->HotSpotX()).arg(image->HotSpotY());
   if (animation_ != nullptr) {

@@ -110,9 +110,9 @@ class ViewerWindow final : public QMainWindow {
   // such.
   void SelectImage(const QString& id);
   QString BestImageId() const;
-  // Of an animated cursor: the image of the step's frame of the selected image's size, with its
-  // place among the frame's images; null when the frame holds none.
-  std::shared_ptr<cImage> StepImage(const cImage& selected, std::size_t& index_in_frame) const;
+  // Of an animated cursor: the image of the step's frame of the selected image's size; null when
+  // the frame holds none.
+  std::shared_ptr<cImage> StepImage(const cImage& selected) const;
   void ShowBanner(const QString& text);
   void RememberRecent(const QString& path);
   void RebuildRecentMenu();

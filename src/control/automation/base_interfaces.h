@@ -13,6 +13,7 @@
 #include "morvane/control/automation/types.h"
 #include "morvane/host/container_site.h"
 #include "morvane/host/variant.h"
+#include "morvane/platform/export.h"
 
 namespace morvane::automation {
 
@@ -20,7 +21,7 @@ inline constexpr GUID IID_IUnknown = MakeGuid("C0F181FA-C0BA-4D64-9171-B980E0AE3
 inline constexpr GUID IID_IDispatch = MakeGuid("EF7F6751-A2DE-44E1-BBCF-B004F86ADFAB");
 inline constexpr GUID IID_IClassFactory = MakeGuid("48462C38-95A4-4501-A378-726AAD1B0D39");
 
-class IUnknown {
+class MORVANE_EXPORT IUnknown {
  public:
   // E_NOINTERFACE (and null in out) for an interface the object does not have.
   virtual HRESULT QueryInterface(const GUID& iid, void** out) = 0;
@@ -33,7 +34,7 @@ class IUnknown {
 };
 
 // Names to identifiers, and calls by identifier, as Dispatch (dispatch.h) makes them.
-class IDispatch : public IUnknown {
+class MORVANE_EXPORT IDispatch : public IUnknown {
  public:
   virtual HRESULT GetIDsOfNames(std::string_view name, DISPID* id) = 0;
   virtual HRESULT Invoke(DISPID id, std::uint16_t flags, std::span<host::Variant> args,
@@ -43,7 +44,7 @@ class IDispatch : public IUnknown {
   ~IDispatch() = default;
 };
 
-class IClassFactory : public IUnknown {
+class MORVANE_EXPORT IClassFactory : public IUnknown {
  public:
   // Creates an object of the factory's class for the container that site stands for. The site
   // comes with the call because a control is made with it: creation may already show a message
@@ -59,7 +60,7 @@ class IClassFactory : public IUnknown {
 
 // The references an object hands out as interface pointers: while there is one, the object
 // keeps itself alive through the shared pointer it lives in.
-class PointerReferences {
+class MORVANE_EXPORT PointerReferences {
  public:
   std::uint32_t Add(std::shared_ptr<const void> self);
   // The last one may destroy the object that holds this.

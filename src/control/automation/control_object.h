@@ -9,12 +9,13 @@
 #include "morvane/control/automation/base_interfaces.h"
 #include "morvane/control/morvane.h"
 #include "morvane/host/object.h"
+#include "morvane/platform/export.h"
 
 namespace morvane::automation {
 
-class ControlObject final : public host::Object,
-                            public IDispatch,
-                            public std::enable_shared_from_this<ControlObject> {
+class MORVANE_EXPORT ControlObject final : public host::Object,
+                                           public IDispatch,
+                                           public std::enable_shared_from_this<ControlObject> {
  public:
   // The object owns its control.
   explicit ControlObject(std::unique_ptr<Morvane> control);

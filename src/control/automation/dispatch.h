@@ -16,10 +16,11 @@
 #include <string_view>
 
 #include "morvane/control/automation/type_library.h"
+#include "morvane/platform/export.h"
 
 namespace morvane::automation {
 
-class Dispatch {
+class MORVANE_EXPORT Dispatch {
  public:
   // The interface of an object the module hands out (the control object, a collection, an
   // image, a row); nothing for Nothing, a value that is no object, or another object.
@@ -67,6 +68,7 @@ class Dispatch {
 // An object given for a value type stands for the value of its default member (identifier 0).
 // DISP_E_TYPEMISMATCH when the value does not convert, DISP_E_OVERFLOW when a number does not
 // fit.
-[[nodiscard]] HRESULT ChangeType(const host::Variant& value, Type type, host::Variant& out);
+[[nodiscard]] MORVANE_EXPORT HRESULT ChangeType(const host::Variant& value, Type type,
+                                                host::Variant& out);
 
 }  // namespace morvane::automation

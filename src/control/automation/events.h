@@ -13,10 +13,11 @@
 #include "morvane/control/automation/types.h"
 #include "morvane/control/events.h"
 #include "morvane/host/variant.h"
+#include "morvane/platform/export.h"
 
 namespace morvane::automation {
 
-class DispatchEventSink final : public EventTableSink {
+class MORVANE_EXPORT DispatchEventSink final : public EventTableSink {
  public:
   using Handler = std::function<void(DISPID id, std::span<host::Variant> args)>;
 

@@ -30,15 +30,14 @@
 
 #include "morvane/control/automation/base_interfaces.h"
 #include "morvane/control/automation/types.h"
-
-#define MORVANE_EXPORT __attribute__((visibility("default")))
+#include "morvane/platform/export.h"
 
 namespace morvane::automation {
 
 inline constexpr std::string_view kProgId = "TWMorvane.Morvane";
 
 // The registry path of a class's key: "CLSID\{...}".
-std::string ClassKey(const GUID& clsid);
+MORVANE_EXPORT std::string ClassKey(const GUID& clsid);
 
 }  // namespace morvane::automation
 

@@ -16,6 +16,7 @@
 #include "morvane/control/events.h"
 #include "morvane/host/object.h"
 #include "morvane/host/variant.h"
+#include "morvane/platform/export.h"
 
 namespace morvane::automation {
 
@@ -178,22 +179,22 @@ enum EventId : DISPID {
   kSelChanged = DispidOf(Event::SelChanged),
 };
 
-const LibraryInfo& TypeLibrary();
-const InterfaceInfo& ControlInterface();  // _Morvane
-const InterfaceInfo& EventInterface();    // __Morvane
-const InterfaceInfo& ImagesInterface();   // _cImages
-const InterfaceInfo& ImageInterface();    // _cImage
-const InterfaceInfo& ThumbnailsInterface();
-const InterfaceInfo& ThumbnailInterface();
+MORVANE_EXPORT const LibraryInfo& TypeLibrary();
+MORVANE_EXPORT const InterfaceInfo& ControlInterface();  // _Morvane
+MORVANE_EXPORT const InterfaceInfo& EventInterface();    // __Morvane
+MORVANE_EXPORT const InterfaceInfo& ImagesInterface();   // _cImages
+MORVANE_EXPORT const InterfaceInfo& ImageInterface();    // _cImage
+MORVANE_EXPORT const InterfaceInfo& ThumbnailsInterface();
+MORVANE_EXPORT const InterfaceInfo& ThumbnailInterface();
 // The interface of an object the module hands out; null for any other object.
-const InterfaceInfo* InterfaceOf(const host::Object& object);
+MORVANE_EXPORT const InterfaceInfo* InterfaceOf(const host::Object& object);
 
 // The first member of the interface with that name, regardless of ASCII letter case; null when
 // there is none.
-const Member* FindMember(const InterfaceInfo& interface, std::string_view name);
+MORVANE_EXPORT const Member* FindMember(const InterfaceInfo& interface, std::string_view name);
 
 // The library as interface definition text: its attributes, the enumerations with their values,
 // and each class with its interfaces, every member in order with its identifier and attributes.
-std::string IdlText(const LibraryInfo& library);
+MORVANE_EXPORT std::string IdlText(const LibraryInfo& library);
 
 }  // namespace morvane::automation

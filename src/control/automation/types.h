@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "morvane/platform/export.h"
+
 namespace morvane::automation {
 
 // A call's result: 0 or 1 for success, a negative value (top bit set) for an error.
@@ -85,6 +87,6 @@ consteval GUID MakeGuid(const char (&text)[37]) {
 }
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper case, as the registry names classes.
-std::string ToString(const GUID& guid);
+MORVANE_EXPORT std::string ToString(const GUID& guid);
 
 }  // namespace morvane::automation

@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 
+#include "formats/byte_source.h"
+
 namespace morvane {
 
 // The first bytes a caller should pass: a directory of the largest image count fits.
@@ -22,5 +24,7 @@ inline constexpr std::size_t kFileKindHeadBytes = 6 + 16 * 32767;
 // more.
 std::optional<std::string> DescribeFileKind(std::span<const std::uint8_t> head,
                                             std::uint64_t file_size);
+// The same of the source's first bytes; nothing when they cannot be read.
+std::optional<std::string> DescribeFileKind(ByteSource& file);
 
 }  // namespace morvane

@@ -1,11 +1,13 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-#include "document/animated_cursor_p.h"
+#include "formats/animated_cursor.h"
 
 #include <algorithm>
 #include <cstring>
 #include <span>
 #include <string_view>
+
+#include "formats/refusals.h"
 
 namespace morvane {
 namespace {
@@ -32,12 +34,12 @@ std::string IdText(const std::uint8_t* p) {
   return "'" + text + "'";
 }
 
-AnimationFault Fault(AnimationResult result, std::string why) {
-  return {result, std::move(why)};
+AnimationFault ReadFault() {
+  return Refuse(Refusal::CannotRead);
 }
 
-AnimationFault ReadFault() {
-  return Fault(AnimationResult::ReadFailed, "the file cannot be read");
+bool Failed(const AnimationFault& fault) {
+  return fault.error != LoadError::None;
 }
 
 // The length of the well-formed UTF-8 sequence at text[at], 0 when there is none: no overlong
@@ -80,13 +82,11 @@ std::string InfoText(std::string_view bytes) {
 }
 
 // A rate or sequence chunk gives a 32-bit value a step.
-AnimationFault CheckStepCount(const ByteRange& chunk, const char* what) {
+AnimationFault CheckStepCount(const ByteRange& chunk, std::string what) {
   const std::int64_t count = chunk.size / 4;
   if (count <= kMaxAnimationSteps) return {};
-  return Fault(AnimationResult::OverLimit,
-               "over a limit: the animated cursor's " + std::string(what) + " chunk gives " +
-                   std::to_string(count) + " steps, more than the " +
-                   std::to_string(kMaxAnimationSteps) + " the reader takes");
+  return Refuse(Refusal::AnimationStepCount, -1,
+                {what, std::to_string(count), std::to_string(kMaxAnimationSteps)});
 }
 
 bool ReadValues(ByteSource& file, const ByteRange& chunk, std::vector<std::uint32_t>& values) {
@@ -107,19 +107,16 @@ bool ChunkWalk::Next(Chunk& chunk, AnimationFault& fault) {
     return false;
   }
   if (++chunks_ > kMaxAnimationChunks) {
-    fault = Fault(AnimationResult::OverLimit,
-                  "over a limit: the animated cursor holds more than the " +
-                      std::to_string(kMaxAnimationChunks) + " chunks the reader takes");
+    fault = Refuse(Refusal::AnimationChunkCount, -1, {std::to_string(kMaxAnimationChunks)});
     return false;
   }
   std::copy_n(header.begin(), 4, chunk.id.begin());
   chunk.data = next_ + 8;
   chunk.size = UInt32At(&header[4]);
   if (chunk.size > end_ - chunk.data) {
-    fault = Fault(AnimationResult::Malformed,
-                  "a broken animated cursor: its chunk " + IdText(chunk.id.data()) + " at offset " +
-                      std::to_string(next_) + " claims " + std::to_string(chunk.size) +
-                      " bytes, past the end of its list at " + std::to_string(end_));
+    fault = Refuse(Refusal::AnimationChunkPastEnd, -1,
+                   {IdText(chunk.id.data()), std::to_string(next_), std::to_string(chunk.size),
+                    std::to_string(end_)});
     return false;
   }
   next_ = chunk.data + chunk.size;
@@ -134,6 +131,10 @@ bool ChunkWalk::Next(Chunk& chunk, AnimationFault& fault) {
     if (!LooksLikeId(after.data())) ++next_;
   }
   return true;
+}
+
+bool StartsAsRiff(std::span<const std::uint8_t> head) {
+  return head.size() >= 4 && IsId(head.data(), "RIFF");
 }
 
 bool IsAnimatedCursor(ByteSource& file) {
@@ -152,9 +153,8 @@ AnimationFault ReadAnimatedCursorLayout(ByteSource& file, AnimatedCursorLayout& 
   std::optional<ByteRange> header, info;
   const auto once = [&](std::optional<ByteRange>& slot, const Chunk& chunk, std::int64_t skip) {
     if (slot) {
-      fault = Fault(AnimationResult::Malformed, "a broken animated cursor: it holds two " +
-                                                    IdText(chunk.id.data()) + " " +
-                                                    (skip ? "lists of that type" : "chunks"));
+      fault = Refuse(Refusal::AnimationTwoChunks, -1,
+                     {IdText(chunk.id.data()), skip ? "lists of that type" : "chunks"});
       return false;
     }
     slot = ByteRange{chunk.data + skip, chunk.size - skip};
@@ -175,16 +175,13 @@ AnimationFault ReadAnimatedCursorLayout(ByteSource& file, AnimatedCursorLayout& 
                                                      : true;
     if (!ok) return fault;
   }
-  if (fault.result != AnimationResult::Read) return fault;
+  if (Failed(fault)) return fault;
 
   if (!header) {
-    return Fault(AnimationResult::Malformed,
-                 "a broken animated cursor: it has no 'anih' header chunk");
+    return Refuse(Refusal::AnimationNoHeader);
   }
   if (header->size < 36) {
-    return Fault(AnimationResult::Malformed,
-                 "a broken animated cursor: its 'anih' header chunk holds " +
-                     std::to_string(header->size) + " bytes, not 36");
+    return Refuse(Refusal::AnimationShortHeader, -1, {std::to_string(header->size)});
   }
   std::array<std::uint8_t, 36> fields{};
   if (!file.ReadAt(header->offset, fields)) return ReadFault();
@@ -192,15 +189,12 @@ AnimationFault ReadAnimatedCursorLayout(ByteSource& file, AnimatedCursorLayout& 
   layout.default_rate = UInt32At(&fields[28]);
   layout.flags = UInt32At(&fields[32]);
   if (!layout.frame_list) {
-    return Fault(AnimationResult::NoFrames,
-                 "an animated cursor without frames: it has no 'fram' list");
+    return Refuse(Refusal::AnimationNoFrameList);
   }
-  if (layout.sequence &&
-      (fault = CheckStepCount(*layout.sequence, "'seq '")).result != AnimationResult::Read) {
+  if (layout.sequence && Failed(fault = CheckStepCount(*layout.sequence, "'seq '"))) {
     return fault;
   }
-  if (layout.rates &&
-      (fault = CheckStepCount(*layout.rates, "'rate'")).result != AnimationResult::Read) {
+  if (layout.rates && Failed(fault = CheckStepCount(*layout.rates, "'rate'"))) {
     return fault;
   }
 
@@ -233,24 +227,21 @@ bool FrameChunks::Next(ByteRange& frame, AnimationFault& fault) {
   while (walk_.Next(chunk, fault)) {
     if (!IsId(chunk.id.data(), "icon")) continue;
     if (frames_ == kMaxAnimationFrames) {
-      fault = Fault(AnimationResult::OverLimit,
-                    "over a limit: the animated cursor holds more than the " +
-                        std::to_string(kMaxAnimationFrames) + " frames the reader takes");
+      fault = Refuse(Refusal::AnimationFrameCount, -1, {std::to_string(kMaxAnimationFrames)});
       return false;
     }
     ++frames_;
     frame = {chunk.data, chunk.size};
     return true;
   }
-  if (frames_ == 0 && fault.result == AnimationResult::Read) {
-    fault = Fault(AnimationResult::NoFrames,
-                  "an animated cursor without frames: its 'fram' list holds no 'icon' chunk");
+  if (frames_ == 0 && !Failed(fault)) {
+    fault = Refuse(Refusal::AnimationNoFrames);
   }
   return false;
 }
 
 AnimationFault ReadSteps(ByteSource& file, const AnimatedCursorLayout& layout, std::size_t frames,
-                         std::vector<IconAnimation::Step>& steps, std::int32_t& dropped) {
+                         std::vector<AnimationStep>& steps, std::int32_t& dropped) {
   std::vector<std::uint32_t> order, rates;
   if ((layout.sequence && !ReadValues(file, *layout.sequence, order)) ||
       (layout.rates && !ReadValues(file, *layout.rates, rates))) {
@@ -268,9 +259,7 @@ AnimationFault ReadSteps(ByteSource& file, const AnimatedCursorLayout& layout, s
         {static_cast<std::int32_t>(frame), i < rates.size() ? rates[i] : layout.default_rate});
   }
   if (steps.empty()) {
-    return Fault(AnimationResult::Malformed,
-                 "a broken animated cursor: its sequence of " + std::to_string(count) +
-                     " steps names none of its " + std::to_string(frames) + " frames");
+    return Refuse(Refusal::AnimationNoStep, -1, {std::to_string(count), std::to_string(frames)});
   }
   return {};
 }

@@ -1,11 +1,12 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-#include "document/png_decoder_p.h"
+#include "formats/png_stream.h"
 
 #include <png.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <csetjmp>
 
 #include "platform/limits.h"
@@ -132,12 +133,12 @@ enum class WalkEnd {
 // then the chunks that make the pixels, whole (length, type, data and CRC) in pieces of 8 KiB,
 // while feed(bytes) returns true. Ancillary chunks other than the transparency are passed over
 // unread; every byte gone through counts against the image's allowance and the load's budget.
-template <typename FeedFn>
-WalkEnd WalkPng(ByteSource& source, std::int64_t offset, std::int64_t& load_budget, FeedFn&& feed) {
+template <typename TakeFn, typename FeedFn>
+WalkEnd WalkPng(ByteSource& source, std::int64_t offset, TakeFn&& take, FeedFn&& feed) {
   std::array<std::uint8_t, 8 + 25> head{};
   if (!source.ReadAt(offset, head) || BigEndian32(&head[8]) != 13) return WalkEnd::Ended;
-  const std::int64_t rows = StoredRowBytes(&head[16]);
-  const std::int64_t allowance = rows + rows / 16 + kPngAllowanceBytes;
+  const std::int64_t allowance =
+      PngAllowance(std::span<const std::uint8_t, 13>(head.data() + 16, 13));
   if (!feed(std::span<const std::uint8_t>(head))) return WalkEnd::Stopped;
 
   std::int64_t position = offset + static_cast<std::int64_t>(head.size());
@@ -153,8 +154,7 @@ WalkEnd WalkPng(ByteSource& source, std::int64_t offset, std::int64_t& load_budg
     if (taken + chunk_bytes > allowance && type != ChunkType("IDAT")) return WalkEnd::OverImage;
     const bool ancillary = (chunk[4] & 0x20) != 0;
     if (ancillary && type != ChunkType("tRNS")) {
-      if (chunk_bytes > load_budget) return WalkEnd::OverLoad;
-      load_budget -= chunk_bytes;
+      if (!take(chunk_bytes)) return WalkEnd::OverLoad;
       taken += chunk_bytes;
       position += chunk_bytes;
       continue;
@@ -164,12 +164,11 @@ WalkEnd WalkPng(ByteSource& source, std::int64_t offset, std::int64_t& load_budg
     for (std::int64_t left = chunk_bytes; left > 0;) {
       const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, piece.size()));
       if (taken + static_cast<std::int64_t>(n) > allowance) return WalkEnd::OverImage;
-      if (static_cast<std::int64_t>(n) > load_budget) return WalkEnd::OverLoad;
+      if (!take(static_cast<std::int64_t>(n))) return WalkEnd::OverLoad;
       if (position + static_cast<std::int64_t>(n) > source.size() ||
           !source.ReadAt(position, std::span(piece.data(), n))) {
         return WalkEnd::Ended;
       }
-      load_budget -= static_cast<std::int64_t>(n);
       taken += static_cast<std::int64_t>(n);
       position += static_cast<std::int64_t>(n);
       left -= static_cast<std::int64_t>(n);
@@ -180,20 +179,63 @@ WalkEnd WalkPng(ByteSource& source, std::int64_t offset, std::int64_t& load_budg
 
 }  // namespace
 
-std::optional<PngSize> PeekPng(std::span<const std::uint8_t> bytes) {
+std::int64_t PngAllowance(std::span<const std::uint8_t, 13> ihdr) {
+  const std::int64_t rows = StoredRowBytes(ihdr.data());
+  return rows + rows / 16 + kPngAllowanceBytes;
+}
+
+std::optional<PngHeader> PeekPng(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < sizeof kSignature || !std::equal(kSignature, kSignature + 8, bytes.begin())) {
     return std::nullopt;
   }
-  if (bytes.size() < 24 || BigEndian32(&bytes[8]) != 13 ||
+  if (bytes.size() < 8 + 8 + 13 || BigEndian32(&bytes[8]) != 13 ||
       !std::equal(bytes.begin() + 12, bytes.begin() + 16, "IHDR")) {
-    return PngSize{0, 0};
+    return PngHeader{};
   }
-  return PngSize{BigEndian32(&bytes[16]), BigEndian32(&bytes[20])};
+  return PngHeader{BigEndian32(&bytes[16]), BigEndian32(&bytes[20]), bytes[25], bytes[24],
+                   bytes[28] != 0};
 }
 
-PngResult DecodePng(ByteSource& source, std::int64_t offset, std::int32_t width,
-                    std::int32_t height, std::uint8_t* bits, std::int32_t stride,
-                    std::int64_t& load_budget) {
+std::int32_t PngPaletteEntries(ByteSource& source, std::int64_t offset) {
+  std::int64_t at = offset + sizeof kSignature;
+  for (int chunk = 0; chunk < kMaxChunksBeforePalette; ++chunk) {
+    std::array<std::uint8_t, 8> head{};
+    if (at + 8 > source.size() || !source.ReadAt(at, head)) return 0;
+    const std::uint32_t length = BigEndian32(head.data());
+    const std::uint32_t type = BigEndian32(&head[4]);
+    if (type == ChunkType("PLTE")) return static_cast<std::int32_t>(length / 3);
+    if (type == ChunkType("IDAT") || type == ChunkType("IEND")) return 0;
+    at += 12 + std::int64_t{length};
+  }
+  return 0;
+}
+
+namespace {
+
+// Takes bytes from a budget of one load, on one thread.
+auto TakerOf(std::int64_t& budget) {
+  return [&budget](std::int64_t bytes) {
+    if (bytes > budget) return false;
+    budget -= bytes;
+    return true;
+  };
+}
+
+// Takes bytes from a budget that threads share: all or none of them, whatever the others take
+// meanwhile.
+auto TakerOf(std::atomic<std::int64_t>& budget) {
+  return [&budget](std::int64_t bytes) {
+    std::int64_t left = budget.load(std::memory_order_relaxed);
+    do {
+      if (bytes > left) return false;
+    } while (!budget.compare_exchange_weak(left, left - bytes, std::memory_order_relaxed));
+    return true;
+  };
+}
+
+template <typename TakeFn>
+PngResult Decode(ByteSource& source, std::int64_t offset, std::int32_t width, std::int32_t height,
+                 std::uint8_t* bits, std::int32_t stride, TakeFn&& take) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   if (png == nullptr) return PngResult::Undecodable;
   png_infop info = png_create_info_struct(png);
@@ -205,9 +247,9 @@ PngResult DecodePng(ByteSource& source, std::int64_t offset, std::int32_t width,
   png_set_progressive_read_fn(png, &state, OnInfo, OnRow, nullptr);
   png_set_user_limits(png, platform::kMaxSurfaceSide, platform::kMaxSurfaceSide);
   png_set_chunk_malloc_max(png, 8 << 20);
-  const WalkEnd end =
-      WalkPng(source, offset, load_budget,
-              [&](std::span<const std::uint8_t> bytes) { return Feed(png, info, bytes); });
+  const WalkEnd end = WalkPng(source, offset, take, [&](std::span<const std::uint8_t> bytes) {
+    return Feed(png, info, bytes);
+  });
   png_destroy_read_struct(&png, &info, nullptr);
   switch (end) {
     case WalkEnd::Stopped:
@@ -222,10 +264,24 @@ PngResult DecodePng(ByteSource& source, std::int64_t offset, std::int32_t width,
   return PngResult::Undecodable;
 }
 
+}  // namespace
+
+PngResult DecodePng(ByteSource& source, std::int64_t offset, std::int32_t width,
+                    std::int32_t height, std::uint8_t* bits, std::int32_t stride,
+                    std::int64_t& load_budget) {
+  return Decode(source, offset, width, height, bits, stride, TakerOf(load_budget));
+}
+
+PngResult DecodePng(ByteSource& source, std::int64_t offset, std::int32_t width,
+                    std::int32_t height, std::uint8_t* bits, std::int32_t stride,
+                    std::atomic<std::int64_t>& shared_budget) {
+  return Decode(source, offset, width, height, bits, stride, TakerOf(shared_budget));
+}
+
 bool KeepPng(ByteSource& source, std::int64_t offset, std::vector<std::uint8_t>& kept,
              std::int64_t& load_budget) {
   kept.clear();
-  return WalkPng(source, offset, load_budget, [&](std::span<const std::uint8_t> bytes) {
+  return WalkPng(source, offset, TakerOf(load_budget), [&](std::span<const std::uint8_t> bytes) {
            kept.insert(kept.end(), bytes.begin(), bytes.end());
            return true;
          }) != WalkEnd::OverLoad;

@@ -8,11 +8,12 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "document/byte_source_p.h"
-#include "morvane/document/icon_document.h"
+#include "formats/byte_source.h"
+#include "formats/load_failure.h"
 
 namespace morvane {
 
@@ -29,17 +30,18 @@ inline constexpr std::size_t kMaxAnimationTextBytes = 1024;
 // Flag bit 0 of the anih chunk: the frames are icon or cursor files (else raw bitmaps).
 inline constexpr std::uint32_t kFramesAreIconFiles = 1;
 
-enum class AnimationResult { Read, ReadFailed, Malformed, NoFrames, OverLimit };
-
 struct ByteRange {
   std::int64_t offset;
   std::int64_t size;
 };
 
-// A failure of the chunk reading, for a person.
-struct AnimationFault {
-  AnimationResult result = AnimationResult::Read;
-  std::string why;
+// A failure of the chunk reading (Refuse), for a person; LoadError::None while all is well.
+using AnimationFault = LoadFailure;
+
+// One step of the animation: the frame it shows (from 0) and for how long, in 1/60 s.
+struct AnimationStep {
+  std::int32_t frame;
+  std::uint32_t jiffies;
 };
 
 struct Chunk {
@@ -76,6 +78,9 @@ struct AnimatedCursorLayout {
   std::int64_t chunks = 0;  // chunks read so far
 };
 
+// True when the bytes (4 or more) start as a RIFF file, of any form.
+[[nodiscard]] bool StartsAsRiff(std::span<const std::uint8_t> head);
+
 // True when the source starts as a RIFF file of form ACON.
 [[nodiscard]] bool IsAnimatedCursor(ByteSource& file);
 
@@ -100,7 +105,7 @@ class FrameChunks {
 // step that names no frame is left out and counted in dropped. Steps the rate chunk does not
 // reach take the header's rate. Refused when no step is left.
 [[nodiscard]] AnimationFault ReadSteps(ByteSource& file, const AnimatedCursorLayout& layout,
-                                       std::size_t frames, std::vector<IconAnimation::Step>& steps,
+                                       std::size_t frames, std::vector<AnimationStep>& steps,
                                        std::int32_t& dropped);
 
 }  // namespace morvane

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-#include "document/byte_source_p.h"
+#include "formats/byte_source.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,9 +1,13 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-#include "document/file_kind.h"
+#include "formats/file_kind.h"
+
+#include "formats/file_signature.h"
+#include "formats/icon_directory.h"
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace morvane {
 namespace {
@@ -56,6 +60,46 @@ std::optional<std::string> Truncation(std::span<const std::uint8_t> head, std::u
 
 }  // namespace
 
+FileSignature SignatureOf(std::span<const std::uint8_t> head) {
+  if (head.size() >= 12 && StartsWith(head, "RIFF") && StartsWith(head.subspan(8), "ACON")) {
+    return FileSignature::AnimatedCursor;
+  }
+  if (head.size() < 6 || head[0] != 0 || head[1] != 0 || head[3] != 0 ||
+      (head[4] == 0 && head[5] == 0)) {
+    return FileSignature::None;
+  }
+  return head[2] == 1   ? FileSignature::Icon
+         : head[2] == 2 ? FileSignature::Cursor
+                        : FileSignature::None;
+}
+
+std::optional<std::int64_t> ClaimedFileSize(std::span<const std::uint8_t> head,
+                                            std::size_t* head_needed) {
+  const auto need = [&](std::size_t bytes) -> std::optional<std::int64_t> {
+    if (head_needed != nullptr) *head_needed = bytes;
+    return std::nullopt;
+  };
+  switch (SignatureOf(head)) {
+    case FileSignature::AnimatedCursor:
+      return 8 + std::int64_t{UInt32At(head, 4)};
+    case FileSignature::Icon:
+    case FileSignature::Cursor:
+      break;
+    case FileSignature::None:
+      return head.size() < kFileSignatureBytes ? need(kFileSignatureBytes) : std::nullopt;
+  }
+  constexpr auto kHeader = static_cast<std::size_t>(kDirectoryHeaderBytes);
+  constexpr auto kEntry = static_cast<std::size_t>(kDirectoryEntryBytes);
+  const std::size_t count = head[4] | std::size_t{head[5]} << 8;
+  const std::size_t directory = kHeader + kEntry * count;
+  if (head.size() < directory) return need(directory);
+  auto end = static_cast<std::int64_t>(directory);
+  for (std::size_t entry = kHeader; entry < directory; entry += kEntry) {
+    end = std::max(end, std::int64_t{UInt32At(head, entry + 12)} + UInt32At(head, entry + 8));
+  }
+  return end;
+}
+
 std::optional<std::string> DescribeFileKind(std::span<const std::uint8_t> head,
                                             std::uint64_t file_size) {
   if (file_size == 0) return "an empty file";
@@ -71,8 +115,11 @@ std::optional<std::string> DescribeFileKind(std::span<const std::uint8_t> head,
     return std::nullopt;
   }
   // The type says icon or cursor (the reader does not insist on the reserved bytes).
-  if (head.size() >= 6 && (head[2] == 1 || head[2] == 2) && head[3] == 0) {
-    return Truncation(head, file_size);
+  if (head.size() >= 4 && (head[2] == 1 || head[2] == 2) && head[3] == 0) {
+    if (file_size < 6) {
+      return "truncated: the directory's header needs " + Plural(6 - file_size, "byte") + " more";
+    }
+    if (head.size() >= 6) return Truncation(head, file_size);
   }
   if (LooksLikeText(head.first(std::min<std::size_t>(head.size(), 4096)))) {
     return std::string("text") + kNot;
@@ -87,6 +134,13 @@ std::optional<std::string> DescribeFileKind(std::span<const std::uint8_t> head,
   }
   return "not an icon or cursor file: it starts with " + start +
          ", where an icon starts with 00 00 01 00 and a cursor with 00 00 02 00";
+}
+
+std::optional<std::string> DescribeFileKind(ByteSource& file) {
+  std::vector<std::uint8_t> head(
+      static_cast<std::size_t>(std::min<std::int64_t>(file.size(), kFileKindHeadBytes)));
+  if (!file.ReadAt(0, head)) return std::nullopt;
+  return DescribeFileKind(head, static_cast<std::uint64_t>(file.size()));
 }
 
 }  // namespace morvane

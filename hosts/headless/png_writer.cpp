@@ -6,8 +6,6 @@
 #include <zlib.h>
 
 #include <csetjmp>
-#include <span>
-#include <vector>
 
 #include <morvane/host/output_file.h>
 #include <morvane/platform/pixel_view.h>
@@ -21,10 +19,9 @@ void OnError(png_structp png, png_const_charp /*message*/) {
   png_longjmp(png, 1);
 }
 void OnWarning(png_structp /*png*/, png_const_charp /*message*/) {}
-template <typename Sink>
 void OnWrite(png_structp png, png_bytep data, png_size_t length) {
-  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-  if (!sink->Write({data, length})) png_error(png, "write failed");
+  auto* file = static_cast<host::OutputFile*>(png_get_io_ptr(png));
+  if (!file->Write({data, length})) png_error(png, "write failed");
 }
 void OnFlush(png_structp /*png*/) {}
 
@@ -36,20 +33,10 @@ struct Layout {
   int compression_level;
 };
 
-// Encoded bytes kept in memory.
-struct MemorySink {
-  std::vector<std::uint8_t>& bytes;
-  bool Write(std::span<const std::uint8_t> data) {
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    return true;
-  }
-};
-
-// Encodes the rows straight into the sink (a host::OutputFile or a MemorySink) as libpng makes
-// them, so no copy of the picture is held. False when libpng or a write fails (a file's Error
-// says why).
-template <typename Sink, typename RowOf>
-bool WriteRows(Sink& sink, std::int32_t width, std::int32_t height, Layout layout,
+// Encodes the rows straight into the file as libpng makes them, so no copy of the picture and
+// no whole encoded PNG is held. False when libpng or a write fails (the file's Error says why).
+template <typename RowOf>
+bool WriteRows(host::OutputFile& file, std::int32_t width, std::int32_t height, Layout layout,
                const RowOf& row_of) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   if (png == nullptr) return false;
@@ -58,10 +45,10 @@ bool WriteRows(Sink& sink, std::int32_t width, std::int32_t height, Layout layou
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_set_write_fn(png, &sink, OnWrite<Sink>, OnFlush);
-  // One filter at a fast zlib level, chosen for each kind of picture by bench/png_settings
-  // (docs/performance.md): trying every filter at the default level costs three to ten times as
-  // much for files at most a third smaller.
+  png_set_write_fn(png, &file, OnWrite, OnFlush);
+  // One filter at a fast zlib level, chosen for each kind of picture with bench/png_settings
+  // (docs/performance.md): every filter tried at the default level costs three to ten times as
+  // much, for files at most a third smaller.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, layout.filter);
   png_set_compression_level(png, layout.compression_level);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
@@ -101,37 +88,16 @@ std::string WriteSurfacePng(const std::string& path, const std::uint8_t* pixels,
                   [&](std::int32_t y) { return surface.Row(y); });
 }
 
-namespace {
-
-// Icons are shaded: a row is most like the one above it, even when a picture is enlarged.
-constexpr Layout kRgbaLayout = {PNG_COLOR_TYPE_RGBA, false, PNG_FILTER_UP, 2};
-
-bool HoldsPicture(const RgbaPicture& picture) {
-  return !picture.pixels.empty() &&
-         picture.pixels.size() == static_cast<std::size_t>(picture.width) * picture.height * 4;
-}
-
-auto RowsOf(const RgbaPicture& picture) {
-  return [&picture](std::int32_t y) {
-    return picture.pixels.data() + static_cast<std::size_t>(picture.width) * 4 * y;
-  };
-}
-
-}  // namespace
-
 std::string WriteRgbaPng(const std::string& path, const RgbaPicture& picture) {
-  if (!HoldsPicture(picture)) return "cannot write " + path + ": there is no picture";
-  return WritePng(path, picture.width, picture.height, kRgbaLayout, RowsOf(picture));
-}
-
-std::vector<std::uint8_t> EncodeRgbaPng(const RgbaPicture& picture) {
-  std::vector<std::uint8_t> png;
-  MemorySink sink{png};
-  if (!HoldsPicture(picture) ||
-      !WriteRows(sink, picture.width, picture.height, kRgbaLayout, RowsOf(picture))) {
-    return {};
+  if (picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height * 4 ||
+      picture.pixels.empty()) {
+    return "cannot write " + path + ": there is no picture";
   }
-  return png;
+  const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * 4;
+  // Icons are shaded: a row is most like the one above it, also when a picture is enlarged.
+  return WritePng(path, picture.width, picture.height,
+                  {PNG_COLOR_TYPE_RGBA, false, PNG_FILTER_UP, 2},
+                  [&](std::int32_t y) { return picture.pixels.data() + row_bytes * y; });
 }
 
 }  // namespace morvane::headless

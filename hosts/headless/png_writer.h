@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include <morvane/document/rgba_picture.h>
 
@@ -20,7 +19,5 @@ std::string WriteSurfacePng(const std::string& path, const std::uint8_t* pixels,
 
 // Writes the picture as an 8-bit RGBA PNG, favouring speed over size.
 std::string WriteRgbaPng(const std::string& path, const RgbaPicture& picture);
-// The PNG WriteRgbaPng writes, in memory; empty when there is no picture.
-std::vector<std::uint8_t> EncodeRgbaPng(const RgbaPicture& picture);
 
 }  // namespace morvane::headless

@@ -129,10 +129,15 @@ int main(int argc, char** argv) {
   const std::optional<std::string> path = LocalPath(input);
   if (!path) return Fail(input + ": not a local file");
   std::string why;
-  const morvane::RgbaPicture picture = morvane::thumbnailer::MakeThumbnail(*path, size, why);
-  if (picture.pixels.empty()) return Fail(input + ": " + why);
-  const std::vector<std::uint8_t> png = EncodePng(picture);
-  if (png.empty()) return Fail(input + ": the thumbnail cannot be encoded");
+  const morvane::thumbnailer::Thumbnail thumbnail =
+      morvane::thumbnailer::MakeThumbnail(*path, size, why);
+  if (thumbnail.empty()) return Fail(input + ": " + why);
+  std::vector<std::uint8_t> encoded;
+  if (thumbnail.stored_png == nullptr) {
+    encoded = EncodePng(thumbnail.picture);
+    if (encoded.empty()) return Fail(input + ": the thumbnail cannot be encoded");
+  }
+  const std::vector<std::uint8_t>& png = encoded.empty() ? *thumbnail.stored_png : encoded;
   if (const std::string failed = WritePng(output, png); !failed.empty()) return Fail(failed);
   return EXIT_SUCCESS;
 }

@@ -187,7 +187,7 @@ int RunInfo(const std::vector<std::string>& args) {
   for (const std::string& name : files) {
     InputFile file(name);
     std::string why;
-    if (!file.Load(document, why)) {
+    if (!file.LoadFacts(document, why)) {
       std::cerr << "morvane info: " << name << ": " << why << '\n';
       failed = true;
       continue;

@@ -98,14 +98,25 @@ bool InputFile::ReadStandardInput(std::string& why) {
 }
 
 bool InputFile::Load(IconDocument& document, std::string& why) {
+  return Read(document, Reading::Images, why);
+}
+
+bool InputFile::LoadFacts(IconDocument& document, std::string& why) {
+  return Read(document, Reading::FactsOnly, why);
+}
+
+bool InputFile::Read(IconDocument& document, Reading reading, std::string& why) {
   document.Clear();
+  const bool facts = reading == Reading::FactsOnly;
   bool loaded;
   if (is_stdin()) {
     if (!ReadStandardInput(why)) return false;
-    loaded = document.LoadIconData(stdin_bytes_, PngDecoding::OnFirstUse);
+    loaded = facts ? document.LoadIconDataFacts(stdin_bytes_)
+                   : document.LoadIconData(stdin_bytes_, PngDecoding::OnFirstUse);
     if (!loaded) why = mFunctions::WhyNotLoaded(stdin_bytes_, document);
   } else {
-    loaded = document.LoadIconFile(name_, PngDecoding::OnFirstUse);
+    loaded = facts ? document.LoadIconFileFacts(name_)
+                   : document.LoadIconFile(name_, PngDecoding::OnFirstUse);
     if (!loaded) why = mFunctions::WhyNotLoaded(name_, document);
   }
   if (loaded) document.SortIDs();

@@ -27,6 +27,10 @@ class InputFile {
   // Clears the document and reads the file into it, IDs sorted, leaving PNG data to be decoded
   // on first use. False with one line for a person in why when it does not load.
   bool Load(IconDocument& document, std::string& why);
+  // Clears the document and reads into it only what the file's directories and headers say
+  // (the records, storage facts and animation; no surfaces, pixels or PNG data), IDs sorted.
+  // False with one line for a person in why when it cannot be read.
+  bool LoadFacts(IconDocument& document, std::string& why);
   // The PNG streams the loaded file stores, as it holds them: of the named file, or of the
   // bytes Load read from standard input.
   std::unique_ptr<StoredPngs> StoredPngStreams() const;
@@ -36,6 +40,8 @@ class InputFile {
  private:
   bool is_stdin() const { return name_ == "-"; }
   bool ReadStandardInput(std::string& why);
+  enum class Reading { Images, FactsOnly };
+  bool Read(IconDocument& document, Reading reading, std::string& why);
 
   std::string name_;
   std::vector<std::uint8_t> stdin_bytes_;

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-// Drawing a 256-pixel image with varied alpha into the 58-pixel thumbnail box, source over a
-// 32-bpp surface: the whole sequence the control runs per draw, in each interpolation mode it
-// uses, against pixman compositing the same premultiplied image with the same scale.
+// Drawing a 256-pixel image with varied alpha into the 58-pixel thumbnail box (and the 48-pixel
+// icon size), source over a 32-bpp surface: the whole sequence the control runs per draw, in each
+// interpolation mode it uses, against pixman compositing the same premultiplied image with the
+// same scale.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -24,6 +25,7 @@ using namespace morvane::platform::gdiplus;
 
 constexpr std::int32_t kSource = 256;
 constexpr std::int32_t kBox = 58;
+constexpr std::int32_t kIconBox = 48;
 
 // A bottom-up 32-bpp DIB section in a memory device context, like the control's surfaces.
 struct Surface : morvane::test_support::DibSection {
@@ -69,7 +71,7 @@ enum class Variant {
   kPortableLoops,
 };
 
-void Draw(benchmark::State& state, std::int32_t mode, Variant variant) {
+void DrawInto(benchmark::State& state, std::int32_t mode, std::int32_t box_size, Variant variant) {
   Fixture& f = TheFixture();
   const bool new_box_each_draw = variant == Variant::kNewBoxEachDraw;
   using morvane::platform::KernelsForTesting;
@@ -78,9 +80,9 @@ void Draw(benchmark::State& state, std::int32_t mode, Variant variant) {
                                               ? KernelsForTesting::Portable
                                               : KernelsForTesting::Fastest);
   const GpRect whole{0, 0, kSource, kSource};
-  std::int32_t box = kBox;
+  std::int32_t box = box_size;
   for (auto _ : state) {
-    if (new_box_each_draw) box = 2 * kBox - 1 - box;
+    if (new_box_each_draw) box = 2 * box_size - 1 - box;
     BitmapData data{kSource,
                     kSource,
                     -4 * kSource,
@@ -106,6 +108,12 @@ void Draw(benchmark::State& state, std::int32_t mode, Variant variant) {
   }
   morvane::platform::UseKernelsForTesting(KernelsForTesting::Fastest);
 }
+void Draw(benchmark::State& state, std::int32_t mode, Variant variant) {
+  DrawInto(state, mode, kBox, variant);
+}
+void DrawIcon(benchmark::State& state, std::int32_t mode, Variant variant) {
+  DrawInto(state, mode, kIconBox, variant);
+}
 BENCHMARK_CAPTURE(Draw, nearest, InterpolationModeNearestNeighbor, Variant::kStandard)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Draw, bilinear, InterpolationModeBilinear, Variant::kStandard)
@@ -116,6 +124,13 @@ BENCHMARK_CAPTURE(Draw, high_quality_bilinear, InterpolationModeHighQualityBilin
                   Variant::kStandard)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Draw, high_quality_bicubic, InterpolationModeHighQualityBicubic,
+                  Variant::kStandard)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DrawIcon, bilinear, InterpolationModeBilinear, Variant::kStandard)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DrawIcon, bicubic, InterpolationModeBicubic, Variant::kStandard)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DrawIcon, high_quality_bicubic, InterpolationModeHighQualityBicubic,
                   Variant::kStandard)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Draw, bilinear_new_box_each_draw, InterpolationModeBilinear,
@@ -147,7 +162,7 @@ BENCHMARK_CAPTURE(Draw, high_quality_bicubic_portable_loops, InterpolationModeHi
 
 enum PixmanFilter { kNearest, kBilinear, kSeparableLinear, kSeparableCubic };
 
-void Pixman(benchmark::State& state, PixmanFilter filter) {
+void PixmanInto(benchmark::State& state, PixmanFilter filter, std::int32_t box) {
   Fixture& f = TheFixture();
   std::vector<std::uint32_t> premultiplied(kSource * kSource);
   for (std::int32_t i = 0; i < kSource * kSource; ++i) {
@@ -155,12 +170,12 @@ void Pixman(benchmark::State& state, PixmanFilter filter) {
     const auto scale = [&](int c) { return static_cast<std::uint32_t>((p[c] * p[3] + 127) / 255); };
     premultiplied[i] = std::uint32_t{p[3]} << 24 | scale(2) << 16 | scale(1) << 8 | scale(0);
   }
-  std::vector<std::uint32_t> dest(kBox * kBox, 0x80402010u);
+  std::vector<std::uint32_t> dest(static_cast<std::size_t>(box * box), 0x80402010u);
   pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSource, kSource,
                                                  premultiplied.data(), 4 * kSource);
   pixman_image_t* dst =
-      pixman_image_create_bits(PIXMAN_a8r8g8b8, kBox, kBox, dest.data(), 4 * kBox);
-  const double factor = static_cast<double>(kSource) / kBox;
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, box, box, dest.data(), 4 * box);
+  const double factor = static_cast<double>(kSource) / box;
   pixman_transform_t transform;
   pixman_transform_init_scale(&transform, pixman_double_to_fixed(factor),
                               pixman_double_to_fixed(factor));
@@ -186,17 +201,24 @@ void Pixman(benchmark::State& state, PixmanFilter filter) {
     }
   }
   for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kBox, kBox);
+    pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, box, box);
     benchmark::DoNotOptimize(dest.data());
     benchmark::ClobberMemory();
   }
   pixman_image_unref(src);
   pixman_image_unref(dst);
 }
+void Pixman(benchmark::State& state, PixmanFilter filter) {
+  PixmanInto(state, filter, kBox);
+}
+void PixmanIcon(benchmark::State& state, PixmanFilter filter) {
+  PixmanInto(state, filter, kIconBox);
+}
 BENCHMARK_CAPTURE(Pixman, nearest, kNearest)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Pixman, bilinear, kBilinear)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Pixman, separable_linear_box, kSeparableLinear)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Pixman, separable_cubic_box, kSeparableCubic)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PixmanIcon, bilinear, kBilinear)->Unit(benchmark::kMicrosecond);
 
 // The mask path of cImage::Render: a 32 x 32 image at bpp into the 58 x 58 box, as two
 // stretched blits (the mask with AND, the colour with OR).

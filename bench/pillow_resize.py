@@ -1,16 +1,17 @@
 #!/usr/bin/python3
 # SPDX-FileCopyrightText: 2027 The Morvane developers
 # SPDX-License-Identifier: MIT
-"""Times Pillow's BICUBIC resize of a 256 x 256 RGBA image with varied alpha to 58 x 58, the
-peer of draw_bench's Draw/high_quality_bicubic. Prints microseconds a resize (the median of
-several runs) in the form of a Google Benchmark line, so the two can be read side by side."""
+"""Times Pillow's BICUBIC resize of a 256 x 256 RGBA image with varied alpha to 58 x 58 and to
+48 x 48, the peers of draw_bench's Draw/high_quality_bicubic and DrawIcon/high_quality_bicubic.
+Prints microseconds a resize (the median of several runs) in the form of a Google Benchmark
+line, so the figures can be read side by side."""
 import random
 import statistics
 import timeit
 
 from PIL import Image
 
-SOURCE, BOX = 256, 58
+SOURCE = 256
 
 rng = random.Random(1)
 pixels = bytearray()
@@ -21,6 +22,7 @@ for y in range(SOURCE):
 image = Image.frombytes("RGBA", (SOURCE, SOURCE), bytes(pixels))
 
 number = 200
-runs = [t / number * 1e6 for t in timeit.repeat(
-    lambda: image.resize((BOX, BOX), Image.BICUBIC), number=number, repeat=9)]
-print(f"Pillow/bicubic_median {statistics.median(runs):12.1f} us")
+for name, box in (("Pillow", 58), ("PillowIcon", 48)):
+    runs = [t / number * 1e6 for t in timeit.repeat(
+        lambda: image.resize((box, box), Image.BICUBIC), number=number, repeat=9)]
+    print(f"{name}/bicubic_median {statistics.median(runs):12.1f} us")

@@ -473,12 +473,12 @@ class ImageMaker {
   }
 
  private:
-  // One image to make: its picture drawn from a full-size picture of its source, and for a PNG
-  // entry its PNG data. Jobs are independent of one another: threads take them in turn, each
-  // drawing from records of its own.
+  // One image to make: its picture drawn from its source's record, and for a PNG entry its PNG
+  // data. Jobs are independent of one another: threads take them in turn, all drawing from the
+  // inputs' records, which any number of threads may draw at once.
   struct Job {
     std::string name;  // FILE: image ID, for errors
-    const RgbaPicture* full;
+    const cImage* source;
     std::int32_t width, height;
     std::int32_t enlarge;  // a whole factor, each pixel repeated, before any scaling; 1 for none
     bool png;
@@ -507,12 +507,7 @@ class ImageMaker {
   std::string Plan(const Source& source, std::int32_t width, std::int32_t height, bool png) {
     const cImage& image = *source.image;
     const std::string name = source.file + ": image " + image.ID();
-    auto [full, fresh] = full_.try_emplace(&image);
-    if (fresh) {
-      if (!image.DecodePixels()) return name + " holds PNG data that does not decode";
-      full->second = PictureOf(image);
-      if (full->second.pixels.empty()) return name + " cannot be converted";
-    }
+    if (!image.DecodePixels()) return name + " holds PNG data that does not decode";
     std::int32_t k = 1;
     if (image.Width() < width || image.Height() < height) {
       // Enlarged by a whole factor, each pixel repeated; then scaled down to the size if the
@@ -524,28 +519,23 @@ class ImageMaker {
                 << "x" << image.Height() << " (" << source.file << ") enlarged " << k
                 << " times by repeating pixels" << (exact ? "" : ", then scaled down") << '\n';
     }
-    jobs_.push_back({name, &full->second, width, height, k, png, {}, {}});
+    jobs_.push_back({name, &image, width, height, k, png, {}, {}});
     return {};
   }
 
-  // Records to draw from, one a source, made by the thread that draws from them.
-  using Records = std::map<const RgbaPicture*, std::shared_ptr<cImage>>;
-
-  void Work(Job& job, Records& records) const {
-    const RgbaPicture& full = *job.full;
-    if (full.width == job.width && full.height == job.height) {
-      job.picture = full;
-    } else {
-      const RgbaPicture enlarged = job.enlarge > 1 ? Enlarged(full, job.enlarge) : RgbaPicture{};
-      const RgbaPicture& from = job.enlarge > 1 ? enlarged : full;
-      if (from.width == job.width && from.height == job.height) {
-        job.picture = from;
-      } else {
-        std::shared_ptr<cImage>& record = records[&from];
-        if (job.enlarge > 1 || record == nullptr) record = ImageOf(from);
-        if (record != nullptr)
-          job.picture = ScaledPictureOf(*record, job.width, job.height, options_.filter);
+  void Work(Job& job) const {
+    const cImage& source = *job.source;
+    if (job.enlarge > 1) {
+      RgbaPicture enlarged = Enlarged(PictureOf(source), job.enlarge);
+      if (enlarged.width == job.width && enlarged.height == job.height) {
+        job.picture = std::move(enlarged);
+      } else if (const std::shared_ptr<cImage> record = ImageOf(enlarged); record != nullptr) {
+        job.picture = ScaledPictureOf(*record, job.width, job.height, options_.filter);
       }
+    } else if (source.Width() == job.width && source.Height() == job.height) {
+      job.picture = PictureOf(source);
+    } else {
+      job.picture = ScaledPictureOf(source, job.width, job.height, options_.filter);
     }
     if (job.png && !job.picture.pixels.empty()) {
       job.png_data = fmt::EncodePng(
@@ -553,9 +543,7 @@ class ImageMaker {
     }
   }
 
-  // Runs the queued jobs on up to kMaxThreads threads, PNG entries (the most work) first. Each
-  // thread copies a source once for the jobs it takes: a copy costs what a scaling costs, so
-  // a thread for every job would spend more copying than it saves.
+  // Runs the queued jobs on up to kMaxThreads threads, PNG entries (the most work) first.
   void RunJobs() {
     constexpr std::size_t kMaxThreads = 4;
     const std::size_t count = jobs_.size() - first_job_;
@@ -566,8 +554,7 @@ class ImageMaker {
     std::stable_partition(order.begin(), order.end(), [](const Job* job) { return job->png; });
     std::atomic<std::size_t> next = 0;
     const auto work = [&] {
-      Records records;
-      for (std::size_t i; (i = next++) < order.size();) Work(*order[i], records);
+      for (std::size_t i; (i = next++) < order.size();) Work(*order[i]);
     };
     std::vector<std::thread> helpers;
     for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
@@ -576,8 +563,6 @@ class ImageMaker {
   }
 
   const Options& options_;
-  // The full-size picture of each source used, by its record.
-  std::map<const cImage*, RgbaPicture> full_;
   // Every image's job, kept while the images point at their pixels.
   std::deque<Job> jobs_;
   std::size_t first_job_ = 0;  // the first of the frame being made

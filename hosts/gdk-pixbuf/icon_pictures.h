@@ -65,7 +65,6 @@ class IconFile {
  private:
   struct Frame {
     std::vector<const cImage*> images;  // in the frame's file order
-    std::vector<bool> stored_as_png;    // of each image
     bool cursor;
   };
 

@@ -138,8 +138,11 @@ bool RunPngWriter(platform::ConstPixelView rgba, bool opaque, const png_bytep* r
     return false;
   }
   png_set_write_fn(png, &out, AppendPngData, FlushPngData);
-  // zlib's default level: level 9 takes three times as long for 5% less.
-  png_set_compression_level(png, 6);
+  // Level 4 with libpng's choice of filter for each row: against zlib's default of 6 it halves
+  // the time of a 256-pixel entry, the slowest step of making an icon, for a tenth more bytes
+  // (level 3 is no faster; 1 and 2 save another millisecond for a fifth more bytes; 9 takes
+  // eight times as long for 5% less).
+  png_set_compression_level(png, 4);
   png_set_IHDR(png, info, static_cast<png_uint_32>(rgba.width),
                static_cast<png_uint_32>(rgba.height), 8,
                opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,

@@ -3,6 +3,7 @@
 #include "platform/resample_p.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -208,11 +209,13 @@ struct Taps {
   // The vertical pass's weights, one a tap, from 2 * offset on.
   std::vector<TapWeight> lanes;
   bool two_taps = false;  // every window is two source pixels
-  // What the table was built for: thumbnails come in runs of one geometry, and the next draw
-  // with the same axis, kernel and widening reuses the table.
+  // What the table was built for, so that a later draw with the same axis, kernel and widening
+  // reuses it; when it was built and last used.
   Axis axis{};
   const Kernel* kernel = nullptr;
   bool widen = false;
+  std::uint64_t built = 0;
+  std::uint64_t used = 0;
 
   std::int32_t Pairs(std::int32_t i) const { return (count[i] + 1) / 2; }
   bool Matches(const Axis& a, const Kernel& k, bool w) const {
@@ -257,12 +260,10 @@ void AppendWeights(const double* weights, std::int32_t count, bool normalise,
 }
 
 // Taps outside the pixels read are moved onto the nearest edge pixel, so edges repeat outward.
-// False when the table was already built for this axis. A template, so that the kernel's
-// pieces are constants in the loop.
+// A template, so that the kernel's pieces are constants in the loop.
 template <const Kernel& kernel>
-bool BuildTaps(const Axis& axis, bool widen, Taps& taps, std::vector<double>& weights,
+void BuildTaps(const Axis& axis, bool widen, Taps& taps, std::vector<double>& weights,
                std::vector<std::int32_t>& quantised) {
-  if (taps.Matches(axis, kernel, widen)) return false;
   const std::int32_t n = axis.Count();
   const std::int32_t padded = n + (n & 1);
   taps.start.resize(static_cast<std::size_t>(padded));
@@ -336,7 +337,6 @@ bool BuildTaps(const Axis& axis, bool widen, Taps& taps, std::vector<double>& we
   taps.axis = axis;
   taps.kernel = &kernel;
   taps.widen = widen;
-  return true;
 }
 
 // ---- Draws -----------------------------------------------------------------------------------
@@ -357,14 +357,24 @@ const KernelSet& Kernels() {
       break;
   }
   return has_avx2 ? kernels::kAvx2 : kernels::kSse2;
+#elif defined(__aarch64__)
+  return kernels_for_testing == KernelsForTesting::Portable ? kernels::kPortable : kernels::kNeon;
 #else
   return kernels::kPortable;
 #endif
 }
 
+// Weight tables kept per thread: a list draws runs of images in a few geometries (each image
+// size of an icon into one box), and small draws spend more on building tables than on
+// filtering.
+constexpr std::size_t kTablesKept = 8;
+
 // Memory kept between draws, so a draw allocates only when it is larger than any before it.
 struct Scratch {
-  Taps x, y;
+  std::array<Taps, kTablesKept> tables;
+  std::uint64_t clock = 0;  // counts table look-ups
+  const Taps* x = nullptr;  // the tables of this draw's columns and rows
+  const Taps* y = nullptr;
   std::vector<double> weights;
   std::vector<std::int32_t> quantised;
   std::vector<std::int32_t> gathered;        // source columns the horizontal pass reads
@@ -375,6 +385,7 @@ struct Scratch {
   std::vector<const std::int16_t*> window;   // the rows a destination row weighs
   std::vector<const std::uint8_t*> sources;  // or the source rows, where read straight
   std::vector<std::int16_t> filtered;        // a destination row's vertically filtered span
+  std::vector<std::int16_t> filtered_next;   // and the next row's, where two are filtered at once
   std::vector<std::int16_t> part;            // a tall window's row, premultiplied
   std::vector<std::int32_t> sums;            // and its 32-bit sums
   std::vector<std::uint8_t> widened;         // a 24-bpp destination span at 32 bpp
@@ -382,8 +393,9 @@ struct Scratch {
   NearestSourceTable rows;                   // nearest: source row per destination row
   std::vector<std::int16_t> two_tap_first;   // two-tap weights, four lanes per destination column
   std::vector<std::int16_t> two_tap_second;
-  bool two_tap_ready = false;  // the two-tap weights and the gathered columns match taps x
-  bool gathered_ready = false;
+  // When the column table the two-tap weights and the gathered columns were made from was built.
+  std::uint64_t two_taps_of = 0;
+  std::uint64_t gathered_of = 0;
 };
 
 // The premultiplied source rows one destination row needs stay in a ring of as many rows as the
@@ -443,8 +455,8 @@ void GatherColumns(const Axis& ax, std::int32_t padded_width, Scratch& s) {
   s.gathered_index.assign(valid_width, -1);
   std::size_t used = 0, lo = valid_width, hi = 0;
   for (std::int32_t x = 0; x < padded_width; ++x) {
-    for (std::int32_t k = 0; k < s.x.count[x]; ++k) {
-      const auto c = static_cast<std::size_t>(s.x.start[x] + k - v0);
+    for (std::int32_t k = 0; k < s.x->count[x]; ++k) {
+      const auto c = static_cast<std::size_t>(s.x->start[x] + k - v0);
       used += s.gathered_index[c] < 0;
       s.gathered_index[c] = 0;
       lo = std::min(lo, c);
@@ -462,7 +474,7 @@ void GatherColumns(const Axis& ax, std::int32_t padded_width, Scratch& s) {
   }
   s.gathered_start.resize(static_cast<std::size_t>(padded_width));
   for (std::int32_t x = 0; x < padded_width; ++x) {
-    s.gathered_start[x] = s.gathered_index[s.x.start[x] - v0];
+    s.gathered_start[x] = s.gathered_index[s.x->start[x] - v0];
   }
 }
 
@@ -470,7 +482,7 @@ void BuildTwoTapWeights(std::int32_t padded_width, Scratch& s) {
   s.two_tap_first.resize(4 * static_cast<std::size_t>(padded_width));
   s.two_tap_second.resize(4 * static_cast<std::size_t>(padded_width));
   for (std::int32_t x = 0; x < padded_width; ++x) {
-    const std::int16_t* w = s.x.pairs[s.x.offset[x]].w;
+    const std::int16_t* w = s.x->pairs[s.x->offset[x]].w;
     const auto first = static_cast<std::int16_t>((w[0] * 16449 + kWeightOne / 2) >> kWeightBits);
     std::fill_n(&s.two_tap_first[4 * static_cast<std::size_t>(x)], 4, first);
     std::fill_n(&s.two_tap_second[4 * static_cast<std::size_t>(x)], 4,
@@ -493,17 +505,35 @@ void DrawTwoTaps(const SourceImage& src, const DestSurface& dest, const Axis& ax
     std::int16_t* out = s.ring.data() + slot * row_values;
     if (s.ring_row[slot] == r) return out;
     s.ring_row[slot] = r;
-    kernels.filter_row_two_taps(src.top + r * src.stride, s.x.start.data(), s.two_tap_first.data(),
+    kernels.filter_row_two_taps(src.top + r * src.stride, s.x->start.data(), s.two_tap_first.data(),
                                 s.two_tap_second.data(), 0, padded_width, out);
     return out;
   };
+  // Where no two destination rows share a source row (shrinking to half or less), the loops
+  // that have it run both passes at once.
+  bool rows_shared = false;
+  for (std::int32_t y = 1; y < height; ++y) {
+    rows_shared = rows_shared || std::abs(s.y->start[y] - s.y->start[y - 1]) < 2;
+  }
+  if (!rows_shared && kernels.filter_two_taps_over != nullptr) {
+    for (std::int32_t yi = 0; yi < height; ++yi) {
+      const Span span(dest, ay.first + yi, ax.first, width, s.widened);
+      const std::uint8_t* top = src.top + std::int64_t{s.y->start[yi]} * src.stride;
+      const auto w_top = static_cast<std::uint16_t>(
+          std::min(4 * std::int32_t{s.y->pairs[s.y->offset[yi]].w[0]}, 65535));
+      kernels.filter_two_taps_over(top, top + src.stride, s.x->start.data(), s.two_tap_first.data(),
+                                   s.two_tap_second.data(), w_top,
+                                   static_cast<std::uint16_t>(65535 - w_top), width, span.data());
+    }
+    return;
+  }
   for (std::int32_t i = 0; i < height; ++i) {
     const std::int32_t yi = ay.Ascending() ? i : height - 1 - i;
     const Span span(dest, ay.first + yi, ax.first, width, s.widened);
-    const std::int16_t* top = filtered_row(s.y.start[yi]);
-    const std::int16_t* bottom = filtered_row(s.y.start[yi] + 1);
+    const std::int16_t* top = filtered_row(s.y->start[yi]);
+    const std::int16_t* bottom = filtered_row(s.y->start[yi] + 1);
     const auto w_top = static_cast<std::uint16_t>(
-        std::min(4 * std::int32_t{s.y.pairs[s.y.offset[yi]].w[0]}, 65535));
+        std::min(4 * std::int32_t{s.y->pairs[s.y->offset[yi]].w[0]}, 65535));
     kernels.filter_columns_two_taps_over(
         top, bottom, w_top, static_cast<std::uint16_t>(65535 - w_top), width, span.data());
   }
@@ -545,9 +575,18 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
   std::int32_t ring_rows = 1;
   bool rows_shared = false;  // whether some source row is weighed by two destination rows
   for (std::int32_t y = 0; y < height; ++y) {
-    ring_rows = std::max(ring_rows, s.y.count[y]);
-    rows_shared = rows_shared || (y > 0 && s.y.start[y - 1] < s.y.start[y] + s.y.count[y] &&
-                                  s.y.start[y] < s.y.start[y - 1] + s.y.count[y - 1]);
+    ring_rows = std::max(ring_rows, s.y->count[y]);
+    rows_shared = rows_shared || (y > 0 && s.y->start[y - 1] < s.y->start[y] + s.y->count[y] &&
+                                  s.y->start[y] < s.y->start[y - 1] + s.y->count[y - 1]);
+  }
+  // Where the loops pass two destination rows at once, the ring holds both windows.
+  const bool two_rows = rows_shared && kernels.filter_columns_two_rows != nullptr;
+  for (std::int32_t y = 1; two_rows && y < height; ++y) {
+    if (s.y->count[y - 1] > kMostRoundedRows || s.y->count[y] > kMostRoundedRows) continue;
+    const std::int32_t span =
+        std::max(s.y->start[y - 1] + s.y->count[y - 1], s.y->start[y] + s.y->count[y]) -
+        std::min(s.y->start[y - 1], s.y->start[y]);
+    ring_rows = std::max(ring_rows, span);
   }
   // Without shared rows a ring premultiplies each row once all the same: the vertical pass then
   // premultiplies as it reads, where the columns read are consecutive.
@@ -555,7 +594,7 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
       rows_shared ? 8 * static_cast<std::size_t>(ring_rows) : 0;
   s.sources.resize(static_cast<std::size_t>(ring_rows));
   const auto gathered_count = static_cast<std::int32_t>(s.gathered.size());
-  const kernels::RowTaps taps{s.x.pairs.data(), s.x.offset.data(), s.x.count.data()};
+  const kernels::RowTaps taps{s.x->pairs.data(), s.x->offset.data(), s.x->count.data()};
 
   for (std::int32_t x0 = 0; x0 < padded_width;) {
     // The strip: as many column pairs as keep its ring within bounds, at least one. Its span
@@ -566,7 +605,7 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
       std::int32_t lo = x1 == x0 ? s.gathered_start[x1] : first, hi = last;
       for (const std::int32_t x : {x1, x1 + 1}) {
         lo = std::min(lo, s.gathered_start[x]);
-        hi = std::max(hi, s.gathered_start[x] + 2 * s.x.Pairs(x));
+        hi = std::max(hi, s.gathered_start[x] + 2 * s.x->Pairs(x));
       }
       if (x1 > x0 && ring_bytes_per_pixel * static_cast<std::size_t>(hi - lo) > kRingBytes) {
         break;
@@ -583,18 +622,17 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
     const std::int32_t* columns = s.gathered.data() + first;
     const bool contiguous = columns[gathered - 1] - columns[0] == gathered - 1;
     const std::int32_t n = std::min(x1, width) - x0;
-    const auto filter_row_over = [&](std::int32_t yi) {
+    const auto filter_row_over = [&](std::int32_t yi, const std::int16_t* filtered) {
       const Span span(dest, ay.first + yi, ax.first + x0, n, s.widened);
-      kernels.filter_row_over(s.filtered.data(), taps, s.gathered_start.data(), first, x0, n,
-                              span.data());
+      kernels.filter_row_over(filtered, taps, s.gathered_start.data(), first, x0, n, span.data());
     };
     const auto weights_of = [&](std::int32_t yi) {
-      return &s.y.lanes[2 * static_cast<std::size_t>(s.y.offset[yi])];
+      return &s.y->lanes[2 * static_cast<std::size_t>(s.y->offset[yi])];
     };
     if (!rows_shared && contiguous) {
       for (std::int32_t yi = 0; yi < height; ++yi) {
-        const std::int32_t count = s.y.count[yi];
-        const std::int64_t start = s.y.start[yi];
+        const std::int32_t count = s.y->count[yi];
+        const std::int64_t start = s.y->start[yi];
         if (count > kMostRoundedRows) {
           s.part.resize(row_values);
           FilterColumnsOnce(
@@ -604,7 +642,7 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
                 std::fill(s.part.begin() + 4 * gathered, s.part.end(), 0);
                 return s.part.data();
               },
-              &s.y.pairs[s.y.offset[yi]], count, row_pixels, s.sums, s.filtered.data());
+              &s.y->pairs[s.y->offset[yi]], count, row_pixels, s.sums, s.filtered.data());
         } else {
           for (std::int32_t k = 0; k < count; ++k) {
             s.sources[k] = src.top + (start + k) * src.stride + 4 * columns[0];
@@ -612,7 +650,7 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
           kernels.filter_columns_straight(s.sources.data(), weights_of(yi), count, gathered,
                                           row_pixels, s.filtered.data());
         }
-        filter_row_over(yi);
+        filter_row_over(yi, s.filtered.data());
       }
       x0 = x1;
       continue;
@@ -634,57 +672,92 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
       return out;
     };
 
+    // The ring's rows from source row start on, count of them, into window.
+    const auto fill_window = [&](std::int64_t start, std::int32_t count) {
+      auto slot = static_cast<std::size_t>(start % capacity);
+      for (std::int32_t k = 0; k < count; ++k) {
+        s.window[k] = premultiplied_row(start + k, slot);
+        if (++slot == static_cast<std::size_t>(capacity)) slot = 0;
+      }
+    };
+    if (two_rows) s.filtered_next.resize(row_values);
+
     // Rows are visited in the order their windows move down the source, so each source row is
     // premultiplied once per strip.
     for (std::int32_t i = 0; i < height; ++i) {
       const std::int32_t yi = ay.Ascending() ? i : height - 1 - i;
-      const std::int32_t count = s.y.count[yi];
-      const std::int64_t start = s.y.start[yi];
+      const std::int32_t count = s.y->count[yi];
+      const std::int64_t start = s.y->start[yi];
+      if (two_rows && i + 1 < height && count <= kMostRoundedRows) {
+        // With the next row, where its window starts within this one and ends after it.
+        const std::int32_t yb = ay.Ascending() ? yi + 1 : yi - 1;
+        const std::int32_t count_b = s.y->count[yb];
+        const std::int64_t first_b = s.y->start[yb] - start;
+        const std::int64_t end = first_b + count_b;
+        if (count_b <= kMostRoundedRows && first_b >= 0 && first_b <= count && end >= count &&
+            end <= capacity) {
+          fill_window(start, static_cast<std::int32_t>(end));
+          kernels.filter_columns_two_rows(s.window.data(), weights_of(yi), count, weights_of(yb),
+                                          static_cast<std::int32_t>(first_b), count_b, row_pixels,
+                                          s.filtered.data(), s.filtered_next.data());
+          filter_row_over(yi, s.filtered.data());
+          filter_row_over(yb, s.filtered_next.data());
+          ++i;
+          continue;
+        }
+      }
       if (count > kMostRoundedRows || count > capacity) {
         FilterColumnsOnce(
             [&](std::int32_t k) {
               return premultiplied_row(start + k, static_cast<std::size_t>((start + k) % capacity));
             },
-            &s.y.pairs[s.y.offset[yi]], count, row_pixels, s.sums, s.filtered.data());
+            &s.y->pairs[s.y->offset[yi]], count, row_pixels, s.sums, s.filtered.data());
       } else {
-        auto slot = static_cast<std::size_t>(start % capacity);
-        for (std::int32_t k = 0; k < count; ++k) {
-          s.window[k] = premultiplied_row(start + k, slot);
-          if (++slot == static_cast<std::size_t>(capacity)) slot = 0;
-        }
+        fill_window(start, count);
         kernels.filter_columns(s.window.data(), weights_of(yi), count, row_pixels,
                                s.filtered.data());
       }
-      filter_row_over(yi);
+      filter_row_over(yi, s.filtered.data());
     }
     x0 = x1;
   }
+}
+
+// The kept table for an axis, built into the least recently used one (never keep) if none is.
+template <const Kernel& kernel>
+const Taps& TableFor(const Axis& axis, bool widen, const Taps* keep, Scratch& s) {
+  Taps* oldest = nullptr;
+  for (Taps& t : s.tables) {
+    if (t.Matches(axis, kernel, widen)) {
+      t.used = ++s.clock;
+      return t;
+    }
+    if (&t != keep && (oldest == nullptr || t.used < oldest->used)) oldest = &t;
+  }
+  BuildTaps<kernel>(axis, widen, *oldest, s.weights, s.quantised);
+  oldest->built = oldest->used = ++s.clock;
+  return *oldest;
 }
 
 template <const Kernel& kernel>
 void DrawFiltered(const SourceImage& src, const DestSurface& dest, const Axis& ax, const Axis& ay,
                   bool widen, Scratch& s) {
   const KernelSet& kernels = Kernels();
-  if (BuildTaps<kernel>(ax, widen, s.x, s.weights, s.quantised)) {
-    s.two_tap_ready = s.gathered_ready = false;
-  }
-  if (s.x.Matches(ay, kernel, widen) && !s.y.Matches(ay, kernel, widen)) {
-    s.y = s.x;  // a square image in a square box: rows map as columns do
-  } else {
-    BuildTaps<kernel>(ay, widen, s.y, s.weights, s.quantised);
-  }
+  // A square image in a square box finds its column table for its rows.
+  s.x = &TableFor<kernel>(ax, widen, nullptr, s);
+  s.y = &TableFor<kernel>(ay, widen, s.x, s);
   const std::int32_t width = ax.Count();
   const std::int32_t padded_width = width + (width & 1);
-  if (s.x.two_taps && s.y.two_taps) {
-    if (!s.two_tap_ready) {
+  if (s.x->two_taps && s.y->two_taps) {
+    if (s.two_taps_of != s.x->built) {
       BuildTwoTapWeights(padded_width, s);
-      s.two_tap_ready = true;
+      s.two_taps_of = s.x->built;
     }
     return DrawTwoTaps(src, dest, ax, ay, kernels, s);
   }
-  if (!s.gathered_ready) {
+  if (s.gathered_of != s.x->built) {
     GatherColumns(ax, padded_width, s);
-    s.gathered_ready = true;
+    s.gathered_of = s.x->built;
   }
   DrawWindows(src, dest, ax, ay, kernels, s);
 }

@@ -94,42 +94,38 @@ void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, st
   if (i < n) sse2::PremultiplyColumns(row, columns + i, n - i, contiguous, out);
 }
 
-// Two tap pairs of a window in one multiply-add (the halves of the register each hold one
-// pair's), and one pair on its own.
+// A window's pixels, four taps (two pairs) to a register, interleaved by channel within each
+// half for the multiply-add: [b0 b1 g0 g1 r0 r1 a0 a1 | b2 b3 ...]. One byte shuffle.
+__m256i InterleavedTaps(const std::int16_t* pixels) {
+  const __m256i order = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1,
+                                         8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+  return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels)), order);
+}
 __m256i TwoPairs(const std::int16_t* pixels, const WeightPair* weights) {
-  const __m256i four = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
-  return _mm256_madd_epi16(_mm256_unpacklo_epi16(four, _mm256_srli_si256(four, 8)),
+  return _mm256_madd_epi16(InterleavedTaps(pixels),
                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
 }
+// The last pair of a window with an odd number of pairs, in the low half.
 __m256i OnePair(const std::int16_t* pixels, const WeightPair* weights) {
+  const __m128i order = _mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
   const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
-  return _mm256_zextsi128_si256(
-      _mm_madd_epi16(_mm_unpacklo_epi16(two, _mm_srli_si128(two, 8)),
-                     _mm_load_si128(reinterpret_cast<const __m128i*>(weights->w))));
+  return _mm256_zextsi128_si256(_mm_madd_epi16(
+      _mm_shuffle_epi8(two, order), _mm_load_si128(reinterpret_cast<const __m128i*>(weights->w))));
 }
 
-// The weighted sums of windows of one number of tap pairs, side by side.
-template <int kColumns>
-void WindowSums(const std::int16_t* const* pixels, const WeightPair* const* weights,
-                std::int32_t pairs, __m256i* sums) {
-  for (int i = 0; i < kColumns; ++i) sums[i] = _mm256_setzero_si256();
+// The weighted sum of one window, in 32 bits: its halves hold alternate pairs' sums.
+__m256i WindowSum(const std::int16_t* pixels, const WeightPair* weights, std::int32_t pairs) {
+  __m256i sum = _mm256_setzero_si256();
   std::int32_t k = 0;
-  for (; k + 2 <= pairs; k += 2) {
-    for (int i = 0; i < kColumns; ++i) {
-      sums[i] = _mm256_add_epi32(sums[i], TwoPairs(pixels[i] + 8 * k, weights[i] + k));
-    }
-  }
-  if (k < pairs) {
-    for (int i = 0; i < kColumns; ++i) {
-      sums[i] = _mm256_add_epi32(sums[i], OnePair(pixels[i] + 8 * k, weights[i] + k));
-    }
-  }
+  for (; k + 2 <= pairs; k += 2) sum = _mm256_add_epi32(sum, TwoPairs(pixels + 8 * k, weights + k));
+  if (k < pairs) sum = _mm256_add_epi32(sum, OnePair(pixels + 8 * k, weights + k));
+  return sum;
 }
 
-// Two columns' window sums added up into [column a | column b].
+// Two columns' window sums added up into [column a | column b]: [a low | b high] plus
+// [a high | b low], one lane crossing.
 __m256i Columns(__m256i a, __m256i b) {
-  return _mm256_add_epi32(_mm256_permute2x128_si256(a, b, 0x20),
-                          _mm256_permute2x128_si256(a, b, 0x31));
+  return _mm256_add_epi32(_mm256_blend_epi32(a, b, 0xF0), _mm256_permute2x128_si256(a, b, 0x21));
 }
 
 // Filtered premultiplied pixels brought into range, as the baseline: alpha 0 .. opaque,
@@ -175,6 +171,17 @@ void FilterColumns(const std::int16_t* const* rows, const TapWeight* weights, st
     if (x < n) store(x, sum(x));
     return;
   }
+  // Eight sums of four pixels, so each row's weight and address are loaded once for 32 pixels.
+  for (; x + 32 <= n; x += 32) {
+    __m256i sums[8];
+    for (__m256i& sum : sums) sum = _mm256_setzero_si256();
+    for (std::int32_t k = 0; k < count; ++k) {
+      const __m256i w = weight(k);
+      const std::int16_t* row = rows[k];
+      for (int v = 0; v < 8; ++v) sums[v] = _mm256_add_epi16(sums[v], term(row, x + 4 * v, w));
+    }
+    for (int v = 0; v < 8; ++v) store(x + 4 * v, sums[v]);
+  }
   for (; x + 16 <= n; x += 16) {
     __m256i a = _mm256_setzero_si256(), b = a, c = a, d = a;
     for (std::int32_t k = 0; k < count; ++k) {
@@ -193,6 +200,66 @@ void FilterColumns(const std::int16_t* const* rows, const TapWeight* weights, st
     __m256i a = _mm256_setzero_si256();
     for (std::int32_t k = 0; k < count; ++k) a = _mm256_add_epi16(a, term(rows[k], x, weight(k)));
     store(x, a);
+  }
+}
+
+// Two destination rows' vertical passes, sixteen pixels at a time, then four: the rows only the
+// first weighs, those both weigh (each load feeding two sums), then those only the second weighs.
+void FilterColumnsTwoRows(const std::int16_t* const* rows, const TapWeight* weights_a,
+                          std::int32_t count_a, const TapWeight* weights_b, std::int32_t first_b,
+                          std::int32_t count_b, std::int32_t n, std::int16_t* out_a,
+                          std::int16_t* out_b) {
+  const auto weight = [](const TapWeight& w) {
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(w.w)));
+  };
+  const auto load = [](const std::int16_t* row, std::int32_t x) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 4 * x));
+  };
+  const auto store = [](std::int16_t* out, std::int32_t x, __m256i sum) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), sum);
+  };
+  const std::int32_t end = first_b + count_b;
+  std::int32_t x = 0;
+  for (; x + 16 <= n; x += 16) {
+    __m256i a[4], b[4];
+    for (int v = 0; v < 4; ++v) a[v] = b[v] = _mm256_setzero_si256();
+    std::int32_t k = 0;
+    for (; k < first_b; ++k) {
+      const __m256i w = weight(weights_a[k]);
+      for (int v = 0; v < 4; ++v) {
+        a[v] = _mm256_add_epi16(a[v], _mm256_mulhrs_epi16(load(rows[k], x + 4 * v), w));
+      }
+    }
+    for (; k < count_a; ++k) {
+      const __m256i wa = weight(weights_a[k]), wb = weight(weights_b[k - first_b]);
+      for (int v = 0; v < 4; ++v) {
+        const __m256i pixels = load(rows[k], x + 4 * v);
+        a[v] = _mm256_add_epi16(a[v], _mm256_mulhrs_epi16(pixels, wa));
+        b[v] = _mm256_add_epi16(b[v], _mm256_mulhrs_epi16(pixels, wb));
+      }
+    }
+    for (; k < end; ++k) {
+      const __m256i w = weight(weights_b[k - first_b]);
+      for (int v = 0; v < 4; ++v) {
+        b[v] = _mm256_add_epi16(b[v], _mm256_mulhrs_epi16(load(rows[k], x + 4 * v), w));
+      }
+    }
+    for (int v = 0; v < 4; ++v) {
+      store(out_a, x + 4 * v, a[v]);
+      store(out_b, x + 4 * v, b[v]);
+    }
+  }
+  for (; x < n; x += 4) {
+    __m256i a = _mm256_setzero_si256(), b = a;
+    for (std::int32_t k = 0; k < count_a; ++k) {
+      a = _mm256_add_epi16(a, _mm256_mulhrs_epi16(load(rows[k], x), weight(weights_a[k])));
+    }
+    for (std::int32_t k = first_b; k < end; ++k) {
+      b = _mm256_add_epi16(b,
+                           _mm256_mulhrs_epi16(load(rows[k], x), weight(weights_b[k - first_b])));
+    }
+    store(out_a, x, a);
+    store(out_b, x, b);
   }
 }
 
@@ -244,30 +311,53 @@ void FilterColumnsStraight(const std::uint8_t* const* rows, const TapWeight* wei
   std::memset(out + 4 * x, 0, sizeof(std::int16_t) * 4 * static_cast<std::size_t>(padded - x));
 }
 
-// As the baseline, four columns at a time; the last one to three go to the baseline.
+// As the baseline, four columns at a time; the last one to three go to the baseline. Four
+// neighbouring windows almost always have one number of pairs, and their sums then run side by
+// side in one loop.
 void FilterRowOver(const std::int16_t* filtered, RowTaps taps, const std::int32_t* gathered_start,
                    std::int32_t base, std::int32_t x0, std::int32_t n, std::uint8_t* dest) {
-  const auto column = [&](std::int32_t at) { return filtered + 4 * (gathered_start[at] - base); };
   const std::int32_t end = x0 + n;
   std::int32_t x = x0;
   for (; x + 4 <= end; x += 4, dest += 16) {
-    const std::int16_t* const pixels[4] = {column(x), column(x + 1), column(x + 2), column(x + 3)};
-    const WeightPair* const weights[4] = {
-        &taps.pairs[taps.offset[x]], &taps.pairs[taps.offset[x + 1]],
-        &taps.pairs[taps.offset[x + 2]], &taps.pairs[taps.offset[x + 3]]};
+    const std::int16_t* const p0 = filtered + 4 * (std::ptrdiff_t{gathered_start[x]} - base);
+    const std::int16_t* const p1 = filtered + 4 * (std::ptrdiff_t{gathered_start[x + 1]} - base);
+    const std::int16_t* const p2 = filtered + 4 * (std::ptrdiff_t{gathered_start[x + 2]} - base);
+    const std::int16_t* const p3 = filtered + 4 * (std::ptrdiff_t{gathered_start[x + 3]} - base);
+    const WeightPair* const w0 = taps.pairs + taps.offset[x];
+    const WeightPair* const w1 = taps.pairs + taps.offset[x + 1];
+    const WeightPair* const w2 = taps.pairs + taps.offset[x + 2];
+    const WeightPair* const w3 = taps.pairs + taps.offset[x + 3];
     const std::int32_t* const count = taps.count + x;
-    const auto pairs = [&](int i) { return (count[i] + 1) / 2; };
-    __m256i sums[4];
-    if (count[0] == 4 && count[1] == 4 && count[2] == 4 && count[3] == 4) {
+    const std::int32_t pairs = (count[0] + 1) / 2;
+    __m256i s0, s1, s2, s3;
+    if (pairs == 2 && count[1] == count[0] && count[2] == count[0] && count[3] == count[0]) {
       // The cubic's four taps: one multiply-add each.
-      for (int i = 0; i < 4; ++i) sums[i] = TwoPairs(pixels[i], weights[i]);
-    } else if (pairs(1) == pairs(0) && pairs(2) == pairs(0) && pairs(3) == pairs(0)) {
-      WindowSums<4>(pixels, weights, pairs(0), sums);
+      s0 = TwoPairs(p0, w0);
+      s1 = TwoPairs(p1, w1);
+      s2 = TwoPairs(p2, w2);
+      s3 = TwoPairs(p3, w3);
+    } else if (count[1] == count[0] && count[2] == count[0] && count[3] == count[0]) {
+      s0 = s1 = s2 = s3 = _mm256_setzero_si256();
+      std::int32_t k = 0;
+      for (; k + 2 <= pairs; k += 2) {
+        s0 = _mm256_add_epi32(s0, TwoPairs(p0 + 8 * k, w0 + k));
+        s1 = _mm256_add_epi32(s1, TwoPairs(p1 + 8 * k, w1 + k));
+        s2 = _mm256_add_epi32(s2, TwoPairs(p2 + 8 * k, w2 + k));
+        s3 = _mm256_add_epi32(s3, TwoPairs(p3 + 8 * k, w3 + k));
+      }
+      if (k < pairs) {
+        s0 = _mm256_add_epi32(s0, OnePair(p0 + 8 * k, w0 + k));
+        s1 = _mm256_add_epi32(s1, OnePair(p1 + 8 * k, w1 + k));
+        s2 = _mm256_add_epi32(s2, OnePair(p2 + 8 * k, w2 + k));
+        s3 = _mm256_add_epi32(s3, OnePair(p3 + 8 * k, w3 + k));
+      }
     } else {
-      for (int i = 0; i < 4; ++i) WindowSums<1>(pixels + i, weights + i, pairs(i), sums + i);
+      s0 = WindowSum(p0, w0, pairs);
+      s1 = WindowSum(p1, w1, (count[1] + 1) / 2);
+      s2 = WindowSum(p2, w2, (count[2] + 1) / 2);
+      s3 = WindowSum(p3, w3, (count[3] + 1) / 2);
     }
-    const __m256i s =
-        ClampPremultiplied(RoundWeighted(Columns(sums[0], sums[1]), Columns(sums[2], sums[3])));
+    const __m256i s = ClampPremultiplied(RoundWeighted(Columns(s0, s1), Columns(s2, s3)));
     // Packing works within 128-bit lanes: [x, x + 2 | x + 1, x + 3] back into column order.
     const __m256i ordered = _mm256_permute4x64_epi64(s, 0xD8);
     auto* d = reinterpret_cast<__m128i*>(dest);
@@ -285,13 +375,16 @@ void FilterRowTwoTaps(const std::uint8_t* row, const std::int32_t* starts,
   const __m256i zero = _mm256_setzero_si256();
   std::int32_t x = x0;
   for (; x + 4 <= x1; x += 4, out += 16) {
+    // A column's two taps broadcast to every quarter, which loads do without the shuffle unit.
     const auto taps = [&](std::int32_t i) {
-      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * starts[i]));
+      std::int64_t two;
+      std::memcpy(&two, row + 4 * std::ptrdiff_t{starts[i]}, 8);
+      return _mm256_set1_epi64x(two);
     };
-    // Lanes: the taps of x and x + 1, then of x + 2 and x + 3.
+    // Quarters: the taps of x, x + 1, x + 2 and x + 3, blended together.
     const __m256i pixels =
-        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(taps(x), taps(x + 1))),
-                                _mm_unpacklo_epi64(taps(x + 2), taps(x + 3)), 1);
+        _mm256_blend_epi32(_mm256_blend_epi32(taps(x), taps(x + 1), 0x0C),
+                           _mm256_blend_epi32(taps(x + 2), taps(x + 3), 0xC0), 0xF0);
     const __m256i a = _mm256_unpacklo_epi8(pixels, zero);  // taps of x, x + 2
     const __m256i b = _mm256_unpackhi_epi8(pixels, zero);  // taps of x + 1, x + 3
     const __m256i pa = _mm256_mullo_epi16(_mm256_or_si256(a, AlphaLanes()), BroadcastAlpha(a));
@@ -329,12 +422,61 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
   }
 }
 
+// Both two-tap passes, four columns at a time: each row's taps as FilterRowTwoTaps weighs
+// them, the two rows as FilterColumnsTwoTapsOver does, kept in registers. The last one to three
+// columns go through the two passes of the baseline.
+void FilterTwoTapsOver(const std::uint8_t* top, const std::uint8_t* bottom,
+                       const std::int32_t* starts, const std::int16_t* first,
+                       const std::int16_t* second, std::uint16_t w_top, std::uint16_t w_bottom,
+                       std::int32_t n, std::uint8_t* dest) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i wt = _mm256_set1_epi16(static_cast<std::int16_t>(w_top));
+  const __m256i wb = _mm256_set1_epi16(static_cast<std::int16_t>(w_bottom));
+  const auto filtered = [&](const std::uint8_t* row, std::int32_t x, __m256i w_first,
+                            __m256i w_second) {
+    const auto taps = [&](std::int32_t i) {
+      std::int64_t two;
+      std::memcpy(&two, row + 4 * std::ptrdiff_t{starts[i]}, 8);
+      return _mm256_set1_epi64x(two);
+    };
+    const __m256i pixels =
+        _mm256_blend_epi32(_mm256_blend_epi32(taps(x), taps(x + 1), 0x0C),
+                           _mm256_blend_epi32(taps(x + 2), taps(x + 3), 0xC0), 0xF0);
+    const __m256i a = _mm256_unpacklo_epi8(pixels, zero);
+    const __m256i b = _mm256_unpackhi_epi8(pixels, zero);
+    const __m256i pa = _mm256_mullo_epi16(_mm256_or_si256(a, AlphaLanes()), BroadcastAlpha(a));
+    const __m256i pb = _mm256_mullo_epi16(_mm256_or_si256(b, AlphaLanes()), BroadcastAlpha(b));
+    return _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi64(pa, pb), w_first),
+                            _mm256_mulhi_epu16(_mm256_unpackhi_epi64(pa, pb), w_second));
+  };
+  std::int32_t x = 0;
+  for (; x + 4 <= n; x += 4) {
+    const __m256i w_first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + 4 * x));
+    const __m256i w_second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + 4 * x));
+    const __m256i s =
+        _mm256_add_epi16(_mm256_mulhi_epu16(filtered(top, x, w_first, w_second), wt),
+                         _mm256_mulhi_epu16(filtered(bottom, x, w_first, w_second), wb));
+    auto* d = reinterpret_cast<__m128i*>(dest + 4 * x);
+    const __m256i out = OverPremultiplied(s, _mm256_cvtepu8_epi16(_mm_loadu_si128(d)));
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08);
+    _mm_storeu_si128(d, _mm256_castsi256_si128(packed));
+  }
+  if (x < n) {
+    const std::int32_t end = n + (n & 1);
+    alignas(16) std::int16_t top_filtered[16], bottom_filtered[16];
+    sse2::FilterRowTwoTaps(top, starts, first, second, x, end, top_filtered);
+    sse2::FilterRowTwoTaps(bottom, starts, first, second, x, end, bottom_filtered);
+    sse2::FilterColumnsTwoTapsOver(top_filtered, bottom_filtered, w_top, w_bottom, n - x,
+                                   dest + 4 * x);
+  }
+}
+
 }  // namespace
 }  // namespace avx2
 
-const KernelSet kAvx2{avx2::OverNearestRow,          avx2::PremultiplyColumns,
-                      avx2::FilterColumns,           avx2::FilterColumnsStraight,
-                      avx2::FilterRowOver,           avx2::FilterRowTwoTaps,
-                      avx2::FilterColumnsTwoTapsOver};
+const KernelSet kAvx2{
+    avx2::OverNearestRow,       avx2::PremultiplyColumns,       avx2::FilterColumns,
+    avx2::FilterColumnsTwoRows, avx2::FilterColumnsStraight,    avx2::FilterRowOver,
+    avx2::FilterRowTwoTaps,     avx2::FilterColumnsTwoTapsOver, avx2::FilterTwoTapsOver};
 
 }  // namespace morvane::platform::kernels

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-// The resampler's innermost loops, in three versions that give identical results: plain C++
-// for every processor, SSE2 for x86-64, and AVX2 for x86-64 processors that have it. The
+// The resampler's innermost loops, in versions that give identical results: plain C++ for every
+// processor, SSE2 for x86-64, AVX2 for x86-64 processors that have it, and NEON for arm64. The
 // resampler picks the fastest the processor runs.
 #pragma once
 
@@ -41,13 +41,13 @@ struct RowTaps {
 struct KernelSet {
   // Straight source pixels at the given columns of a row over n destination pixels (32 bpp),
   // exactly rounded.
-  void (*over_nearest_row)(const std::uint8_t* src_row, const std::int32_t* columns,
-                           std::int32_t n, std::uint8_t* dest);
+  void (*over_nearest_row)(const std::uint8_t* src_row, const std::int32_t* columns, std::int32_t n,
+                           std::uint8_t* dest);
 
   // The pixels at the given columns of a row (consecutive when contiguous), premultiplied to
   // value * 128: 4 * n lanes into out.
-  void (*premultiply_columns)(const std::uint8_t* row, const std::int32_t* columns,
-                              std::int32_t n, bool contiguous, std::int16_t* out);
+  void (*premultiply_columns)(const std::uint8_t* row, const std::int32_t* columns, std::int32_t n,
+                              bool contiguous, std::int16_t* out);
 
   // The vertical pass: count rows of premultiplied pixels weighed into n pixels of out (n a
   // multiple of four), value * 64, not clamped. Each row's product is rounded to 16 bits, as
@@ -55,6 +55,15 @@ struct KernelSet {
   // wrapping in 16 bits.
   void (*filter_columns)(const std::int16_t* const* rows, const TapWeight* weights,
                          std::int32_t count, std::int32_t n, std::int16_t* out);
+
+  // The vertical pass for two destination rows at once, as filter_columns does for each: the
+  // first weighs rows[0 .. count_a - 1], the second rows[first_b .. first_b + count_b - 1], where
+  // first_b <= count_a <= first_b + count_b. Each row shared is read once for both. Null where
+  // it gains nothing over two calls of filter_columns.
+  void (*filter_columns_two_rows)(const std::int16_t* const* rows, const TapWeight* weights_a,
+                                  std::int32_t count_a, const TapWeight* weights_b,
+                                  std::int32_t first_b, std::int32_t count_b, std::int32_t n,
+                                  std::int16_t* out_a, std::int16_t* out_b);
 
   // The vertical pass straight from count source rows of n consecutive straight pixels each,
   // premultiplied as premultiply_columns does and weighed as filter_columns does, into out;
@@ -82,8 +91,17 @@ struct KernelSet {
   // The two-tap vertical pass over two filtered rows with weights w * 65536 (summing to 65535
   // at most), then source over n destination pixels (32 bpp).
   void (*filter_columns_two_taps_over)(const std::int16_t* top, const std::int16_t* bottom,
-                                       std::uint16_t w_top, std::uint16_t w_bottom,
-                                       std::int32_t n, std::uint8_t* dest);
+                                       std::uint16_t w_top, std::uint16_t w_bottom, std::int32_t n,
+                                       std::uint8_t* dest);
+
+  // Both two-tap passes at once, for a destination row whose two source rows no other row
+  // reads: filter_row_two_taps of each row (columns 0 .. n - 1, n rounded up to even) weighed
+  // and composited by filter_columns_two_taps_over, without storing the filtered rows. Null
+  // where it gains nothing over the two passes.
+  void (*filter_two_taps_over)(const std::uint8_t* top, const std::uint8_t* bottom,
+                               const std::int32_t* starts, const std::int16_t* first,
+                               const std::int16_t* second, std::uint16_t w_top,
+                               std::uint16_t w_bottom, std::int32_t n, std::uint8_t* dest);
 };
 
 extern const KernelSet kPortable;
@@ -113,6 +131,10 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
                               std::uint16_t w_top, std::uint16_t w_bottom, std::int32_t n,
                               std::uint8_t* dest);
 }  // namespace sse2
+#endif
+
+#if defined(__aarch64__)
+extern const KernelSet kNeon;
 #endif
 
 }  // namespace morvane::platform::kernels

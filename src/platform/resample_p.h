@@ -51,8 +51,8 @@ void DrawScaled(const SourceImage& source, const DestSurface& dest, const Placem
                 Filter filter);
 
 // Which version of the innermost loops draws: the fastest the processor runs (the default),
-// the baseline ones of the processor's family (SSE2 on x86-64, else plain C++), or the plain
-// C++ ones, so that tests and benchmarks cover each; all give identical pixels.
+// the baseline ones of the processor's family (SSE2 on x86-64, NEON on arm64, else plain C++),
+// or the plain C++ ones, so that tests and benchmarks cover each; all give identical pixels.
 enum class KernelsForTesting : std::uint8_t { Fastest, Baseline, Portable };
 void UseKernelsForTesting(KernelsForTesting kernels);
 

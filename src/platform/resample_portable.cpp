@@ -160,8 +160,8 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
 
 }  // namespace
 
-const KernelSet kPortable{OverNearestRow,          PremultiplyColumns, FilterColumns,
-                          FilterColumnsStraight,   FilterRowOver,      FilterRowTwoTaps,
-                          FilterColumnsTwoTapsOver};
+const KernelSet kPortable{OverNearestRow,   PremultiplyColumns,       FilterColumns,
+                          nullptr,          FilterColumnsStraight,    FilterRowOver,
+                          FilterRowTwoTaps, FilterColumnsTwoTapsOver, nullptr};
 
 }  // namespace morvane::platform::kernels

@@ -116,7 +116,7 @@ __m128i OverPremultiplied(__m128i s, __m128i d) {
 // its missing pixels from its last column and stores only what was asked for.
 template <bool kContiguous>
 void PremultiplyGathered(const std::uint8_t* row, const std::int32_t* columns, std::int32_t n,
-                        std::int16_t* out) {
+                         std::int16_t* out) {
   const __m128i zero = _mm_setzero_si128();
   std::int32_t i = 0;
   for (; i + 4 <= n; i += 4, out += 16) {
@@ -257,8 +257,8 @@ void FilterColumnsStraight(const std::uint8_t* const* rows, const TapWeight* wei
 void FilterRowOver(const std::int16_t* filtered, RowTaps taps, const std::int32_t* gathered_start,
                    std::int32_t base, std::int32_t x0, std::int32_t n, std::uint8_t* dest) {
   for (std::int32_t x = x0; x < x0 + n; x += 2, dest += 8) {
-    const std::int16_t* a = filtered + 4 * (gathered_start[x] - base);
-    const std::int16_t* b = filtered + 4 * (gathered_start[x + 1] - base);
+    const std::int16_t* a = filtered + 4 * (std::ptrdiff_t{gathered_start[x]} - base);
+    const std::int16_t* b = filtered + 4 * (std::ptrdiff_t{gathered_start[x + 1]} - base);
     const WeightPair* wa = &taps.pairs[taps.offset[x]];
     const WeightPair* wb = &taps.pairs[taps.offset[x + 1]];
     const std::int32_t pairs = (taps.count[x] + 1) / 2;
@@ -322,8 +322,8 @@ void FilterRowTwoTaps(const std::uint8_t* row, const std::int32_t* starts,
   const __m128i alpha_lanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
   for (std::int32_t x = x0; x < x1; x += 2, out += 8) {
     const __m128i pixels = _mm_unpacklo_epi64(
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * starts[x])),
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * starts[x + 1])));
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * std::ptrdiff_t{starts[x]})),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * std::ptrdiff_t{starts[x + 1]})));
     const __m128i a = _mm_unpacklo_epi8(pixels, zero);  // both taps of x
     const __m128i b = _mm_unpackhi_epi8(pixels, zero);  // both taps of x + 1
     const __m128i pa = _mm_mullo_epi16(_mm_or_si128(a, alpha_lanes), BroadcastAlpha(a));
@@ -360,9 +360,14 @@ void PremultiplyColumns(const std::uint8_t* row, const std::int32_t* columns, st
 
 }  // namespace sse2
 
-const KernelSet kSse2{sse2::OverNearestRow,          sse2::PremultiplyColumns,
-                      sse2::FilterColumns,           sse2::FilterColumnsStraight,
-                      sse2::FilterRowOver,           sse2::FilterRowTwoTaps,
-                      sse2::FilterColumnsTwoTapsOver};
+const KernelSet kSse2{sse2::OverNearestRow,
+                      sse2::PremultiplyColumns,
+                      sse2::FilterColumns,
+                      nullptr,
+                      sse2::FilterColumnsStraight,
+                      sse2::FilterRowOver,
+                      sse2::FilterRowTwoTaps,
+                      sse2::FilterColumnsTwoTapsOver,
+                      nullptr};
 
 }  // namespace morvane::platform::kernels

@@ -80,6 +80,10 @@ check "icon from a PNG" 0 "" -o "$s/app.ico" --json "$png256" "$png16"
 "$morvane" extract "$s/app.ico" --id 01601632 -o "$s/x16" >/dev/null
 "$morvane" create -o "$s/same16.ico" --exact "$png16" && "$morvane" extract "$s/same16.ico" -o "$s/y16" >/dev/null
 cmp -s "$s/x16/app-01601632.png" "$s/y16/same16-01601632.png" || fail "a size an input has is not that input"
+# A size made with six others, on threads that draw from one input at once, is that size made alone.
+"$morvane" extract "$s/app.ico" --id 04804832 -o "$s/x48" >/dev/null
+"$morvane" create -o "$s/alone48.ico" --sizes 48 "$png256" && "$morvane" extract "$s/alone48.ico" -o "$s/y48" >/dev/null
+cmp -s "$s/x48/app-04804832.png" "$s/y48/alone48-04804832.png" || fail "a size made with others differs from it made alone"
 
 # Enlarging says so; palettes and dithering; a cursor keeps its hot spots, scaled.
 check "enlarged" 0 "32x32 made from 16x16 .* enlarged 2 times by repeating pixels" -o "$s/big.ico" --sizes 32 "$png16"

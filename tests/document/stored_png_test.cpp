@@ -3,6 +3,7 @@
 #include "formats/stored_png.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -51,7 +52,9 @@ class StoredPngTest : public ::testing::Test {
     const ImageStorage storage = document_.Images()->ItemAt(1)->Storage();
     StoredPngs from_memory(file);
     const std::string path =
-        (std::filesystem::path(::testing::TempDir()) / "morvane_stored_png.ico").string();
+        (std::filesystem::path(::testing::TempDir()) /
+         ("morvane_stored_png_" + std::to_string(::getpid()) + ".ico"))
+            .string();
     test_support::WriteFileBytes(path, file);
     StoredPngs from_file(path);
     std::shared_ptr<const Bytes> copy = from_memory.Copy(storage);

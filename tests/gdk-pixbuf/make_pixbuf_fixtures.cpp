@@ -80,13 +80,15 @@ int main(int argc, char** argv) {
                       .Image(48, 48, 32)
                       .HotSpot(6, 9)
                       .Build()},
-      // Three steps over two frames, of 10, 5 and 20 jiffies.
-      {"steps.ani", AniFileBuilder()
-                        .Frame(IconFileBuilder().Cursor().Image(32, 32, 32).HotSpot(1, 2).Build())
-                        .Frame(IconFileBuilder().Cursor().Image(32, 32, 8).HotSpot(3, 4).Build())
-                        .Sequence({0, 1, 0})
-                        .Rates({10, 5, 20})
-                        .Build()},
+      // Three steps over two frames, of 10, 5 and 20 jiffies; the first frame's image is PNG
+      // data, the second's a bitmap.
+      {"steps.ani",
+       AniFileBuilder()
+           .Frame(IconFileBuilder().Cursor().PngImage(Png(32, 5)).HotSpot(1, 2).Build())
+           .Frame(IconFileBuilder().Cursor().Image(32, 32, 8).HotSpot(3, 4).Build())
+           .Sequence({0, 1, 0})
+           .Rates({10, 5, 20})
+           .Build()},
   };
   // For a viewer's screenshot: the colour in the images a reader of bitmaps alone cannot show.
   const Fixture shown[] = {

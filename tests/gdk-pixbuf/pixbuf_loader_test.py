@@ -140,7 +140,7 @@ for name, size, expected in (
 
 # The animated cursor: its steps' frames for their durations, twice round; whole and in pieces.
 ani = os.path.join(good, "steps.ani")
-frames = {0: "03203232", 1: "03203208"}
+frames = {0: ("03203232", "PNG"), 1: ("03203208", "bitmap")}  # image ID and storage
 steps = [(0, 167), (1, 83), (0, 333)]  # frame and milliseconds of 10, 5 and 20 jiffies, rounded
 loader = GdkPixbuf.PixbufLoader()
 data = open(ani, "rb").read()
@@ -157,8 +157,10 @@ for how, animation in (("whole", GdkPixbuf.PixbufAnimation.new_from_file(ani)),
         frame, milliseconds = steps[k % len(steps)]
         shown = it.get_pixbuf()
         where = f"steps.ani {how} step {k}"
-        check(shown.get_option("morvane-id") == frames[frame], f"{where}: {shown.get_option('morvane-id')}")
-        check(rgba(shown) == extracted_picture(ani, frames[frame]), f"{where}: pixels")
+        image_id, storage = frames[frame]
+        check(shown.get_option("morvane-id") == image_id, f"{where}: {shown.get_option('morvane-id')}")
+        check(shown.get_option("morvane-storage") == storage, f"{where}: stored as {storage}")
+        check(rgba(shown) == extracted_picture(ani, image_id), f"{where}: pixels")
         check(it.get_delay_time() == milliseconds, f"{where}: {it.get_delay_time()} ms")
         # Halfway through the step the same frame, with half the time left.
         half = GLib.TimeVal()

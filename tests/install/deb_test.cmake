@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds the Debian packages from a copy of the source tree with dpkg-buildpackage, as a
 # distribution would; checks them with lintian (no error, no warning), checks their split, their
-# dependencies and their multiarch folders; unpacks them into a scratch root and uses its /usr as
+# dependencies and their multiarch folders; unpacks them into a scratch root; checks that
+# gdk-pixbuf's trigger takes the loader's package in and out of its cache; uses the root's /usr as
 # a consumer would (consume.cmake); and builds a downstream package against the -dev packages,
 # whose dpkg-shlibdeps must find both libraries' packages. Run with -DPROJECT_DIR= -DSOURCE_DIR=
 # (the consumer's sources) -DWORK_DIR= -DICON=.
@@ -31,7 +32,8 @@ message(STATUS "lintian:\n${run_output}")
 
 # The split: what each package must and must not pull in ("!" before a package it must not).
 set(expected_packages libmorvane2 libmorvane-dev libmorvane-qt2 libmorvane-qt-dev
-  morvane-designer-plugin qt6-image-formats-plugin-morvane morvane morvane-view)
+  morvane-designer-plugin qt6-image-formats-plugin-morvane morvane morvane-view
+  morvane-gdk-pixbuf)
 set(dependencies
   libmorvane-dev:libmorvane2
   libmorvane-qt2:libmorvane2 libmorvane-qt2:libqt6widgets6 libmorvane-qt2:!libqt6designer6
@@ -42,11 +44,15 @@ set(dependencies
   qt6-image-formats-plugin-morvane:libmorvane2 qt6-image-formats-plugin-morvane:!libmorvane-qt2
   morvane:!libmorvane2 morvane:!libqt6core6 morvane:!libqt6gui6
   morvane-view:libmorvane-qt2 morvane-view:!libqt6designer6
-  morvane-view:!qt6-image-formats-plugin-morvane)
+  morvane-view:!qt6-image-formats-plugin-morvane
+  morvane-gdk-pixbuf:libgdk-pixbuf-2.0-0 morvane-gdk-pixbuf:!libmorvane2
+  morvane-gdk-pixbuf:!libqt6core6)
 set(multiarch_same libmorvane2 libmorvane-dev libmorvane-qt2 libmorvane-qt-dev
-  morvane-designer-plugin qt6-image-formats-plugin-morvane)
+  morvane-designer-plugin qt6-image-formats-plugin-morvane morvane-gdk-pixbuf)
 
 execute_process(COMMAND dpkg-architecture -qDEB_HOST_MULTIARCH OUTPUT_VARIABLE triplet
+  OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND dpkg-architecture -qDEB_HOST_ARCH OUTPUT_VARIABLE arch
   OUTPUT_STRIP_TRAILING_WHITESPACE)
 file(GLOB debs "${WORK_DIR}/*.deb")
 set(names "")
@@ -89,6 +95,65 @@ foreach(pair IN LISTS dependencies)
   endif()
 endforeach()
 
+# The loader's package puts the module and its link into the folder that gdk-pixbuf's package
+# has a file trigger on, so dpkg has gdk-pixbuf-query-loaders rewrite the cache when it installs
+# the package and when it removes it. What the trigger writes, over a copy of that folder with
+# and without the package's files (the names sorted, as the trigger sorts them): the module's
+# two entries around gdk-pixbuf's own icon and animated-cursor loaders, so that it is chosen both
+# by content and by MIME type, and none once the package is gone.
+morvane_run(COMMAND dpkg-query --control-show libgdk-pixbuf-2.0-0:${arch} triggers
+  WHAT "the triggers of gdk-pixbuf's package")
+set(trigger_folders "${run_output}")
+file(GLOB deb "${WORK_DIR}/morvane-gdk-pixbuf_*.deb")
+morvane_run(COMMAND dpkg-deb --contents "${deb}" WHAT "dpkg-deb")
+string(REGEX MATCHALL "\\./usr/lib/[^\n ]*\\.so" loader_files "${run_output}")
+list(TRANSFORM loader_files REPLACE "^\\." "")
+list(TRANSFORM loader_files REPLACE "/[^/]*$" "" OUTPUT_VARIABLE loader_folder)
+list(REMOVE_DUPLICATES loader_folder)
+list(TRANSFORM loader_files REPLACE "^.*/" "" OUTPUT_VARIABLE loader_names)
+list(SORT loader_names)
+if(NOT loader_names STREQUAL "libpixbufloader-_morvane.so;libpixbufloader-morvane.so")
+  message(FATAL_ERROR "morvane-gdk-pixbuf holds the loaders ${loader_names}")
+endif()
+if(NOT trigger_folders MATCHES "(^|\n)interest(-noawait)? ${loader_folder}(\n|$)")
+  message(FATAL_ERROR "no trigger of gdk-pixbuf's package fires on ${loader_folder}:\n${trigger_folders}")
+endif()
+execute_process(COMMAND pkg-config --variable=gdk_pixbuf_query_loaders gdk-pixbuf-2.0
+  OUTPUT_VARIABLE query_loaders OUTPUT_STRIP_TRAILING_WHITESPACE)
+file(GLOB stock_loaders "${loader_folder}/*.so")
+list(FILTER stock_loaders EXCLUDE REGEX "morvane\\.so$")
+foreach(state IN ITEMS removed installed)
+  set(folder "${WORK_DIR}/${state}/loaders")
+  file(MAKE_DIRECTORY "${folder}")
+  set(loaders "${stock_loaders}")
+  if(state STREQUAL "installed")
+    list(TRANSFORM loader_files PREPEND "${WORK_DIR}/root" OUTPUT_VARIABLE packaged)
+    list(APPEND loaders ${packaged})
+  endif()
+  set(listed "")
+  foreach(loader IN LISTS loaders)
+    get_filename_component(name "${loader}" NAME)
+    file(CREATE_LINK "${loader}" "${folder}/${name}" SYMBOLIC)
+    list(APPEND listed "${folder}/${name}")
+  endforeach()
+  list(SORT listed)
+  morvane_run(COMMAND "${query_loaders}" ${listed} WHAT "gdk-pixbuf-query-loaders (${state})")
+  string(REGEX MATCHALL "\"[^\"\n]*\\.so\"\n\"[^\"\n]*\"" entries "${run_output}")
+  list(TRANSFORM entries REPLACE "^.*\n\"(.*)\"$" "\\1")
+  list(FILTER entries INCLUDE REGEX "^(morvane|ico|ani)$")
+  if(state STREQUAL "removed")
+    set(stock_entries "${entries}")  # gdk-pixbuf's own, where this gdk-pixbuf has them
+    list(FILTER stock_entries EXCLUDE REGEX "morvane")
+    set(expected ${stock_entries})
+  else()
+    set(expected morvane ${stock_entries} morvane)
+  endif()
+  if(NOT entries STREQUAL expected)
+    message(FATAL_ERROR "the cache with the package ${state} lists the loaders ${entries}, not "
+      "${expected}:\n${run_output}")
+  endif()
+endforeach()
+
 # The packages' files have no run path: their libraries are found through the library path.
 set(root "${WORK_DIR}/root/usr")
 set(morvane_library_path "${root}/lib/${triplet}")
@@ -107,8 +172,6 @@ foreach(library IN ITEMS libmorvane2 libmorvane-qt2)
   morvane_run(COMMAND dpkg-deb --field "${deb}" Package Version Architecture Multi-Arch Maintainer
     Depends Description WHAT "dpkg-deb")
   string(APPEND status "${run_output}Status: install ok installed\n\n")
-  execute_process(COMMAND dpkg-architecture -qDEB_HOST_ARCH OUTPUT_VARIABLE arch
-    OUTPUT_STRIP_TRAILING_WHITESPACE)
   morvane_run(COMMAND dpkg-deb --info "${deb}" shlibs WHAT "the shlibs file of ${library}")
   file(WRITE "${admin}/info/${library}:${arch}.shlibs" "${run_output}")
   morvane_run(COMMAND dpkg-deb --contents "${deb}" WHAT "dpkg-deb")

@@ -418,6 +418,28 @@ TEST_F(gdiplus, EveryVersionOfTheLoopsDrawsTheSameBytes) {
 // than the resampler's ring holds for so wide a span, so it draws in strips of columns and sums
 // each window a row at a time. Still the reference, the same bytes from every version of the
 // loops, and a flat colour exactly that colour.
+// Weight tables are kept for a few geometries: draws that cycle through more boxes than are kept,
+// so that each draw finds its tables, another's, or none, still draw their own geometry.
+TEST_F(gdiplus, DrawsCyclingThroughManyBoxesEachMatchTheReference) {
+  const Picture picture = RandomPicture(40, 30, random_);
+  const Image image(picture);
+  constexpr std::int32_t kBoxes = 11;
+  for (const std::int32_t mode : {InterpolationModeBilinear, InterpolationModeHighQualityBicubic}) {
+    for (std::int32_t i = 0; i < 3 * kBoxes; ++i) {
+      const std::int32_t box = 5 + (i * 4) % kBoxes;  // 5 .. 15, in an order that skips about
+      const Case c{"box", 40, 30, 16, 16, 0, 0, box, box - 1, 0, 0, 40, 30};
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ", box " << box);
+      Surface dest(16, 16, 32);
+      dest.Fill(random_);
+      const auto expected = ReferenceDraw(picture, dest, c, mode, true);
+      ASSERT_EQ(Draw(dest.hdc(), image.bitmap(), mode, PixelOffsetModeHighQuality, c.x_dest,
+                     c.y_dest, c.w_dest, c.h_dest, c.x_src, c.y_src, c.w_src, c.h_src),
+                Ok);
+      ASSERT_TRUE(Near(expected, dest.Bytes(), 1));
+    }
+  }
+}
+
 TEST_F(gdiplus, LargeImagesInAFewPixelsMatchTheReferenceAndKeepFlatColours) {
   const Case random_case{"1024 into 4 by 2", 1024, 1024, 6, 4, 1, 1, 4, 2, 0, 0, 1024, 1024};
   const Picture picture = RandomPicture(random_case.src_width, random_case.src_height, random_);

@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-// A folder of the running test's own, removed with it, for files the test writes.
+// A folder of the running test's own, removed with it, for files the test writes. Its name holds
+// the process's ID, so two runs of the suite at once (two build trees) do not share it.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -20,7 +22,8 @@ class ScratchDir {
       : dir_(
             std::filesystem::path(testing::TempDir()) /
             (std::string(testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
-             "_" + testing::UnitTest::GetInstance()->current_test_info()->name())) {
+             "_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+             std::to_string(::getpid()))) {
     std::filesystem::create_directories(dir_);
   }
   ~ScratchDir() { std::filesystem::remove_all(dir_); }

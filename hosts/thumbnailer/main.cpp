@@ -7,8 +7,8 @@
 #include <charconv>
 #include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +24,7 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
 int Fail(const std::string& why) {
-  std::cerr << "morvane-thumbnailer: " << why << '\n';
+  std::fprintf(stderr, "morvane-thumbnailer: %s\n", why.c_str());
   return kExitFailed;
 }
 
@@ -120,9 +120,11 @@ int main(int argc, char** argv) {
       std::from_chars(size_text.data(), size_text.data() + size_text.size(), size);
   if (argc != 5 || std::string_view(argv[1]) != "-s" || error != std::errc() ||
       end != size_text.data() + size_text.size() || size < 1 || size > 4096) {
-    std::cerr << "usage: morvane-thumbnailer -s SIZE INPUT OUTPUT  (SIZE 1 to 4096 pixels, "
-                 "thumbnails being at most 1024; INPUT a path or file:// URI; OUTPUT the PNG to "
-                 "write, replaced atomically)\n";
+    std::fputs(
+        "usage: morvane-thumbnailer -s SIZE INPUT OUTPUT  (SIZE 1 to 4096 pixels, "
+        "thumbnails being at most 1024; INPUT a path or file:// URI; OUTPUT the PNG to "
+        "write, replaced atomically)\n",
+        stderr);
     return kExitUsage;
   }
   const std::string input = argv[3], output = argv[4];

@@ -8,6 +8,7 @@ set(MORVANE_LAYERS
   control
   interaction
   view
+  themes
   document
   formats
   raster

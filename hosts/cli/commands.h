@@ -43,5 +43,7 @@ int RunDraw(const std::vector<std::string>& args);
 int RunProps(const std::vector<std::string>& args);
 int RunScript(const std::vector<std::string>& args);
 int RunTypelib(const std::vector<std::string>& args);
+int RunTheme(const std::vector<std::string>& args);
+int RunConvert(const std::vector<std::string>& args);
 
 }  // namespace morvane::cli

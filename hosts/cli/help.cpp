@@ -41,7 +41,7 @@ struct CommandHelp {
   std::string_view text;
 };
 
-constexpr std::array<CommandHelp, 9> kCommands = {{
+constexpr std::array<CommandHelp, 11> kCommands = {{
     {"info", "list the images of icon and cursor files and animated cursors",
      "morvane info FILE... [--json | --json-array]", R"(
 Lists the images of icon (.ico) and cursor (.cur) files and animated cursors (.ani) in display
@@ -52,14 +52,18 @@ counts, the title and artist (control characters such as line breaks written as 
 \xNN), and each step's frame (from 1), duration in jiffies (1/60 s) and in milliseconds rounded
 to the nearest, and the frame's images. # is the display index, which extract --index and draw
 --index take. - reads standard input. A file that does not load is reported on standard error
-and the others are still listed.
+and the others are still listed. XCursor files are listed as cursors (an animated one, whose
+nominal sizes have several images, as an animated cursor: frame k the k-th image of every
+size, each step's milliseconds as the file gives them), with their nominal sizes and comments.
   --json        one JSON object a line per file: {"Filename", "ResourceType", "ItemsCount",
                 "IDs": [display order], "Images": [file order: {"ID", "Index" (the display
                 index), "Width", "Height", "BPP", "Storage", "PngColorType", "PngBitDepth"
                 (PNG images only), "HotSpotX", "HotSpotY", "Size", "Text"}], and for an
                 animated cursor "Animation": {"Frames": [{"ResourceType", "IDs"}], "Steps":
                 [{"Frame" (from 0), "Jiffies", "Milliseconds" (exact: 10 jiffies are
-                166.66666666666666)}], "DroppedSteps", "Title", "Artist"}}
+                166.66666666666666)}], "DroppedSteps", "Title", "Artist"}, and for an
+                XCursor file "XCursor": {"NominalSizes": [file order], "Comments": [{"Kind"
+                (copyright, license, comment), "Text"}]}}
   --json-array  the same objects in one JSON array
 Strings are UTF-8. In a file name that is not UTF-8, each byte that is not part of UTF-8 is
 written as \udcXX, XX the byte in hexadecimal (in Python, .encode("utf-8", "surrogateescape")
@@ -196,6 +200,42 @@ Example:
     {"typelib", "the control's type library as interface definition text", "morvane typelib", R"(
 Prints the control's type library as interface definition text: the classes, their interfaces
 with every member's identifier, and the enumerations.
+)"},
+    {"theme", "Windows cursor schemes as X cursor themes, and back",
+     "morvane theme import SCHEME -o THEME_DIR [--name NAME] [--sizes LIST] [--filter NAME]\n"
+     "       [--inherits THEME]\n"
+     "       morvane theme export THEME_DIR -o DIR [--name NAME]", R"(
+import: makes an X cursor theme of a Windows cursor scheme. SCHEME is an .inf file (every scheme
+it sets up; with several, THEME_DIR holds a theme each, named after the scheme) or a folder of
+.cur and .ani files (its .inf when it holds one, else the files by their usual names: arrow,
+help, busy, text, ...). File names are matched in any case. Each of the seventeen roles found
+becomes one XCursor file in THEME_DIR/cursors, named by its CSS name, with links by every other
+name desktops ask for (the legacy X11 names and the hash names toolkits use). Every size is drawn
+from the image that suits it best (the smallest at least that large, else the largest) with the
+filter; hot spots are scaled and rounded. Animated cursors keep their steps in order, each
+showing for its duration in milliseconds. index.theme names the theme and the one to take the
+missing roles and the other names from. The roles not found are listed.
+  --name NAME         the theme's name (a source of one scheme; default the scheme's own)
+  --sizes LIST        the nominal sizes to make (default 24,32,48,64,96), each 1 to 1024
+  --filter NAME       nearest, bilinear, bicubic, high-bilinear, high-bicubic (default)
+  --inherits THEME    the theme index.theme inherits from (default Adwaita; empty for none)
+export: writes the cursors of an X cursor theme as a Windows scheme into DIR: one .cur (or .ani,
+when it animates) a role, with every size the theme holds, in straight alpha, and install.inf,
+which installs them as the scheme NAME (default the theme's name) on a right-click.
+Examples:
+  morvane theme import Downloads/Scheme/install.inf -o ~/.local/share/icons/Scheme
+  morvane theme export /usr/share/icons/Adwaita -o adwaita-scheme
+)"},
+    {"convert", "convert one cursor between .cur or .ani and an XCursor file",
+     "morvane convert IN OUT [--sizes LIST] [--filter NAME]", R"(
+Converts IN to OUT: a cursor or animated cursor to an XCursor file (each image at its own size,
+or the --sizes drawn as theme import draws them), or an XCursor file to a .cur (one image a
+size) or .ani (when a size has several images: frame k the k-th image of every size, its
+duration rounded to the nearest jiffy). OUT is written whole beside itself and renamed into place.
+Examples:
+  morvane convert busy.ani wait
+  morvane convert --sizes 32,48 arrow.cur default
+  morvane convert /usr/share/icons/Adwaita/cursors/watch watch.ani
 )"},
 }};
 

@@ -25,6 +25,17 @@ const char* TypeName(std::int32_t type) {
   return type == 1 ? "icon" : type == 2 ? "cursor" : "unknown";
 }
 
+const char* CommentKindName(formats::XcursorCommentKind kind) {
+  switch (kind) {
+    case formats::XcursorCommentKind::Copyright:
+      return "copyright";
+    case formats::XcursorCommentKind::License:
+      return "license";
+    default:
+      return "comment";
+  }
+}
+
 const char* PngColorTypeName(std::int32_t type) {
   switch (type) {
     case 0:
@@ -42,10 +53,10 @@ const char* PngColorTypeName(std::int32_t type) {
   }
 }
 
-// "png" or "bitmap"; a PNG stream's colour type and depth are of its own header, which may
-// differ from the directory's 32 bpp.
+// "png", "xcursor" or "bitmap"; a PNG stream's colour type and depth are of its own header, which
+// may differ from the directory's 32 bpp.
 const char* StorageName(const ImageStorage& storage) {
-  return storage.png ? "png" : "bitmap";
+  return storage.png ? "png" : storage.xcursor ? "xcursor" : "bitmap";
 }
 
 std::string JsonObject(const InputFile& file, IconDocument& document) {
@@ -89,11 +100,26 @@ std::string JsonObject(const InputFile& file, IconDocument& document) {
     for (std::size_t i = 0; i < animation->steps.size(); ++i) {
       const IconAnimation::Step& step = animation->steps[i];
       out << (i ? ", " : "") << "{\"Frame\": " << step.frame << ", \"Jiffies\": " << step.jiffies
-          << ", \"Milliseconds\": " << JsonNumber(step.jiffies * 1000.0 / 60) << "}";
+          << ", \"Milliseconds\": "
+          << JsonNumber(step.exact_milliseconds >= 0 ? static_cast<double>(step.exact_milliseconds)
+                                                     : step.jiffies * 1000.0 / 60)
+          << "}";
     }
     out << "], \"DroppedSteps\": " << animation->dropped_steps
         << ", \"Title\": " << JsonString(animation->title)
         << ", \"Artist\": " << JsonString(animation->artist) << "}";
+  }
+  if (const std::shared_ptr<const XcursorFacts> xcursor = document.Xcursor()) {
+    out << ", \"XCursor\": {\"NominalSizes\": [";
+    for (std::size_t i = 0; i < xcursor->nominal_sizes.size(); ++i) {
+      out << (i ? ", " : "") << xcursor->nominal_sizes[i];
+    }
+    out << "], \"Comments\": [";
+    for (std::size_t i = 0; i < xcursor->comments.size(); ++i) {
+      out << (i ? ", " : "") << "{\"Kind\": \"" << CommentKindName(xcursor->comments[i].kind)
+          << "\", \"Text\": " << JsonString(xcursor->comments[i].text) << "}";
+    }
+    out << "]}";
   }
   out << "}";
   return out.str();
@@ -163,7 +189,7 @@ void PrintTable(const InputFile& file, IconDocument& document) {
     row[c++] = std::to_string(image.BPP());
     row[c++] = storage.png ? "PNG " + std::string(PngColorTypeName(storage.png_color_type)) + " " +
                                  std::to_string(storage.png_bit_depth)
-                           : "bitmap";
+                           : StorageName(storage);
     if (cursor)
       row[c++] = std::to_string(image.HotSpotX()) + "," + std::to_string(image.HotSpotY());
     row[c++] = std::to_string(image.Size());
@@ -179,6 +205,18 @@ void PrintTable(const InputFile& file, IconDocument& document) {
     make_row(number, *image);
     std::ranges::copy(row, cells.begin());
     table.PrintRow(std::cout, "  ", cells);
+  }
+  if (const std::shared_ptr<const XcursorFacts> xcursor = document.Xcursor()) {
+    std::vector<std::uint32_t> sizes;
+    for (const std::uint32_t size : xcursor->nominal_sizes) {
+      if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
+    }
+    std::cout << "  XCursor file, nominal sizes:";
+    for (std::size_t i = 0; i < sizes.size(); ++i) std::cout << (i ? ", " : " ") << sizes[i];
+    std::cout << '\n';
+    for (const formats::XcursorComment& comment : xcursor->comments) {
+      std::cout << "  " << CommentKindName(comment.kind) << ": " << Printable(comment.text) << '\n';
+    }
   }
   if (animation) PrintAnimation(*animation);
 }

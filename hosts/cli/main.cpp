@@ -24,6 +24,8 @@ Command Find(const std::string& name) {
   if (name == "props") return RunProps;
   if (name == "script") return RunScript;
   if (name == "typelib") return RunTypelib;
+  if (name == "theme") return RunTheme;
+  if (name == "convert") return RunConvert;
   return nullptr;
 }
 

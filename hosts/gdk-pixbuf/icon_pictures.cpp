@@ -37,11 +37,10 @@ bool IconFile::Load(std::span<const std::uint8_t> bytes, std::string& why) {
       first += count;
     }
     for (const IconAnimation::Step& step : animation->steps) {
-      // A step of 0 jiffies shows for one, so that a player does not spin.
-      const IconAnimation::Step shown{step.frame, std::max<std::uint32_t>(step.jiffies, 1)};
+      // A step of 0 shows for a jiffy, so that a player does not spin.
       steps_.push_back({static_cast<std::size_t>(step.frame),
                         static_cast<std::int32_t>(std::min<std::int64_t>(
-                            shown.Milliseconds(), std::numeric_limits<std::int32_t>::max()))});
+                            step.PlayedMilliseconds(), std::numeric_limits<std::int32_t>::max()))});
     }
   } else {
     add_frame(0, images.Count(), document_.ResourceType() == 2);

@@ -86,6 +86,7 @@ void IconDocument::Clear() {
   m_Images = std::make_shared<cImages>(m_Messages);
   m_IDs = std::make_shared<std::vector<std::string>>();
   m_Animation.reset();
+  m_Xcursor.reset();
   m_ResourceType = 1;
   m_ItemsCount = 0;
 }

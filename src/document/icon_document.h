@@ -13,6 +13,7 @@
 
 #include "morvane/document/image.h"
 #include "morvane/formats/load_failure.h"
+#include "morvane/formats/xcursor.h"
 #include "morvane/host/message_box.h"
 #include "morvane/platform/export.h"
 
@@ -43,8 +44,16 @@ struct IconAnimation {
   struct Step {
     std::int32_t frame;     // index into frames
     std::uint32_t jiffies;  // how long the step shows, in 1/60 s as the file gives it (may be 0)
-    // The same in milliseconds, rounded to the nearest (a jiffy is 16 2/3 ms; never a half).
-    std::int64_t Milliseconds() const { return (std::int64_t{jiffies} * 50 + 1) / 3; }
+    // How long it shows in milliseconds, when the file gives milliseconds (an XCursor file; the
+    // jiffies are then the nearest); -1 for a file of jiffies.
+    std::int64_t exact_milliseconds = -1;
+    // The duration in milliseconds: exact where the file gives milliseconds, else the jiffies
+    // rounded to the nearest (a jiffy is 16 2/3 ms; never a half).
+    std::int64_t Milliseconds() const {
+      return exact_milliseconds >= 0 ? exact_milliseconds : (std::int64_t{jiffies} * 50 + 1) / 3;
+    }
+    // What a player shows it for: a step of 0 for a jiffy, the least a file of jiffies gives.
+    std::int64_t PlayedMilliseconds() const { return Milliseconds() > 0 ? Milliseconds() : 17; }
   };
   std::vector<Frame> frames;
   std::vector<Step> steps;  // never empty
@@ -52,6 +61,12 @@ struct IconAnimation {
   std::int32_t dropped_steps = 0;
   std::string title;   // UTF-8; empty when the file names none
   std::string artist;  // UTF-8; empty when the file names none
+};
+
+// What an XCursor file says beyond its images.
+struct XcursorFacts {
+  std::vector<std::uint32_t> nominal_sizes;  // each image's, in file order
+  std::vector<formats::XcursorComment> comments;
 };
 
 class MORVANE_EXPORT IconDocument {
@@ -87,6 +102,9 @@ class MORVANE_EXPORT IconDocument {
   // The animation of the animated cursor loaded last; null for an icon or cursor file, before
   // a load and after a failed one. A new load or a Clear replaces it rather than changing it.
   std::shared_ptr<const IconAnimation> Animation() const { return m_Animation; }
+  // The facts of the XCursor file loaded last; null for any other file, before a load and after
+  // a failed one.
+  std::shared_ptr<const XcursorFacts> Xcursor() const { return m_Xcursor; }
   // Puts the IDs in display order: ascending by ordinal string comparison; for an animated
   // cursor, frame by frame in frame order, each frame's IDs ascending.
   void SortIDs();
@@ -116,6 +134,7 @@ class MORVANE_EXPORT IconDocument {
   std::shared_ptr<std::vector<std::string>> m_IDs = std::make_shared<std::vector<std::string>>();
   std::shared_ptr<cImages> m_Images;
   std::shared_ptr<const IconAnimation> m_Animation;
+  std::shared_ptr<const XcursorFacts> m_Xcursor;
   LoadFailure m_LastFailure;
 };
 

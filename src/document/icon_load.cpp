@@ -9,6 +9,7 @@
 #include "formats/animated_cursor.h"
 #include "formats/file_kind.h"
 #include "formats/refusals.h"
+#include "formats/xcursor.h"
 #include "platform/gdi.h"
 #include "platform/limits.h"
 
@@ -50,7 +51,12 @@ IconLoad::IconLoad(IconDocument& document, ByteSource& file, Reading reading)
 
 bool IconLoad::Run() {
   document_.m_Animation.reset();
-  const bool loaded = IsAnimatedCursor(file_) ? ReadAnimation() : ReadIconFile();
+  document_.m_Xcursor.reset();
+  std::array<std::uint8_t, 4> magic{};
+  if (!file_.ReadAt(0, magic)) return Fail(Refuse(Refusal::CannotRead));
+  const bool loaded = formats::IsXcursor(magic) ? ReadXcursor()
+                      : IsAnimatedCursor(file_) ? ReadAnimation()
+                                                : ReadIconFile();
   // Decoding on first use takes what the load left, so the budget covers both.
   if (first_use_budget_ != nullptr) first_use_budget_->store(png_budget_);
   return loaded;

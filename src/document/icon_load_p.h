@@ -48,6 +48,8 @@ class IconLoad {
 
   [[nodiscard]] bool ReadIconFile();
   [[nodiscard]] bool ReadAnimation();
+  // An XCursor file: its images, and its animation when a nominal size has several.
+  [[nodiscard]] bool ReadXcursor();
   // The frame whose icon or cursor file lies in range: its directory's images, then the frame.
   [[nodiscard]] bool ReadFrame(const ByteRange& range, std::uint32_t flags,
                                IconAnimation& animation);

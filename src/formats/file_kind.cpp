@@ -64,6 +64,7 @@ FileSignature SignatureOf(std::span<const std::uint8_t> head) {
   if (head.size() >= 12 && StartsWith(head, "RIFF") && StartsWith(head.subspan(8), "ACON")) {
     return FileSignature::AnimatedCursor;
   }
+  if (StartsWith(head, "Xcur")) return FileSignature::Xcursor;
   if (head.size() < 6 || head[0] != 0 || head[1] != 0 || head[3] != 0 ||
       (head[4] == 0 && head[5] == 0)) {
     return FileSignature::None;
@@ -82,6 +83,8 @@ std::optional<std::int64_t> ClaimedFileSize(std::span<const std::uint8_t> head,
   switch (SignatureOf(head)) {
     case FileSignature::AnimatedCursor:
       return 8 + std::int64_t{UInt32At(head, 4)};
+    case FileSignature::Xcursor:
+      return std::nullopt;
     case FileSignature::Icon:
     case FileSignature::Cursor:
       break;
@@ -110,10 +113,11 @@ std::optional<std::string> DescribeFileKind(std::span<const std::uint8_t> head,
   }
   if (StartsWith(head, "\xFF\xD8\xFF")) return std::string("a JPEG image") + kNot;
   if (StartsWith(head, "BM")) return std::string("a BMP image") + kNot;
-  // An animated cursor: the reader's reason says more.
+  // An animated cursor or an XCursor file: the reader's reason says more.
   if (StartsWith(head, "RIFF") && head.size() >= 12 && StartsWith(head.subspan(8), "ACON")) {
     return std::nullopt;
   }
+  if (StartsWith(head, "Xcur")) return std::nullopt;
   // The type says icon or cursor (the reader does not insist on the reserved bytes).
   if (head.size() >= 4 && (head[2] == 1 || head[2] == 2) && head[3] == 0) {
     if (file_size < 6) {

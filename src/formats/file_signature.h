@@ -18,6 +18,7 @@ enum class FileSignature {
   Icon,            // a directory of resource type 1 listing at least one image
   Cursor,          // the same of type 2
   AnimatedCursor,  // a RIFF file of form ACON
+  Xcursor,         // an XCursor file
 };
 
 // The bytes SignatureOf looks at; fewer say None.
@@ -26,7 +27,8 @@ inline constexpr std::size_t kFileSignatureBytes = 12;
 MORVANE_EXPORT FileSignature SignatureOf(std::span<const std::uint8_t> head);
 
 // How many bytes the file says it holds, from its head: an animated cursor's RIFF size, or the
-// end of the furthest image its icon directory names (and at least the directory). Nothing when
+// end of the furthest image its icon directory names (and at least the directory). Nothing for
+// an XCursor file, whose table does not say where it ends (it is read to its end), and when
 // head does not start such a file, or is shorter than telling needs: then head_needed, when
 // given, is set to how many bytes it must hold (the whole directory, once its count is known).
 MORVANE_EXPORT std::optional<std::int64_t> ClaimedFileSize(std::span<const std::uint8_t> head,

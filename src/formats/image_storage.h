@@ -16,6 +16,7 @@ struct ImageStorage {
   // file's.
   std::int64_t end = 0;
   bool png = false;  // a PNG stream; else a bitmap
+  bool xcursor = false;  // an XCursor file's image chunk (premultiplied ARGB), not a bitmap
   // Of a PNG stream's header: 0 gray, 2 RGB, 3 palette, 4 gray and alpha, 6 RGBA (-1 when the
   // header is unreadable), the bits a channel and whether it is interlaced.
   std::int32_t png_color_type = -1;

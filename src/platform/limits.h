@@ -12,8 +12,15 @@ namespace morvane::platform {
 inline constexpr std::int32_t kMaxSurfaceSide = 32767;
 // Largest pixel array of one bitmap (8192 x 8192 at 32 bpp).
 inline constexpr std::int64_t kMaxSurfaceBytes = std::int64_t{256} << 20;
-// Pixel memory all the surfaces of one file load may take together.
+// Pixel memory all the surfaces of one file load may take together. The fuzz build sets a
+// smaller one (in MiB), so that a run spends its time and memory on inputs, not on the pages of
+// surfaces that hostile files fill to the budget.
+#ifdef MORVANE_LOAD_SURFACE_BUDGET_MIB
+inline constexpr std::int64_t kLoadSurfaceBudget = std::int64_t{MORVANE_LOAD_SURFACE_BUDGET_MIB}
+                                                   << 20;
+#else
 inline constexpr std::int64_t kLoadSurfaceBudget = std::int64_t{512} << 20;
+#endif
 
 // Whether a bitmap of this shape can be made, memory allowing: kInvalid for a depth other than
 // 1, 4, 8, 16, 24 and 32 or a side that is not positive, kTooLarge for a side or pixel array

@@ -28,6 +28,7 @@ TEST(FileKind, NamesOtherFormatsByTheirSignatures) {
       {"BM6\0\0\0", "a BMP image, not an icon or cursor file"},
       // An animated cursor: the reader's reason says more.
       {std::string("RIFF\0\1\0\0ACONanih", 16), std::nullopt},
+      {std::string("Xcur\x10\0\0\0", 8), std::nullopt},
       {std::string("RIFF\0\1\0\0WAVEfmt ", 16),  // RIFF, but no cursor
        "not an icon or cursor file: it starts with 52 49 46 46, where an icon starts with 00 00 "
        "01 00 and a cursor with 00 00 02 00"},
@@ -64,6 +65,8 @@ TEST(FileKind, TheSignatureTellsAReaderWhatToTry) {
       {std::string("RIFF\0\1\0\0ACON", 12), FileSignature::AnimatedCursor},
       {std::string("RIFF\0\1\0\0ACO", 11), FileSignature::None},
       {std::string("RIFF\0\1\0\0WAVE", 12), FileSignature::None},
+      {std::string("Xcur\x10\0\0\0", 8), FileSignature::Xcursor},
+      {std::string("Xcu", 3), FileSignature::None},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(SignatureOf(Bytes(c.bytes)), c.signature) << testing::PrintToString(c.bytes);

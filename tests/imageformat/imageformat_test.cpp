@@ -14,6 +14,7 @@
 
 #include <morvane/document/icon_document.h>
 #include <morvane/document/rgba_picture.h>
+#include <morvane/formats/xcursor.h>
 
 #include "support/ani_file_builder.h"
 #include "support/icon_file_builder.h"
@@ -249,6 +250,48 @@ class ImageFormatTest : public QObject {
     QVERIFY(reader.supportsAnimation());
     QCOMPARE(reader.imageCount(), 3);
     QCOMPARE(reader.read().text(QStringLiteral("ID")), QStringLiteral("02402432"));
+  }
+
+  // An XCursor file, by either name and by its bytes: two frames of 24 and 32 pixels, shown for
+  // 40 and then 70 ms, each read the frame's pixels.
+  void readsXcursorFilesByNameAndBytes_data() {
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("as morvane-xcursor") << QByteArray("morvane-xcursor");
+    QTest::newRow("as xcursor") << QByteArray("xcursor");
+    QTest::newRow("by its bytes") << QByteArray();
+  }
+  void readsXcursorFilesByNameAndBytes() {
+    QFETCH(QByteArray, format);
+    namespace fmt = morvane::formats;
+    fmt::XcursorContent content;
+    for (const std::int32_t side : {24, 32}) {
+      for (const std::uint32_t delay : {40u, 70u}) {
+        fmt::XcursorImage image{static_cast<std::uint32_t>(side), side, side, 1, 2, delay, {}};
+        for (std::int32_t i = 0; i < side * side; ++i) {
+          image.pixels.push_back(fmt::PremultipliedArgb(static_cast<std::uint8_t>(i), 9,
+                                                        static_cast<std::uint8_t>(delay),
+                                                        static_cast<std::uint8_t>(i * 3)));
+        }
+        content.images.push_back(std::move(image));
+      }
+    }
+    const QByteArray bytes = Bytes(fmt::WriteXcursor(content).bytes);
+    Loaded loaded(bytes);
+    QVERIFY(loaded.ok);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QImageReader reader(&buffer, format);
+    QVERIFY2(reader.canRead(), qPrintable(reader.errorString()));
+    QVERIFY(reader.supportsAnimation());
+    QCOMPARE(reader.imageCount(), 2);
+    for (const auto& [id, delay] : {std::pair{"03203232", 40}, std::pair{"03203232-2", 70}}) {
+      const QImage image = reader.read();
+      QCOMPARE(image.text(QStringLiteral("ID")), QString::fromLatin1(id));
+      QCOMPARE(image.convertToFormat(QImage::Format_ARGB32),
+               ImageOf(morvane::PictureOf(loaded.ByID(QString::fromLatin1(id)))));
+      QCOMPARE(reader.nextImageDelay(), delay);
+    }
   }
 
   // An animated cursor reads as an animation: one image a step, the step's frame's largest image

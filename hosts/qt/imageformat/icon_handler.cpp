@@ -99,8 +99,12 @@ bool IconHandler::IsAnimatedCursor(QIODevice* device) {
   return device != nullptr && SignatureOf(Peek(*device)) == FileSignature::AnimatedCursor;
 }
 
+bool IconHandler::IsXcursor(QIODevice* device) {
+  return device != nullptr && SignatureOf(Peek(*device)) == FileSignature::Xcursor;
+}
+
 bool IconHandler::CanRead(QIODevice* device) {
-  return ResourceTypeOf(device) != 0 || IsAnimatedCursor(device);
+  return ResourceTypeOf(device) != 0 || IsAnimatedCursor(device) || IsXcursor(device);
 }
 
 // An animation can read while steps are left; a file otherwise while its bytes are unread.
@@ -268,9 +272,8 @@ int IconHandler::nextImageDelay() const {
   const IconAnimation* animation = LoadedAnimation();
   if (animation == nullptr || last_read_ < 0) return 0;
   const IconAnimation::Step& step = animation->steps[static_cast<std::size_t>(last_read_)];
-  const IconAnimation::Step least{step.frame, std::max<std::uint32_t>(step.jiffies, 1)};
   return static_cast<int>(
-      std::min<std::int64_t>(least.Milliseconds(), std::numeric_limits<int>::max()));
+      std::min<std::int64_t>(step.PlayedMilliseconds(), std::numeric_limits<int>::max()));
 }
 
 // An animated cursor plays forever.

@@ -30,6 +30,8 @@ class IconHandler : public QImageIOHandler {
   static bool CanRead(QIODevice* device);
   // 1 for an icon, 2 for a cursor, 0 for neither, from the same peek.
   static int ResourceTypeOf(QIODevice* device);
+  // True when the device starts as an XCursor file; peeks.
+  static bool IsXcursor(QIODevice* device);
   // True when the device starts as a RIFF file of form ACON; peeks.
   static bool IsAnimatedCursor(QIODevice* device);
 

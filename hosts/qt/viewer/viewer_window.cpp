@@ -630,11 +630,10 @@ void ViewerWindow::ShowStep(int step) {
   }
   ShowPicture();
   if (!playing_) return;
-  // A step of 0 jiffies shows for one, so that playing does not spin.
+  // A step of 0 shows for a jiffy, so that playing does not spin.
   const IconAnimation::Step& shown = animation_->steps[static_cast<std::size_t>(step_)];
-  const IconAnimation::Step least{shown.frame, std::max<std::uint32_t>(shown.jiffies, 1)};
   step_timer_.start(static_cast<int>(
-      std::min<std::int64_t>(least.Milliseconds(), std::numeric_limits<int>::max())));
+      std::min<std::int64_t>(shown.PlayedMilliseconds(), std::numeric_limits<int>::max())));
 }
 
 std::shared_ptr<cImage> ViewerWindow::StepImage(const cImage& selected) const {

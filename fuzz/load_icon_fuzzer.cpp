@@ -17,6 +17,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -98,6 +99,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     total += ReadSurface(*image->MaskDIB(), sum);
   }
   Check(total <= morvane::platform::kLoadSurfaceBudget);
+  // What the reader forgave: each note of a rule of the table, naming the file or an image the
+  // directory listed, within the notes' bound, with a value for each blank of its text.
+  Check(document.Notes().size() <= morvane::LoadNotes::kMaxNotes);
+  for (const morvane::LoadNote& note : document.Notes()) {
+    Check(note.rule != nullptr && morvane::FindLintRule(note.rule->id) == note.rule);
+    Check(note.image >= -1 && note.image < std::max(document.ItemsCount(), 1));
+    std::size_t blanks = 0;
+    for (std::size_t at = note.rule->text.find("{}"); at != std::string_view::npos;
+         at = note.rule->text.find("{}", at + 2)) {
+      ++blanks;
+    }
+    Check(blanks == note.values.size() && !morvane::NoteText(note).empty());
+  }
   const std::vector<std::string>& ids = document.IDs();
   // The display order: ascending, or for an animated cursor ascending within each frame, whose
   // images then follow one another in frame order.

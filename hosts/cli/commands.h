@@ -37,6 +37,8 @@ std::string CountOf(std::size_t n, const std::string& word);
 int RunInfo(const std::vector<std::string>& args);
 int RunExtract(const std::vector<std::string>& args);
 int RunCreate(const std::vector<std::string>& args);
+int RunLint(const std::vector<std::string>& args);
+int RunFix(const std::vector<std::string>& args);
 int RunPick(const std::vector<std::string>& args);
 int RunRender(const std::vector<std::string>& args);
 int RunDraw(const std::vector<std::string>& args);

@@ -41,7 +41,7 @@ struct CommandHelp {
   std::string_view text;
 };
 
-constexpr std::array<CommandHelp, 11> kCommands = {{
+constexpr std::array<CommandHelp, 13> kCommands = {{
     {"info", "list the images of icon and cursor files and animated cursors",
      "morvane info FILE... [--json | --json-array]", R"(
 Lists the images of icon (.ico) and cursor (.cur) files and animated cursors (.ani) in display
@@ -51,14 +51,17 @@ animated cursor, whose frames' images are listed frame by frame, then the frame 
 counts, the title and artist (control characters such as line breaks written as \r, \n,
 \xNN), and each step's frame (from 1), duration in jiffies (1/60 s) and in milliseconds rounded
 to the nearest, and the frame's images. # is the display index, which extract --index and draw
---index take. - reads standard input. A file that does not load is reported on standard error
-and the others are still listed. XCursor files are listed as cursors (an animated one, whose
-nominal sizes have several images, as an animated cursor: frame k the k-th image of every
-size, each step's milliseconds as the file gives them), with their nominal sizes and comments.
+--index take. - reads standard input. A PNG file named as an icon or cursor (many favicons are)
+is read as an icon of its one image, 32 bpp, stored as PNG, with the note "a PNG image named
+.ico, read as one image". XCursor files are listed as cursors (an animated one, whose nominal
+sizes have several images, as an animated cursor: frame k the k-th image of every size, each
+step's milliseconds as the file gives them), with their nominal sizes and comments. A file that
+does not load is reported on standard error and the others are still listed.
   --json        one JSON object a line per file: {"Filename", "ResourceType", "ItemsCount",
                 "IDs": [display order], "Images": [file order: {"ID", "Index" (the display
                 index), "Width", "Height", "BPP", "Storage", "PngColorType", "PngBitDepth"
-                (PNG images only), "HotSpotX", "HotSpotY", "Size", "Text"}], and for an
+                (PNG images only), "HotSpotX", "HotSpotY", "Size", "Text"}], "Note" for a
+                PNG file read as an icon, and for an
                 animated cursor "Animation": {"Frames": [{"ResourceType", "IDs"}], "Steps":
                 [{"Frame" (from 0), "Jiffies", "Milliseconds" (exact: 10 jiffies are
                 166.66666666666666)}], "DroppedSteps", "Title", "Artist"}, and for an
@@ -128,6 +131,46 @@ Examples:
   morvane create -o pointer.cur --hotspot 3,2 --sizes 32,48,64 pointer.png
   morvane create -o busy.ani --frames --rate 6 --hotspot 16,16 busy-*.png
   morvane create -o small.ico --drop 25602532 app.ico
+)"},
+    {"lint", "report what readers of icon and cursor files would stumble on",
+     "morvane lint FILE... [--json] [--readers] | morvane lint --rules", R"(
+Reads each icon, cursor or animated cursor as the control does and reports what the reader
+forgave or found unusual, one finding a line: FILE: ID SEVERITY NAME: image ID: what it found.
+Each rule has a stable ID (ICO directory and entries, BMP bitmaps and masks, PNG entries, CUR
+hot spots, ANI animated cursors). An error is a finding some common reader fails on or shows
+wrongly; a warning, one readers disagree on; a note, legal but unusual. A file that does not
+load is an error (ICO000). A PNG file named .ico or .cur is read as an icon of one image, and
+reported (ICO001). - reads standard input. The exit status is 0 when nothing above a note was
+found, 1 otherwise.
+  --readers  after each finding, the readers it affects and how (refuses the file, drops the
+             image, shows it wrong), among icoutils, ImageMagick, Pillow, Qt's ico plugin and
+             gdk-pixbuf, as the project's cross-reader test shows them
+  --json     one JSON object a line per file: {"Filename", "Findings": [{"ID", "Name",
+             "Severity", "Image" (an ID, or null for the file), "Text"}], "LeftOut"}, with
+             --readers also "Readers": {reader: effect}. A file's first 1024 findings are
+             reported, and how many more there are (LeftOut)
+  --rules    every rule, one a line: ID, severity, name, meaning and the readers it affects
+             (- for none), apart by tabs
+Examples:
+  morvane lint favicon.ico
+  morvane lint --readers --json cursors/*.cur
+)"},
+    {"fix", "rewrite a file in the plain form every reader takes",
+     "morvane fix FILE (-o OUT | --in-place)", R"(
+Rewrites an icon, cursor or animated cursor through the writer, so that every image keeps the
+pixels and hot spot the control's reader sees, in the plain form every reader takes: directory
+fields that match the images, bitmaps with doubled heights and whole rows, PNG entries as 8-bit
+RGBA, images over 256 pixels a side as PNG, animated cursors with plain header, rates and
+sequence. Depths other than 1, 4, 8 and 32 bpp, and palettes the writer cannot keep, are
+written at 32 bpp. A 32-bpp bitmap whose alpha is all 0 takes its alpha from its mask, as the
+platform draws it. A step of 0 jiffies is written as 10. A hot spot outside its image is moved
+to its nearest pixel. Prints each finding of lint as fixed or left, and what else it changed.
+OUT is never FILE: --in-place writes beside FILE and renames over it. The exit status is 0 when
+the written file has nothing above a note, 1 when something is left or the file cannot be
+fixed (nothing is written then), 2 for bad usage.
+Examples:
+  morvane fix favicon.ico -o favicon-fixed.ico
+  morvane fix --in-place pointer.cur
 )"},
     {"pick", "the image to use at a size",
      "morvane pick FILE --size N [--scale S] [--why] [--json]", R"(

@@ -53,10 +53,19 @@ const char* PngColorTypeName(std::int32_t type) {
   }
 }
 
-// "png", "xcursor" or "bitmap"; a PNG stream's colour type and depth are of its own header, which
-// may differ from the directory's 32 bpp.
+// "png", "xcursor" or "bitmap"; a PNG stream's colour type and depth are of its own header,
+// which may differ from the directory's 32 bpp.
 const char* StorageName(const ImageStorage& storage) {
   return storage.png ? "png" : storage.xcursor ? "xcursor" : "bitmap";
+}
+
+// What the file is when it is no icon file but was read as one: "a PNG image named .ico, read
+// as one image"; empty otherwise.
+std::string FileKindNote(const IconDocument& document) {
+  for (const LoadNote& note : document.Notes()) {
+    if (note.rule == &kPngFileRule) return NoteText(note);
+  }
+  return {};
 }
 
 std::string JsonObject(const InputFile& file, IconDocument& document) {
@@ -86,6 +95,9 @@ std::string JsonObject(const InputFile& file, IconDocument& document) {
         << ", \"Size\": " << image.Size() << ", \"Text\": " << JsonString(image.Text()) << "}";
   }
   out << "]";
+  if (const std::string kind = FileKindNote(document); !kind.empty()) {
+    out << ", \"Note\": " << JsonString(kind);
+  }
   if (const std::shared_ptr<const IconAnimation> animation = document.Animation()) {
     out << ", \"Animation\": {\"Frames\": [";
     for (std::size_t f = 0; f < animation->frames.size(); ++f) {
@@ -160,6 +172,8 @@ void PrintTable(const InputFile& file, IconDocument& document) {
   std::cout << file.name() << ": " << (animation ? "animated " : "")
             << TypeName(document.ResourceType()) << " (resource type " << document.ResourceType()
             << "), " << CountOf(static_cast<std::size_t>(document.ItemsCount()), "image") << '\n';
+  if (const std::string kind = FileKindNote(document); !kind.empty())
+    std::cout << "  " << kind << '\n';
   using Align = TextTable::Align;
   std::vector<std::pair<std::string, Align>> columns = {
       {"#", Align::Right},      {"ID", Align::Left},   {"width", Align::Right},

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include <morvane/document/functions.h>
+#include <morvane/formats/file_signature.h>
 #include <morvane/platform/limits.h>
 
 namespace morvane::cli {
@@ -36,34 +37,19 @@ bool ReadMore(std::vector<std::uint8_t>& bytes, std::size_t count) {
   return bytes.size() > had;
 }
 
-std::uint32_t LittleEndian(const std::uint8_t* p, int bytes) {
-  std::uint32_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | p[i];
-  return value;
-}
-
-// How many bytes the file that starts with head says it holds: an animated cursor's RIFF size,
-// or the end of the furthest image an icon directory names (its images may run on past what
-// their entries say, so this only tells how much to make room for), reading the rest of the
-// directory onto head. Nothing when head is neither, so nothing more need be read.
+// How many bytes the file that starts with head says it holds (formats' ClaimedFileSize), reading
+// the rest of an icon's directory onto head first. Its images may run on past what their entries
+// say, so this only tells how much to make room for. Nothing when head starts neither an icon
+// directory nor an animated cursor, so nothing more need be read.
 std::optional<std::uint64_t> ClaimedSize(std::vector<std::uint8_t>& head) {
-  constexpr std::size_t kRiffHead = 12;
-  if (head.size() >= kRiffHead && std::equal(head.begin(), head.begin() + 4, "RIFF") &&
-      std::equal(head.begin() + 8, head.begin() + 12, "ACON")) {
-    return std::uint64_t{8} + LittleEndian(&head[4], 4);
+  if (SignatureOf(head) == FileSignature::None) return std::nullopt;
+  std::size_t needed = 0;
+  std::optional<std::int64_t> claimed = ClaimedFileSize(head, &needed);
+  if (!claimed && needed > head.size()) {
+    ReadMore(head, needed - head.size());
+    claimed = ClaimedFileSize(head);
   }
-  const std::uint32_t type = head.size() >= 6 ? LittleEndian(&head[2], 2) : 0;
-  if (head.size() < 6 || head[0] != 0 || head[1] != 0 || (type != 1 && type != 2)) {
-    return std::nullopt;
-  }
-  const std::size_t directory_end = 6 + std::size_t{16} * LittleEndian(&head[4], 2);
-  if (head.size() < directory_end) ReadMore(head, directory_end - head.size());
-  std::uint64_t end = head.size();
-  for (std::size_t entry = 6; entry + 16 <= head.size() && entry < directory_end; entry += 16) {
-    end = std::max<std::uint64_t>(
-        end, std::uint64_t{LittleEndian(&head[entry + 12], 4)} + LittleEndian(&head[entry + 8], 4));
-  }
-  return end;
+  return std::max<std::uint64_t>(head.size(), claimed ? static_cast<std::uint64_t>(*claimed) : 0);
 }
 
 }  // namespace
@@ -97,26 +83,27 @@ bool InputFile::ReadStandardInput(std::string& why) {
   return true;
 }
 
-bool InputFile::Load(IconDocument& document, std::string& why) {
-  return Read(document, Reading::Images, why);
+bool InputFile::Load(IconDocument& document, std::string& why, PngDecoding decoding) {
+  return Read(document, decoding, Reading::Images, why);
 }
 
 bool InputFile::LoadFacts(IconDocument& document, std::string& why) {
-  return Read(document, Reading::FactsOnly, why);
+  return Read(document, PngDecoding::OnFirstUse, Reading::FactsOnly, why);
 }
 
-bool InputFile::Read(IconDocument& document, Reading reading, std::string& why) {
+bool InputFile::Read(IconDocument& document, PngDecoding decoding, Reading reading,
+                     std::string& why) {
   document.Clear();
   const bool facts = reading == Reading::FactsOnly;
   bool loaded;
   if (is_stdin()) {
     if (!ReadStandardInput(why)) return false;
     loaded = facts ? document.LoadIconDataFacts(stdin_bytes_)
-                   : document.LoadIconData(stdin_bytes_, PngDecoding::OnFirstUse);
+                   : document.LoadIconData(stdin_bytes_, decoding);
     if (!loaded) why = mFunctions::WhyNotLoaded(stdin_bytes_, document);
   } else {
-    loaded = facts ? document.LoadIconFileFacts(name_)
-                   : document.LoadIconFile(name_, PngDecoding::OnFirstUse);
+    loaded = facts ? document.LoadIconFileFacts(name_, PngFiles::AsIcon)
+                   : document.LoadIconFile(name_, decoding, PngFiles::AsIcon);
     if (!loaded) why = mFunctions::WhyNotLoaded(name_, document);
   }
   if (loaded) document.SortIDs();

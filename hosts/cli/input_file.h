@@ -24,12 +24,14 @@ class InputFile {
   std::int64_t Size() const;
   // The file name without folder and last extension; "stdin" for standard input.
   std::string Stem() const;
-  // Clears the document and reads the file into it, IDs sorted, leaving PNG data to be decoded
-  // on first use. False with one line for a person in why when it does not load.
-  bool Load(IconDocument& document, std::string& why);
+  // Clears the document and reads the file into it, IDs sorted, PNG data decoded as asked. A PNG
+  // file is read as an icon of one image, and noted as such. False with one line for a person in
+  // why when it does not load.
+  bool Load(IconDocument& document, std::string& why,
+            PngDecoding decoding = PngDecoding::OnFirstUse);
   // Clears the document and reads into it only what the file's directories and headers say
-  // (the records, storage facts and animation; no surfaces, pixels or PNG data), IDs sorted.
-  // False with one line for a person in why when it cannot be read.
+  // (the records, storage facts and animation; no surfaces, pixels or PNG data), IDs sorted, a
+  // PNG file as Load reads it. False with one line for a person in why when it cannot be read.
   bool LoadFacts(IconDocument& document, std::string& why);
   // The PNG streams the loaded file stores, as it holds them: of the named file, or of the
   // bytes Load read from standard input.
@@ -41,7 +43,7 @@ class InputFile {
   bool is_stdin() const { return name_ == "-"; }
   bool ReadStandardInput(std::string& why);
   enum class Reading { Images, FactsOnly };
-  bool Read(IconDocument& document, Reading reading, std::string& why);
+  bool Read(IconDocument& document, PngDecoding decoding, Reading reading, std::string& why);
 
   std::string name_;
   std::vector<std::uint8_t> stdin_bytes_;

@@ -18,6 +18,8 @@ Command Find(const std::string& name) {
   if (name == "info") return RunInfo;
   if (name == "extract") return RunExtract;
   if (name == "create") return RunCreate;
+  if (name == "lint") return RunLint;
+  if (name == "fix") return RunFix;
   if (name == "pick") return RunPick;
   if (name == "render") return RunRender;
   if (name == "draw") return RunDraw;

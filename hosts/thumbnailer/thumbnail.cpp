@@ -67,7 +67,8 @@ Extent ThumbnailExtent(std::int32_t width, std::int32_t height, std::int32_t siz
 Thumbnail MakeThumbnail(const std::string& path, std::int32_t size, std::string& why) {
   // No container shows the reader's messages: a thumbnail has no one to show them to.
   IconDocument document{std::weak_ptr<host::MessageBoxService>()};
-  if (!document.LoadIconFile(path, PngDecoding::OnFirstUse)) {
+  // A PNG named .ico (many favicons) is thumbnailed as the icon of its one image.
+  if (!document.LoadIconFile(path, PngDecoding::OnFirstUse, PngFiles::AsIcon)) {
     why = mFunctions::WhyNotLoaded(path, document);
     return {};
   }

@@ -3,6 +3,8 @@
 #include "document/icon_document.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 
 #include "document/icon_load_p.h"
 #include "formats/byte_source.h"
@@ -87,6 +89,7 @@ void IconDocument::Clear() {
   m_IDs = std::make_shared<std::vector<std::string>>();
   m_Animation.reset();
   m_Xcursor.reset();
+  m_Notes.clear();
   m_ResourceType = 1;
   m_ItemsCount = 0;
 }
@@ -110,9 +113,29 @@ void IconDocument::SortIDs() {
   std::sort(m_IDs->begin(), m_IDs->begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-bool IconDocument::LoadIconFile(const std::string& sFileName, PngDecoding decoding) {
+namespace {
+
+// What a PNG file is called by its name, when it is to be read: "named .ico" or "named .cur"
+// (in any case); empty for any other name.
+std::string PngFileName(const std::string& sFileName, PngFiles png_files) {
+  std::string extension = std::filesystem::path(sFileName).extension().string();
+  std::string lower = extension;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (png_files == PngFiles::Refuse || (lower != ".ico" && lower != ".cur")) return {};
+  return "named " + extension;
+}
+
+}  // namespace
+
+bool IconDocument::LoadIconFile(const std::string& sFileName, PngDecoding decoding,
+                                PngFiles png_files) {
+  m_Notes.clear();
   const std::unique_ptr<FileSource> file = OpenFile(sFileName, m_LastFailure);
-  return file != nullptr && IconLoad(*this, *file, decoding).Run();
+  if (file == nullptr) return false;
+  IconLoad load(*this, *file, decoding);
+  load.ReadPngFileAs(PngFileName(sFileName, png_files));
+  return load.Run();
 }
 
 bool IconDocument::LoadIconData(std::span<const std::uint8_t> bytes, PngDecoding decoding) {
@@ -121,9 +144,13 @@ bool IconDocument::LoadIconData(std::span<const std::uint8_t> bytes, PngDecoding
   return IconLoad(*this, source, decoding).Run();
 }
 
-bool IconDocument::LoadIconFileFacts(const std::string& sFileName) {
+bool IconDocument::LoadIconFileFacts(const std::string& sFileName, PngFiles png_files) {
+  m_Notes.clear();
   const std::unique_ptr<FileSource> file = OpenFile(sFileName, m_LastFailure);
-  return file != nullptr && IconLoad(*this, *file, IconLoad::Reading::FactsOnly).Run();
+  if (file == nullptr) return false;
+  IconLoad load(*this, *file, IconLoad::Reading::FactsOnly);
+  load.ReadPngFileAs(PngFileName(sFileName, png_files));
+  return load.Run();
 }
 
 bool IconDocument::LoadIconDataFacts(std::span<const std::uint8_t> bytes) {

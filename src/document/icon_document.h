@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "morvane/document/image.h"
+#include "morvane/formats/lint.h"
 #include "morvane/formats/load_failure.h"
 #include "morvane/formats/xcursor.h"
 #include "morvane/host/message_box.h"
@@ -28,6 +29,11 @@ class IconLoad;
 // data that does not decode, or finds the budget spent, gives a transparent image and False
 // there. Hosts that show one image, or none, take the second.
 enum class PngDecoding { AtLoad, OnFirstUse };
+
+// Whether a load of a file named .ico or .cur takes a PNG file too, as an icon of its one image
+// (the tools: many favicons are PNG files so named), or refuses it as no icon or cursor file
+// (the control, whose stored forms and hosts rely on that).
+enum class PngFiles { Refuse, AsIcon };
 
 // The animation of an animated cursor (a RIFF file of form ACON). Its frames are each an icon or
 // cursor file of one or more images, all loaded into the document; its steps play in order and
@@ -88,7 +94,8 @@ class MORVANE_EXPORT IconDocument {
   // LastFailure says why. The file is closed on every path. An animated cursor gives the images
   // of all its frames, in frame order, and its Animation.
   [[nodiscard]] bool LoadIconFile(const std::string& sFileName,
-                                  PngDecoding decoding = PngDecoding::AtLoad);
+                                  PngDecoding decoding = PngDecoding::AtLoad,
+                                  PngFiles png_files = PngFiles::Refuse);
   // The same from bytes in memory, which need not outlive the load.
   [[nodiscard]] bool LoadIconData(std::span<const std::uint8_t> bytes,
                                   PngDecoding decoding = PngDecoding::AtLoad);
@@ -97,7 +104,8 @@ class MORVANE_EXPORT IconDocument {
   // headers alone: no surfaces are made and no pixels or PNG data read. It refuses what a load
   // refuses before it makes an image's surfaces; a file it reads may still fail a load (a size
   // or depth the surfaces refuse, PNG data that does not decode). The surfaces stay empty.
-  [[nodiscard]] bool LoadIconFileFacts(const std::string& sFileName);
+  [[nodiscard]] bool LoadIconFileFacts(const std::string& sFileName,
+                                       PngFiles png_files = PngFiles::Refuse);
   [[nodiscard]] bool LoadIconDataFacts(std::span<const std::uint8_t> bytes);
   // The animation of the animated cursor loaded last; null for an icon or cursor file, before
   // a load and after a failed one. A new load or a Clear replaces it rather than changing it.
@@ -114,6 +122,9 @@ class MORVANE_EXPORT IconDocument {
   void DropImages() { m_Images.reset(); }
 
   const LoadFailure& LastFailure() const { return m_LastFailure; }
+  // What the last load forgave or found unusual, in the order it read the file, also of a load
+  // that failed (up to its failure).
+  const LoadNotes& Notes() const { return m_Notes; }
 
   // "16x16 16 colors": width x height, one space, the word for the depth (none for an
   // unknown depth).
@@ -136,6 +147,7 @@ class MORVANE_EXPORT IconDocument {
   std::shared_ptr<const IconAnimation> m_Animation;
   std::shared_ptr<const XcursorFacts> m_Xcursor;
   LoadFailure m_LastFailure;
+  LoadNotes m_Notes;
 };
 
 }  // namespace morvane

@@ -52,11 +52,13 @@ IconLoad::IconLoad(IconDocument& document, ByteSource& file, Reading reading)
 bool IconLoad::Run() {
   document_.m_Animation.reset();
   document_.m_Xcursor.reset();
+  document_.m_Notes.clear();
   std::array<std::uint8_t, 4> magic{};
   if (!file_.ReadAt(0, magic)) return Fail(Refuse(Refusal::CannotRead));
-  const bool loaded = formats::IsXcursor(magic) ? ReadXcursor()
-                      : IsAnimatedCursor(file_) ? ReadAnimation()
-                                                : ReadIconFile();
+  const bool loaded = formats::IsXcursor(magic)                      ? ReadXcursor()
+                      : IsAnimatedCursor(file_)                       ? ReadAnimation()
+                      : !png_file_name_.empty() && IsPngFile(file_) ? ReadPngFile()
+                                                                    : ReadIconFile();
   // Decoding on first use takes what the load left, so the budget covers both.
   if (first_use_budget_ != nullptr) first_use_budget_->store(png_budget_);
   return loaded;
@@ -76,12 +78,28 @@ bool IconLoad::ReadIconFile() {
   if (!ReadDirectoryHeader(file_, header)) return Fail(Refuse(Refusal::CannotRead));
   document_.m_ResourceType = header.resource_type;
   document_.m_ItemsCount = header.count;
+  NoteDirectoryHeader(header, document_.m_Notes);
   if (header.count <= 0) {
     return Fail(Refuse(Refusal::DirectoryCount, -1, {std::to_string(header.count)}));
   }
   ids_->resize(static_cast<std::size_t>(header.count));
   document_.m_IDs = ids_;
   return ReadDirectory({file_, 0, header.resource_type, header.count, 0, 0});
+}
+
+bool IconLoad::ReadPngFile() {
+  ImageHeader header{};
+  if (!ReadImageHeader(file_, 0, header)) return Fail(Refuse(Refusal::CannotRead));
+  document_.m_ResourceType = 1;
+  document_.m_ItemsCount = 1;
+  ids_->resize(1);
+  document_.m_IDs = ids_;
+  const auto stored = static_cast<std::int32_t>(std::min<std::int64_t>(
+      StoredImageBytes(file_, 0, file_.size(), header, measured_chunks_), INT32_MAX));
+  // The entry an icon of this one image would have, so that only the file's kind is noted.
+  const DirectoryEntry entry{stored, 0, 1, 32, header.width & 0xFF, header.height & 0xFF, 0, 0};
+  document_.m_Notes.push_back({&kPngFileRule, -1, {png_file_name_}});
+  return ReadDirectory({file_, 0, 1, 1, 0, 0}, &entry);
 }
 
 bool IconLoad::ReadAnimation() {
@@ -101,6 +119,8 @@ bool IconLoad::ReadAnimation() {
   std::vector<AnimationStep> steps;
   fault = ReadSteps(file_, layout, animation->frames.size(), steps, animation->dropped_steps);
   if (fault.error != LoadError::None) return Fail(std::move(fault));
+  NoteAnimation(file_, layout, animation->frames.size(), steps, animation->dropped_steps,
+                document_.m_Notes);
   animation->steps.reserve(steps.size());
   for (const AnimationStep& step : steps) animation->steps.push_back({step.frame, step.jiffies});
   animation->title = std::move(layout.title);
@@ -116,6 +136,7 @@ bool IconLoad::ReadFrame(const ByteRange& range, std::uint32_t flags, IconAnimat
   DirectoryHeader header{};
   if (!ReadDirectoryHeader(bytes, header)) return Fail(Refuse(Refusal::CannotRead));
   if (header.riff) return Fail(Refuse(Refusal::AnimationNestedRiff, -1, {frame_name}));
+  NoteDirectoryHeader(header, document_.m_Notes);
   if (!header.well_formed && (flags & kFramesAreIconFiles) == 0) {
     return Fail(Refuse(Refusal::AnimationRawFrames, -1, {frame_name}));
   }
@@ -141,15 +162,22 @@ bool IconLoad::ReadFrame(const ByteRange& range, std::uint32_t flags, IconAnimat
   return true;
 }
 
-bool IconLoad::ReadDirectory(const Directory& directory) {
+bool IconLoad::ReadDirectory(const Directory& directory, const DirectoryEntry* only_entry) {
   // One buffer for the directories of all frames; offsets of kept PNG data are the directory's.
   kept_png_.clear();
-  if (!ReadDirectoryEntries(directory.bytes, directory.count, entries_)) {
-    return Fail(Refuse(Refusal::CannotRead));
+  listed_.clear();
+  if (only_entry != nullptr) {
+    if (!ReadImage(directory, directory.first, *only_entry)) return false;
+  } else {
+    if (!ReadDirectoryEntries(directory.bytes, directory.count, entries_)) {
+      return Fail(Refuse(Refusal::CannotRead));
+    }
+    for (std::int32_t i = 0; i < directory.count; ++i) {
+      if (!ReadImage(directory, directory.first + i, EntryAt(entries_, i))) return false;
+    }
   }
-  for (std::int32_t i = 0; i < directory.count; ++i) {
-    if (!ReadImage(directory, directory.first + i, EntryAt(entries_, i))) return false;
-  }
+  NoteDirectory(listed_, directory.resource_type, directory.bytes.size(), directory.frame != 0,
+                document_.m_Notes);
   return true;
 }
 
@@ -203,6 +231,10 @@ bool IconLoad::ReadImage(const Directory& directory, std::int32_t index,
     return Fail(Refuse(Refusal::CannotRead, index));
   }
   const std::shared_ptr<cImage> image = MakeRecord(directory, entry, header);
+  listed_.push_back({index, entry, header,
+                     StoredImageBytes(directory.bytes, entry.offset, directory.bytes.size(), header,
+                                      measured_chunks_)});
+  NoteImage(listed_.back(), directory.resource_type, directory.bytes.size(), document_.m_Notes);
 
   // Bits that would all be zeros, read from beyond the end, get no memory. A size the surfaces
   // refuse anyway is refused as such.
@@ -233,6 +265,7 @@ bool IconLoad::ReadPixels(const Directory& directory, std::int32_t index,
                          *image.m_ColorDIB, *image.m_MaskDIB)) {
     return Fail(Refuse(Refusal::CannotRead, index));
   }
+  NoteZeroAlpha(*image.m_ColorDIB, index, document_.m_Notes);
   return true;
 }
 

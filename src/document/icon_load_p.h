@@ -32,8 +32,11 @@ class IconLoad {
   IconLoad& operator=(const IconLoad&) = delete;
 
   // Reads an icon or cursor file or an animated cursor. False with the document's last failure
-  // set, the records read before it kept.
+  // set, the records read before it kept. What the reader forgave is noted in the document.
   [[nodiscard]] bool Run();
+  // Reads a PNG file as well, as an icon of one image, noting it as a PNG named as an icon
+  // ("named .ico"): for tools that go by the file's name.
+  void ReadPngFileAs(std::string name) { png_file_name_ = std::move(name); }
 
  private:
   // The directory being read: the file's own, or that of an animated cursor's frame.
@@ -47,13 +50,16 @@ class IconLoad {
   };
 
   [[nodiscard]] bool ReadIconFile();
+  [[nodiscard]] bool ReadPngFile();
   [[nodiscard]] bool ReadAnimation();
   // An XCursor file: its images, and its animation when a nominal size has several.
   [[nodiscard]] bool ReadXcursor();
   // The frame whose icon or cursor file lies in range: its directory's images, then the frame.
   [[nodiscard]] bool ReadFrame(const ByteRange& range, std::uint32_t flags,
                                IconAnimation& animation);
-  [[nodiscard]] bool ReadDirectory(const Directory& directory);
+  // Its images, or the one image of only_entry when a file has no directory of its own.
+  [[nodiscard]] bool ReadDirectory(const Directory& directory,
+                                   const DirectoryEntry* only_entry = nullptr);
   [[nodiscard]] bool ReadImage(const Directory& directory, std::int32_t index,
                                const DirectoryEntry& entry);
   std::shared_ptr<cImage> MakeRecord(const Directory& directory, const DirectoryEntry& entry,
@@ -96,7 +102,10 @@ class IconLoad {
   std::shared_ptr<cImages> images_;
   // How many images so far had each ID of MakeImageID.
   std::unordered_map<std::string, std::int32_t> occurrences_;
-  std::vector<std::uint8_t> entries_;  // of the directory being read
+  std::vector<std::uint8_t> entries_;                  // of the directory being read
+  std::vector<ListedImage> listed_;                    // of the directory being read, for its notes
+  std::int64_t measured_chunks_ = kMaxMeasuredChunks;  // left of the load's
+  std::string png_file_name_;
   // PNG data kept for first use, by its offset in the directory's bytes: entries at one stream
   // share it, gone through once.
   std::unordered_map<std::int64_t, std::shared_ptr<const std::vector<std::uint8_t>>> kept_png_;

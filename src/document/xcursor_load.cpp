@@ -131,7 +131,7 @@ bool IconLoad::ReadXcursor() {
       storage.frame = animated ? static_cast<std::int32_t>(k) : -1;
       if (reading_ == Reading::Whole) {
         const Directory directory{file_, 0, 2, document_.m_ItemsCount, 0, 0};
-        const ImageHeader header{source.width, source.height, 32, false, -1, 0, false, 0};
+        const ImageHeader header{source.width, source.height, 32, false, -1, 0, false, 0, 0, 0, 1, 0};
         if (!MakeSurfaces(directory, index, header, *image)) return false;
         FillSurfaces(source, *image->m_ColorDIB, *image->m_MaskDIB);
       }

@@ -186,6 +186,9 @@ AnimationFault ReadAnimatedCursorLayout(ByteSource& file, AnimatedCursorLayout& 
   std::array<std::uint8_t, 36> fields{};
   if (!file.ReadAt(header->offset, fields)) return ReadFault();
   // The frame and step counts of the header are not used: the chunks say how many there are.
+  layout.header_frames = UInt32At(&fields[4]);
+  layout.header_steps = UInt32At(&fields[8]);
+  layout.riff_end = 8 + std::int64_t{UInt32At(&head[4])};
   layout.default_rate = UInt32At(&fields[28]);
   layout.flags = UInt32At(&fields[32]);
   if (!layout.frame_list) {
@@ -262,6 +265,75 @@ AnimationFault ReadSteps(ByteSource& file, const AnimatedCursorLayout& layout, s
     return Refuse(Refusal::AnimationNoStep, -1, {std::to_string(count), std::to_string(frames)});
   }
   return {};
+}
+
+using enum ReaderEffect;
+using enum LintSeverity;
+
+constexpr LintRule kStepPastFramesRule = {
+    "ANI001",
+    "step-past-frames",
+    Error,
+    "{} of the {} steps name a frame past the {} it holds",
+    "Steps of the sequence name frames the file does not hold; they are left out.",
+    {None, None, None, None, RefusesFile}};
+constexpr LintRule kZeroDelaysRule = {
+    "ANI002", "zero-delays", Error, "every step's delay is 0 jiffies",
+    "The steps' delays add up to zero, so the animation never moves on (or spins)."};
+constexpr LintRule kZeroDelayRule = {"ANI003", "zero-delay", Warning, "step {} shows for 0 jiffies",
+                                     "A step with no delay, which readers show for none or for a "
+                                     "default."};
+constexpr LintRule kHeaderCountsRule = {
+    "ANI004", "header-counts", Warning,
+    "the header gives {} frames and {} steps, the file holds {} and {}",
+    "The header's frame or step count is not what the chunks hold; the reader goes by the "
+    "chunks."};
+constexpr LintRule kRawFramesFlagRule = {
+    "ANI005", "raw-frames-flag", Warning,
+    "the header's flags ({}) say the frames are raw bitmaps, they are icon files",
+    "The header's flag for icon-file frames is clear, though the frames are icon files."};
+constexpr LintRule kRateCountRule = {
+    "ANI006",
+    "rate-count",
+    Error,
+    "the rate chunk gives {} delays for {} steps",
+    "The rate chunk holds another number of delays than there are steps.",
+    {None, None, None, None, RefusesFile}};
+constexpr LintRule kRiffSizeRule = {"ANI007", "riff-size", Note,
+                                    "the RIFF header gives {} bytes after it, the file holds {}",
+                                    "The RIFF header's size is not the file's."};
+
+void NoteAnimation(ByteSource& file, const AnimatedCursorLayout& layout, std::size_t frames,
+                   std::span<const AnimationStep> steps, std::int32_t dropped, LoadNotes& notes) {
+  const auto text = [](auto value) { return std::to_string(value); };
+  const std::size_t listed =
+      layout.sequence ? static_cast<std::size_t>(layout.sequence->size / 4) : frames;
+  if (dropped > 0) {
+    notes.push_back({&kStepPastFramesRule, -1, {text(dropped), text(listed), text(frames)}});
+  }
+  if (std::all_of(steps.begin(), steps.end(),
+                  [](const AnimationStep& s) { return s.jiffies == 0; })) {
+    notes.push_back({&kZeroDelaysRule, -1, {}});
+  } else {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      if (steps[i].jiffies == 0) notes.push_back({&kZeroDelayRule, -1, {text(i + 1)}});
+    }
+  }
+  if (layout.header_frames != frames || layout.header_steps != listed) {
+    notes.push_back(
+        {&kHeaderCountsRule,
+         -1,
+         {text(layout.header_frames), text(layout.header_steps), text(frames), text(listed)}});
+  }
+  if ((layout.flags & kFramesAreIconFiles) == 0) {
+    notes.push_back({&kRawFramesFlagRule, -1, {text(layout.flags)}});
+  }
+  if (layout.rates && static_cast<std::size_t>(layout.rates->size / 4) != listed) {
+    notes.push_back({&kRateCountRule, -1, {text(layout.rates->size / 4), text(listed)}});
+  }
+  if (layout.riff_end != file.size()) {
+    notes.push_back({&kRiffSizeRule, -1, {text(layout.riff_end - 8), text(file.size() - 8)}});
+  }
 }
 
 }  // namespace morvane

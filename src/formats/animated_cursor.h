@@ -14,6 +14,7 @@
 
 #include "formats/byte_source.h"
 #include "formats/load_failure.h"
+#include "morvane/formats/lint.h"
 
 namespace morvane {
 
@@ -76,6 +77,10 @@ struct AnimatedCursorLayout {
   std::string title;
   std::string artist;
   std::int64_t chunks = 0;  // chunks read so far
+  // What the header and the RIFF size say, which the reader does not use.
+  std::uint32_t header_frames = 0;
+  std::uint32_t header_steps = 0;
+  std::int64_t riff_end = 0;  // 8 bytes after the RIFF header's size
 };
 
 // True when the bytes (4 or more) start as a RIFF file, of any form.
@@ -107,5 +112,18 @@ class FrameChunks {
 [[nodiscard]] AnimationFault ReadSteps(ByteSource& file, const AnimatedCursorLayout& layout,
                                        std::size_t frames, std::vector<AnimationStep>& steps,
                                        std::int32_t& dropped);
+
+// The rules of what the reader forgives in an animated cursor's chunks, and the notes of them.
+extern const LintRule kStepPastFramesRule;
+extern const LintRule kZeroDelaysRule;
+extern const LintRule kZeroDelayRule;
+extern const LintRule kHeaderCountsRule;
+extern const LintRule kRawFramesFlagRule;
+extern const LintRule kRateCountRule;
+extern const LintRule kRiffSizeRule;
+
+// What the layout, the frames found and the steps read say against each other.
+void NoteAnimation(ByteSource& file, const AnimatedCursorLayout& layout, std::size_t frames,
+                   std::span<const AnimationStep> steps, std::int32_t dropped, LoadNotes& notes);
 
 }  // namespace morvane

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/byte_source.h"
+#include "morvane/formats/lint.h"
 #include "morvane/raster/dib.h"
 
 namespace morvane {
@@ -25,6 +26,7 @@ struct DirectoryHeader {
   std::int32_t count;          // images listed; the reader refuses a count below 1
   bool well_formed;            // reserved 0, type 1 or 2, reserved 0
   bool riff;                   // the bytes start as a RIFF file instead
+  std::int32_t reserved;       // the first 16-bit field
 };
 // The header at the start of bytes (a file, or an animated cursor's frame). False on an I/O
 // error.
@@ -38,6 +40,12 @@ struct DirectoryEntry {
   std::int32_t offset;      // of the image's data, from the start of the directory's file
   std::int32_t hot_spot_x;  // of a cursor; an icon's planes and depth
   std::int32_t hot_spot_y;
+  // The first four bytes, which the reader does not use: width and height (0 for 256), colours
+  // and a reserved byte.
+  std::int32_t width;
+  std::int32_t height;
+  std::int32_t colors;
+  std::int32_t reserved;
 };
 // Entry index of the entries that follow the directory header.
 DirectoryEntry EntryAt(std::span<const std::uint8_t> entries, std::int32_t index);
@@ -55,6 +63,12 @@ struct ImageHeader {
   bool png_interlaced;
   // Where the pixels start after the header: the colour table's bytes, at 8 bpp or less.
   std::int64_t palette_bytes;
+  // A bitmap header's fields the reader does not use: its size, its height as given (colour and
+  // mask together), planes and compression.
+  std::int32_t header_size;
+  std::int32_t header_height;
+  std::int32_t planes;
+  std::uint32_t compression;
 };
 // The header of the image whose data starts at offset of bytes. False on an I/O error.
 [[nodiscard]] bool ReadImageHeader(ByteSource& bytes, std::int64_t offset, ImageHeader& header);
@@ -67,5 +81,60 @@ bool WithinSurfaceLimits(std::int64_t width, std::int64_t height, std::int64_t b
 // beyond the end of the file stays zero, as the surfaces were made. False on an I/O error.
 [[nodiscard]] bool ReadBitmapPayload(ByteSource& file, std::int64_t position,
                                      const ImageHeader& header, cDIB& color, cDIB& mask);
+
+// The rules of what the reader forgives in a directory, its entries and its images' headers and
+// payloads, and the notes of them. An image is named by its file-order index in the document.
+extern const LintRule kDirectoryHeaderRule;
+extern const LintRule kEntrySizeRule;
+extern const LintRule kEntryZeroSideRule;
+extern const LintRule kEntryDepthRule;
+extern const LintRule kEntryBytesRule;
+extern const LintRule kEntryColorsRule;
+extern const LintRule kEntryReservedRule;
+extern const LintRule kEntryPlanesRule;
+extern const LintRule kOverSideRule;
+extern const LintRule kTrailingDataRule;
+extern const LintRule kSharedDataRule;
+extern const LintRule kHeightNotDoubledRule;
+extern const LintRule kHeaderSizeRule;
+extern const LintRule kCompressionRule;
+extern const LintRule kUnusualDepthRule;
+extern const LintRule kBitmapPlanesRule;
+extern const LintRule kBitmapCutRule;
+extern const LintRule kZeroAlphaRule;
+extern const LintRule kPngColorTypeRule;
+extern const LintRule kPngInterlacedRule;
+extern const LintRule kHotSpotOutsideRule;
+extern const LintRule kHotSpotsDisagreeRule;
+
+void NoteDirectoryHeader(const DirectoryHeader& header, LoadNotes& notes);
+
+// Chunk headers one load may read to measure its PNG streams: a file's streams can share one
+// long chain of chunks, so the walks of its entries together are bound, not each alone.
+inline constexpr std::int64_t kMaxMeasuredChunks = 1 << 20;
+// The bytes the image's data holds as stored, from its offset on (up to end): a bitmap's header,
+// colour table, colour and mask rows; a PNG stream through its IEND chunk, walked by its chunks'
+// headers, each taken from chunk_budget. 0 when a PNG stream does not reach its IEND before end
+// or the budget runs out.
+[[nodiscard]] std::int64_t StoredImageBytes(ByteSource& bytes, std::int64_t offset,
+                                            std::int64_t end, const ImageHeader& header,
+                                            std::int64_t& chunk_budget);
+
+// An image as its directory lists it and its data holds it.
+struct ListedImage {
+  std::int32_t index;  // in the document
+  DirectoryEntry entry;
+  ImageHeader header;
+  std::int64_t stored_bytes;  // StoredImageBytes
+};
+// What the entry, the header and the payload's room say against each other.
+void NoteImage(const ListedImage& image, std::int32_t resource_type, std::int64_t bytes_size,
+               LoadNotes& notes);
+// What the images of one directory say together: data shared or passed by trailing bytes (of the
+// file's own directory alone, in_frame false), cursors' hot spots against each other's.
+void NoteDirectory(std::span<const ListedImage> images, std::int32_t resource_type,
+                   std::int64_t bytes_size, bool in_frame, LoadNotes& notes);
+// A 32-bpp bitmap whose every alpha value is 0.
+void NoteZeroAlpha(const cDIB& color, std::int32_t index, LoadNotes& notes);
 
 }  // namespace morvane

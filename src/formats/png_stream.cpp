@@ -184,6 +184,11 @@ std::int64_t PngAllowance(std::span<const std::uint8_t, 13> ihdr) {
   return rows + rows / 16 + kPngAllowanceBytes;
 }
 
+bool IsPngFile(ByteSource& source) {
+  std::array<std::uint8_t, 8> head{};
+  return source.ReadAt(0, head) && PeekPng(head).has_value();
+}
+
 std::optional<PngHeader> PeekPng(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < sizeof kSignature || !std::equal(kSignature, kSignature + 8, bytes.begin())) {
     return std::nullopt;

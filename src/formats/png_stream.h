@@ -25,6 +25,8 @@ struct PngHeader {
 // they do not start with the signature. A signature without a readable IHDR gives a size of
 // 0 x 0 and colour type -1.
 [[nodiscard]] std::optional<PngHeader> PeekPng(std::span<const std::uint8_t> bytes);
+// Whether the source starts with the PNG signature.
+[[nodiscard]] bool IsPngFile(ByteSource& source);
 
 // The entries of the PLTE chunk of the stream at offset, found among the few chunks before the
 // image data: 0 when there is none there, when the chain of chunks goes wrong, or when it runs

@@ -296,6 +296,18 @@ nothing.ico|an empty file
 CASES
 check "truncated" 1 "$morvane" info "$fx/seven.ico"
 expect_err_line "truncated" 'seven.ico: truncated: image 2 of 7 needs 1024 bytes more'
+# A whole PNG named .ico is read by the tools as an icon of its one image; the control refuses it.
+cp "$fx/green.png" "$scratch/green.ico"
+check "info of a PNG named .ico" 0 "$morvane" info "$scratch/green.ico"
+expect_out "info of a PNG named .ico" '^  a PNG image named .ico, read as one image$'
+expect_out "info of a PNG named .ico" '03203232 *32 *32 *32 *PNG rgba 8'
+check "extract of a PNG named .ico" 0 "$morvane" extract "$scratch/green.ico" -o "$scratch/green"
+expect_same "extract of a PNG named .ico" "0,255,0,128" "$(pixels "$scratch/green/green-03203232.png" 31 31)"
+cp "$fx/green.png" "$scratch/green.png"
+check "a PNG named .png" 1 "$morvane" info "$scratch/green.png"
+expect_err_line "a PNG named .png" 'a PNG image, not an icon or cursor file'
+check "render of a PNG named .ico" 1 "$morvane" render "$scratch/green.ico" -o "$scratch/x.png"
+expect_err_line "render of a PNG named .ico" 'a PNG image, not an icon or cursor file'
 check "render of a PNG" 1 "$morvane" render "$scratch/favicon.ico" -o "$scratch/x.png"
 expect_err_line "render of a PNG" 'a PNG image, not an icon or cursor file'
 

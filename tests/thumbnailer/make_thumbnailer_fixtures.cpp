@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
            .Sequence({1, 0})
            .Build()},
       {"truncated.ico", IconFileBuilder().Image(32, 32, 32).TruncateAt(50).Build()},
+      // A favicon that is a PNG file named .ico.
+      {"favicon.ico", TinyPng()},
       {"bomb.ico", bomb.Build()},
       {"budget.ico", budget.Build()},
       {"long.ico", IconFileBuilder().Image(32767, 1, 32).Build()},

@@ -101,6 +101,7 @@ run large.ico "$scratch/fx/large.ico" && expect "an 8192 x 8192 PNG" 1 none
 grep -q "every image has more than the 2048 x 2048 pixels" "$scratch/err" || fail "an 8192 x 8192 PNG: $(cat "$scratch/err")"
 run large-and-small.ico "$scratch/fx/large-and-small.ico" rw 1024 && expect "the image within the budget" 0 "1024x1024 rgba"
 run truncated.ico "$scratch/fx/truncated.ico" && expect "a truncated file" 1 none
+run favicon.ico "$scratch/fx/favicon.ico" && expect "a PNG file named .ico" 0 "128x128 rgba"
 run undecodable.ico "$scratch/fx/undecodable.ico" && expect "PNG data that does not decode" 1 none
 grep -q "image 01601632 holds PNG data that does not decode" "$scratch/err" ||
   fail "PNG data that does not decode: $(cat "$scratch/err")"

@@ -37,6 +37,20 @@ std::shared_ptr<const std::vector<std::uint8_t>> StoredRgbaPng(StoredPngs& strea
 // input add up to is bound to this many times its size, so a small file cannot fill a disk.
 constexpr std::int64_t kCopiedBytesPerInputByte = 4;
 
+// The stems of the inputs, hashed, sorted. Outputs are named STEM-ID.png, IDs are unique within
+// a file and a name gives back its stem (an ID is eight digits, then '-' and a count when
+// repeated), so two inputs' outputs can take one name only when the inputs' stems are equal. Only
+// such inputs' names are kept to find a second write of one, so what a run keeps does not grow
+// with its number of files; stems whose hashes collide just keep a few names more.
+std::vector<std::size_t> StemHashes(const std::vector<std::string>& names) {
+  std::vector<std::size_t> hashes;
+  hashes.reserve(names.size());
+  for (const std::string& name : names)
+    hashes.push_back(std::hash<std::string>{}(InputFile(name).Stem()));
+  std::ranges::sort(hashes);
+  return hashes;
+}
+
 // Threads beside the loading one, leaving a processor to it.
 std::size_t WriterThreads() {
   const unsigned processors = std::thread::hardware_concurrency();
@@ -71,15 +85,21 @@ int RunExtract(const std::vector<std::string>& args) {
 
   const auto messages = std::make_shared<headless::RecordingMessageBoxes>();
   IconDocument document(messages);
-  std::map<std::string, std::string> written;  // output name: the file it came from
+  const std::vector<std::size_t> stem_hashes = StemHashes(files);
+  // Output name: the input it came from, for the inputs whose names may meet another's.
+  std::map<std::string, std::size_t> written;
   FileWriters writers(WriterThreads());
   bool failed = false;
   const auto fail = [&](const std::string& file, const std::string& why) {
     std::cerr << "morvane extract: " << file << ": " << why << '\n';
     failed = true;
   };
-  for (const std::string& name : files) {
+  for (std::size_t input = 0; input < files.size(); ++input) {
+    const std::string& name = files[input];
     InputFile file(name);
+    const auto [first, last] =
+        std::ranges::equal_range(stem_hashes, std::hash<std::string>{}(file.Stem()));
+    const bool may_share_names = last - first > 1;
     std::string why;
     if (!file.Load(document, why)) {
       fail(name, why);
@@ -111,11 +131,13 @@ int RunExtract(const std::vector<std::string>& args) {
     for (const std::shared_ptr<cImage>& image : chosen) {
       if (image == nullptr) continue;
       const std::string out_name = file.Stem() + "-" + image->ID() + ".png";
-      const auto [slot, fresh] = written.try_emplace(out_name, name);
-      if (!fresh) {
-        fail(name,
-             "image " + image->ID() + " would overwrite " + out_name + " from " + slot->second);
-        continue;
+      if (may_share_names) {
+        const auto [slot, fresh] = written.try_emplace(out_name, input);
+        if (!fresh) {
+          fail(name, "image " + image->ID() + " would overwrite " + out_name + " from " +
+                         files[slot->second]);
+          continue;
+        }
       }
       std::string out = (std::filesystem::path(out_dir) / out_name).string();
       const std::string prefix = "morvane extract: " + name + ": ";

@@ -85,8 +85,8 @@ std::string JsonObject(const InputFile& file, IconDocument& document) {
     const ImageStorage& storage = image.Storage();
     out << (i > 1 ? ", " : "") << "{\"ID\": " << JsonString(image.ID())
         << ", \"Index\": " << display_index[image.ID()] << ", \"Width\": " << image.Width()
-        << ", \"Height\": " << image.Height() << ", \"BPP\": " << image.BPP()
-        << ", \"Storage\": \"" << StorageName(storage) << '"';
+        << ", \"Height\": " << image.Height() << ", \"BPP\": " << image.BPP() << ", \"Storage\": \""
+        << StorageName(storage) << '"';
     if (storage.png) {
       out << ", \"PngColorType\": \"" << PngColorTypeName(storage.png_color_type)
           << "\", \"PngBitDepth\": " << storage.png_bit_depth;
@@ -112,9 +112,10 @@ std::string JsonObject(const InputFile& file, IconDocument& document) {
     for (std::size_t i = 0; i < animation->steps.size(); ++i) {
       const IconAnimation::Step& step = animation->steps[i];
       out << (i ? ", " : "") << "{\"Frame\": " << step.frame << ", \"Jiffies\": " << step.jiffies
-          << ", \"Milliseconds\": " << JsonNumber(step.exact_milliseconds >= 0
-                                                           ? static_cast<double>(step.exact_milliseconds)
-                                                           : step.jiffies * 1000.0 / 60) << "}";
+          << ", \"Milliseconds\": "
+          << JsonNumber(step.exact_milliseconds >= 0 ? static_cast<double>(step.exact_milliseconds)
+                                                     : step.jiffies * 1000.0 / 60)
+          << "}";
     }
     out << "], \"DroppedSteps\": " << animation->dropped_steps
         << ", \"Title\": " << JsonString(animation->title)
@@ -171,7 +172,8 @@ void PrintTable(const InputFile& file, IconDocument& document) {
   std::cout << file.name() << ": " << (animation ? "animated " : "")
             << TypeName(document.ResourceType()) << " (resource type " << document.ResourceType()
             << "), " << CountOf(static_cast<std::size_t>(document.ItemsCount()), "image") << '\n';
-  if (const std::string kind = FileKindNote(document); !kind.empty()) std::cout << "  " << kind << '\n';
+  if (const std::string kind = FileKindNote(document); !kind.empty())
+    std::cout << "  " << kind << '\n';
   using Align = TextTable::Align;
   std::vector<std::pair<std::string, Align>> columns = {
       {"#", Align::Right},      {"ID", Align::Left},   {"width", Align::Right},
@@ -180,28 +182,44 @@ void PrintTable(const InputFile& file, IconDocument& document) {
   columns.emplace_back("size", Align::Right);
   columns.emplace_back("caption", Align::Left);
   TextTable table(std::move(columns));
+  // The records in display order with their numbers; their rows are made twice, to measure the
+  // columns and then to print, so that no row of a file of thousands of images is held.
   const cImages& images = *document.Images();
+  std::vector<std::pair<std::size_t, const cImage*>> shown;
+  shown.reserve(document.IDs().size());
   for (std::size_t i = 0; i < document.IDs().size(); ++i) {
-    const std::shared_ptr<cImage> image = images.ItemByKey(document.IDs()[i]);
-    if (image == nullptr) continue;
-    const ImageStorage& storage = image->Storage();
-    std::vector<std::string> row = {
-        std::to_string(i + 1),
-        image->ID(),
-        std::to_string(image->Width()),
-        std::to_string(image->Height()),
-        std::to_string(image->BPP()),
-        storage.png ? "PNG " + std::string(PngColorTypeName(storage.png_color_type)) + " " +
-                          std::to_string(storage.png_bit_depth)
-                    : StorageName(storage)};
-    if (cursor) {
-      row.push_back(std::to_string(image->HotSpotX()) + "," + std::to_string(image->HotSpotY()));
+    if (const cImage* image = images.ItemByKey(document.IDs()[i]).get()) {
+      shown.emplace_back(i + 1, image);
     }
-    row.push_back(std::to_string(image->Size()));
-    row.push_back(Printable(image->Text()));
-    table.AddRow(std::move(row));
   }
-  table.Print(std::cout, "  ");
+  std::vector<std::string> row(cursor ? 9 : 8);
+  const auto make_row = [&](std::size_t number, const cImage& image) {
+    const ImageStorage& storage = image.Storage();
+    std::size_t c = 0;
+    row[c++] = std::to_string(number);
+    row[c++] = image.ID();
+    row[c++] = std::to_string(image.Width());
+    row[c++] = std::to_string(image.Height());
+    row[c++] = std::to_string(image.BPP());
+    row[c++] = storage.png ? "PNG " + std::string(PngColorTypeName(storage.png_color_type)) + " " +
+                                 std::to_string(storage.png_bit_depth)
+                           : StorageName(storage);
+    if (cursor)
+      row[c++] = std::to_string(image.HotSpotX()) + "," + std::to_string(image.HotSpotY());
+    row[c++] = std::to_string(image.Size());
+    row[c] = Printable(image.Text());
+  };
+  for (const auto& [number, image] : shown) {
+    make_row(number, *image);
+    for (std::size_t c = 0; c < row.size(); ++c) table.Widen(c, TextTable::Columns(row[c]));
+  }
+  table.PrintHeading(std::cout, "  ");
+  std::vector<std::string_view> cells(row.size());
+  for (const auto& [number, image] : shown) {
+    make_row(number, *image);
+    std::ranges::copy(row, cells.begin());
+    table.PrintRow(std::cout, "  ", cells);
+  }
   if (const std::shared_ptr<const XcursorFacts> xcursor = document.Xcursor()) {
     std::vector<std::uint32_t> sizes;
     for (const std::uint32_t size : xcursor->nominal_sizes) {
@@ -229,15 +247,17 @@ int RunInfo(const std::vector<std::string>& args) {
   if (!ParseArguments("info", args, options, files)) return kExitUsage;
   if (files.empty()) return UsageError("info", "name at least one file");
 
-  const auto messages = std::make_shared<headless::RecordingMessageBoxes>();
-  IconDocument document(messages);
+  // Never deleted: the process ends with the listing, and what the last file holds goes with
+  // it rather than being freed record by record (for 32767 images, as long as reading them).
+  static IconDocument& document =
+      *new IconDocument(std::make_shared<headless::RecordingMessageBoxes>());
   bool failed = false;
   std::size_t listed = 0;
   if (format == Format::JsonArray) std::cout << '[';
   for (const std::string& name : files) {
     InputFile file(name);
     std::string why;
-    if (!file.Load(document, why)) {
+    if (!file.LoadFacts(document, why)) {
       std::cerr << "morvane info: " << name << ": " << why << '\n';
       failed = true;
       continue;
@@ -255,7 +275,6 @@ int RunInfo(const std::vector<std::string>& args) {
         break;
     }
     ++listed;
-    document.DropImages();
   }
   if (format == Format::JsonArray) std::cout << "]\n";
   return failed ? kExitFailed : kExitOk;

@@ -84,14 +84,26 @@ bool InputFile::ReadStandardInput(std::string& why) {
 }
 
 bool InputFile::Load(IconDocument& document, std::string& why, PngDecoding decoding) {
+  return Read(document, decoding, Reading::Images, why);
+}
+
+bool InputFile::LoadFacts(IconDocument& document, std::string& why) {
+  return Read(document, PngDecoding::OnFirstUse, Reading::FactsOnly, why);
+}
+
+bool InputFile::Read(IconDocument& document, PngDecoding decoding, Reading reading,
+                     std::string& why) {
   document.Clear();
+  const bool facts = reading == Reading::FactsOnly;
   bool loaded;
   if (is_stdin()) {
     if (!ReadStandardInput(why)) return false;
-    loaded = document.LoadIconData(stdin_bytes_, decoding);
+    loaded = facts ? document.LoadIconDataFacts(stdin_bytes_)
+                   : document.LoadIconData(stdin_bytes_, decoding);
     if (!loaded) why = mFunctions::WhyNotLoaded(stdin_bytes_, document);
   } else {
-    loaded = document.LoadIconFile(name_, decoding, PngFiles::AsIcon);
+    loaded = facts ? document.LoadIconFileFacts(name_, PngFiles::AsIcon)
+                   : document.LoadIconFile(name_, decoding, PngFiles::AsIcon);
     if (!loaded) why = mFunctions::WhyNotLoaded(name_, document);
   }
   if (loaded) document.SortIDs();

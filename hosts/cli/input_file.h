@@ -24,9 +24,15 @@ class InputFile {
   std::int64_t Size() const;
   // The file name without folder and last extension; "stdin" for standard input.
   std::string Stem() const;
-  // Clears the document and reads the file into it, IDs sorted, PNG data decoded as asked. A PNG file is read as an icon of one image, and noted as such. False with one line for a person in why when it does not load.
+  // Clears the document and reads the file into it, IDs sorted, PNG data decoded as asked. A PNG
+  // file is read as an icon of one image, and noted as such. False with one line for a person in
+  // why when it does not load.
   bool Load(IconDocument& document, std::string& why,
             PngDecoding decoding = PngDecoding::OnFirstUse);
+  // Clears the document and reads into it only what the file's directories and headers say
+  // (the records, storage facts and animation; no surfaces, pixels or PNG data), IDs sorted, a
+  // PNG file as Load reads it. False with one line for a person in why when it cannot be read.
+  bool LoadFacts(IconDocument& document, std::string& why);
   // The PNG streams the loaded file stores, as it holds them: of the named file, or of the
   // bytes Load read from standard input.
   std::unique_ptr<StoredPngs> StoredPngStreams() const;
@@ -36,6 +42,8 @@ class InputFile {
  private:
   bool is_stdin() const { return name_ == "-"; }
   bool ReadStandardInput(std::string& why);
+  enum class Reading { Images, FactsOnly };
+  bool Read(IconDocument& document, PngDecoding decoding, Reading reading, std::string& why);
 
   std::string name_;
   std::vector<std::uint8_t> stdin_bytes_;

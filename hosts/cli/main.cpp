@@ -36,13 +36,12 @@ Command Find(const std::string& name) {
 int main(int argc, char** argv) {
   using namespace morvane::cli;
   morvane::host::IgnoreFileSizeLimitSignal();
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) {
+  if (argc < 2) {
     PrintSummary(std::cerr);
     return kExitUsage;
   }
-  const std::string& name = args.front();
-  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  const std::string name = argv[1];
+  const std::vector<std::string> rest(argv + 2, argv + argc);
   if (name == "--version") {
     std::cout << Version() << '\n';
     return kExitOk;

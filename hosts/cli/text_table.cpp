@@ -6,45 +6,55 @@
 #include <cstdio>
 
 namespace morvane::cli {
-namespace {
+TextTable::TextTable(std::vector<std::pair<std::string, Align>> columns)
+    : columns_(std::move(columns)) {
+  for (const auto& [heading, align] : columns_) widths_.push_back(Columns(heading));
+}
 
-// The columns a cell takes on a terminal: a UTF-8 sequence is one character.
-std::size_t Columns(std::string_view text) {
+std::size_t TextTable::Columns(std::string_view text) {
   return static_cast<std::size_t>(std::ranges::count_if(
       text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-}  // namespace
-
-TextTable::TextTable(std::vector<std::pair<std::string, Align>> columns)
-    : columns_(std::move(columns)) {}
-
 void TextTable::AddRow(std::vector<std::string> cells) {
   cells.resize(columns_.size());
+  for (std::size_t c = 0; c < cells.size(); ++c) Widen(c, Columns(cells[c]));
   rows_.push_back(std::move(cells));
 }
 
-void TextTable::Print(std::ostream& out, std::string_view indent) const {
-  std::vector<std::size_t> widths;
-  for (const auto& [heading, align] : columns_) widths.push_back(Columns(heading));
+void TextTable::Print(std::ostream& out, std::string_view indent) {
+  PrintHeading(out, indent);
+  std::vector<std::string_view> cells(columns_.size());
   for (const auto& row : rows_) {
-    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], Columns(row[c]));
+    std::ranges::copy(row, cells.begin());
+    PrintRow(out, indent, cells);
   }
-  const auto print_line = [&](const auto& cell_at) {
-    std::string line(indent);
-    for (std::size_t c = 0; c < columns_.size(); ++c) {
-      const std::string& cell = cell_at(c);
-      const std::string pad(widths[c] - Columns(cell), ' ');
-      if (c > 0) line += "  ";
-      line += columns_[c].second == Align::Right ? pad + cell : cell + pad;
-    }
-    line.erase(line.find_last_not_of(' ') + 1);
-    out << line << '\n';
-  };
-  print_line([&](std::size_t c) -> const std::string& { return columns_[c].first; });
-  for (const auto& row : rows_) {
-    print_line([&](std::size_t c) -> const std::string& { return row[c]; });
+}
+
+void TextTable::Widen(std::size_t column, std::size_t columns_wide) {
+  widths_[column] = std::max(widths_[column], columns_wide);
+}
+
+void TextTable::PrintHeading(std::ostream& out, std::string_view indent) {
+  std::vector<std::string_view> headings;
+  for (const auto& [heading, align] : columns_) headings.emplace_back(heading);
+  PrintRow(out, indent, headings);
+}
+
+void TextTable::PrintRow(std::ostream& out, std::string_view indent,
+                         std::span<const std::string_view> cells) {
+  line_.assign(indent);
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    const std::string_view cell = c < cells.size() ? cells[c] : std::string_view();
+    const std::size_t pad = widths_[c] - std::min(widths_[c], Columns(cell));
+    if (c > 0) line_.append(2, ' ');
+    if (columns_[c].second == Align::Right) line_.append(pad, ' ');
+    line_ += cell;
+    if (columns_[c].second == Align::Left) line_.append(pad, ' ');
   }
+  line_.erase(line_.find_last_not_of(' ') + 1);
+  line_ += '\n';
+  out << line_;
 }
 
 std::string Printable(std::string_view text) {

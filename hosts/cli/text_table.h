@@ -5,6 +5,7 @@
 #pragma once
 
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,11 +20,24 @@ class TextTable {
   void AddRow(std::vector<std::string> cells);
   // The heading and the rows, each line indented, columns two spaces apart, each as wide as
   // its widest cell, and no space at a line's end.
-  void Print(std::ostream& out, std::string_view indent) const;
+  void Print(std::ostream& out, std::string_view indent);
+
+  // Rows printed as they come, for a table too long to hold: each column made as wide as the
+  // widest cell it will have (Widen), then the heading and each row, laid out as Print lays
+  // them out.
+  void Widen(std::size_t column, std::size_t columns_wide);
+  void PrintHeading(std::ostream& out, std::string_view indent);
+  void PrintRow(std::ostream& out, std::string_view indent,
+                std::span<const std::string_view> cells);
+
+  // The columns a cell takes on a terminal: a UTF-8 sequence is one character.
+  static std::size_t Columns(std::string_view text);
 
  private:
   std::vector<std::pair<std::string, Align>> columns_;
+  std::vector<std::size_t> widths_;  // of the headings, and of the cells widened to
   std::vector<std::vector<std::string>> rows_;
+  std::string line_;  // one line's room, made once for all of them
 };
 
 // text with its control characters written as escapes (\r, \n, \t, \xNN, and \uNNNN for

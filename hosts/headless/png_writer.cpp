@@ -29,6 +29,7 @@ void OnFlush(png_structp /*png*/) {}
 struct Layout {
   int colour_type;
   bool bgr_with_filler;  // blue, green, red and a fourth byte libpng drops
+  int filter;
   int compression_level;
 };
 
@@ -45,10 +46,10 @@ bool WriteRows(host::OutputFile& file, std::int32_t width, std::int32_t height, 
     return false;
   }
   png_set_write_fn(png, &file, OnWrite, OnFlush);
-  // The pictures are mostly runs of one colour: unfiltered rows at a fast zlib level write
-  // three times as fast as zlib's default level with every filter tried, in files a few per
-  // cent larger (up to a half for large flat pictures).
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  // One filter at a fast zlib level, chosen for each kind of picture with bench/png_settings
+  // (docs/performance.md): every filter tried at the default level costs three to ten times as
+  // much, for files at most a third smaller.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, layout.filter);
   png_set_compression_level(png, layout.compression_level);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                layout.colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -82,7 +83,8 @@ std::string WriteSurfacePng(const std::string& path, const std::uint8_t* pixels,
                             std::int32_t height, std::int32_t stride) {
   if (pixels == nullptr) return "cannot write " + path + ": there is no picture";
   const auto surface = platform::ConstPixelView::BottomUp(pixels, width, height, stride, 32);
-  return WritePng(path, width, height, {PNG_COLOR_TYPE_RGB, true, Z_BEST_SPEED},
+  // Pictures of the control are mostly runs of one colour, which unfiltered rows keep.
+  return WritePng(path, width, height, {PNG_COLOR_TYPE_RGB, true, PNG_FILTER_NONE, Z_BEST_SPEED},
                   [&](std::int32_t y) { return surface.Row(y); });
 }
 
@@ -92,7 +94,9 @@ std::string WriteRgbaPng(const std::string& path, const RgbaPicture& picture) {
     return "cannot write " + path + ": there is no picture";
   }
   const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * 4;
-  return WritePng(path, picture.width, picture.height, {PNG_COLOR_TYPE_RGBA, false, 3},
+  // Icons are shaded: a row is most like the one above it, also when a picture is enlarged.
+  return WritePng(path, picture.width, picture.height,
+                  {PNG_COLOR_TYPE_RGBA, false, PNG_FILTER_UP, 2},
                   [&](std::int32_t y) { return picture.pixels.data() + row_bytes * y; });
 }
 

@@ -5,8 +5,10 @@
 #include <png.h>
 
 #include <charconv>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +24,7 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
 int Fail(const std::string& why) {
-  std::cerr << "morvane-thumbnailer: " << why << '\n';
+  std::fprintf(stderr, "morvane-thumbnailer: %s\n", why.c_str());
   return kExitFailed;
 }
 
@@ -59,24 +61,43 @@ std::optional<std::string> LocalPath(std::string_view input) {
   return path;
 }
 
-// The picture as an 8-bit RGBA PNG, made whole in memory before any of it is written. libpng's
-// default filtering and compression: smaller and, for thumbnails, sooner written than its fast
-// mode, whose unfiltered rows deflate slowly.
+void OnPngError(png_structp png, png_const_charp /*message*/) {
+  png_longjmp(png, 1);
+}
+void OnPngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
+void AppendPngData(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+void FlushPngData(png_structp /*png*/) {}
+
+// The picture as an 8-bit RGBA PNG, made whole in memory before any of it is written. Rows
+// filtered by the one above at zlib level 2, as the tool writes RGBA pictures: for thumbnails
+// the best time for the size (docs/performance.md).
 std::vector<std::uint8_t> EncodePng(const morvane::RgbaPicture& picture) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(picture.width);
-  image.height = static_cast<png_uint_32>(picture.height);
-  image.format = PNG_FORMAT_RGBA;
-  // Room for the largest PNG these pixels can make, so one pass encodes them.
-  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
-  std::vector<std::uint8_t> png(size);
-  if (!png_image_write_to_memory(&image, png.data(), &size, 0, picture.pixels.data(),
-                                 picture.width * 4, nullptr)) {
+  std::vector<std::uint8_t> out;
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+  if (png == nullptr) return {};
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
     return {};
   }
-  png.resize(size);
-  return png;
+  png_set_write_fn(png, &out, AppendPngData, FlushPngData);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+  png_set_compression_level(png, 2);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
+               static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * 4;
+  for (std::int32_t y = 0; y < picture.height; ++y) {
+    png_write_row(png, picture.pixels.data() + row_bytes * static_cast<std::size_t>(y));
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
 }
 
 // Writes the PNG to output, whole or not at all. An empty file there is one the desktop's
@@ -99,19 +120,26 @@ int main(int argc, char** argv) {
       std::from_chars(size_text.data(), size_text.data() + size_text.size(), size);
   if (argc != 5 || std::string_view(argv[1]) != "-s" || error != std::errc() ||
       end != size_text.data() + size_text.size() || size < 1 || size > 4096) {
-    std::cerr << "usage: morvane-thumbnailer -s SIZE INPUT OUTPUT  (SIZE 1 to 4096 pixels, "
-                 "thumbnails being at most 1024; INPUT a path or file:// URI; OUTPUT the PNG to "
-                 "write, replaced atomically)\n";
+    std::fputs(
+        "usage: morvane-thumbnailer -s SIZE INPUT OUTPUT  (SIZE 1 to 4096 pixels, "
+        "thumbnails being at most 1024; INPUT a path or file:// URI; OUTPUT the PNG to "
+        "write, replaced atomically)\n",
+        stderr);
     return kExitUsage;
   }
   const std::string input = argv[3], output = argv[4];
   const std::optional<std::string> path = LocalPath(input);
   if (!path) return Fail(input + ": not a local file");
   std::string why;
-  const morvane::RgbaPicture picture = morvane::thumbnailer::MakeThumbnail(*path, size, why);
-  if (picture.pixels.empty()) return Fail(input + ": " + why);
-  const std::vector<std::uint8_t> png = EncodePng(picture);
-  if (png.empty()) return Fail(input + ": the thumbnail cannot be encoded");
+  const morvane::thumbnailer::Thumbnail thumbnail =
+      morvane::thumbnailer::MakeThumbnail(*path, size, why);
+  if (thumbnail.empty()) return Fail(input + ": " + why);
+  std::vector<std::uint8_t> encoded;
+  if (thumbnail.stored_png == nullptr) {
+    encoded = EncodePng(thumbnail.picture);
+    if (encoded.empty()) return Fail(input + ": the thumbnail cannot be encoded");
+  }
+  const std::vector<std::uint8_t>& png = encoded.empty() ? *thumbnail.stored_png : encoded;
   if (const std::string failed = WritePng(output, png); !failed.empty()) return Fail(failed);
   return EXIT_SUCCESS;
 }

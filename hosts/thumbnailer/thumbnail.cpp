@@ -11,6 +11,7 @@
 #include <morvane/document/functions.h>
 #include <morvane/document/icon_document.h>
 #include <morvane/document/image_choice.h>
+#include <morvane/formats/stored_png.h>
 
 namespace morvane::thumbnailer {
 namespace {
@@ -63,7 +64,7 @@ Extent ThumbnailExtent(std::int32_t width, std::int32_t height, std::int32_t siz
   return {fit(width), fit(height)};
 }
 
-RgbaPicture MakeThumbnail(const std::string& path, std::int32_t size, std::string& why) {
+Thumbnail MakeThumbnail(const std::string& path, std::int32_t size, std::string& why) {
   // No container shows the reader's messages: a thumbnail has no one to show them to.
   IconDocument document{std::weak_ptr<host::MessageBoxService>()};
   // A PNG named .ico (many favicons) is thumbnailed as the icon of its one image.
@@ -91,19 +92,25 @@ RgbaPicture MakeThumbnail(const std::string& path, std::int32_t size, std::strin
   }
   const cImage& chosen = *best;
   const Extent extent = ThumbnailExtent(chosen.Width(), chosen.Height(), size);
-  RgbaPicture picture;
+  const ImageStorage& storage = chosen.Storage();
+  Thumbnail thumbnail;
+  if (extent.width == chosen.Width() && extent.height == chosen.Height() && storage.png &&
+      storage.png_color_type == 6 && storage.png_bit_depth == 8 && !storage.png_interlaced) {
+    thumbnail.stored_png = StoredPngs(path).Copy(storage);
+    if (thumbnail.stored_png != nullptr) return thumbnail;
+  }
   if (extent.width == 0) {
     // nothing to draw: reported below
   } else if (extent.width >= chosen.Width()) {
-    picture = Enlarged(PictureOf(chosen), extent.width / chosen.Width());
+    thumbnail.picture = Enlarged(PictureOf(chosen), extent.width / chosen.Width());
   } else {
-    picture = ScaledPictureOf(chosen, extent.width, extent.height);
+    thumbnail.picture = ScaledPictureOf(chosen, extent.width, extent.height);
   }
-  if (picture.pixels.empty()) {
+  if (thumbnail.empty()) {
     why = "image " + chosen.ID() +
           (chosen.DecodePixels() ? " cannot be drawn" : " holds PNG data that does not decode");
   }
-  return picture;
+  return thumbnail;
 }
 
 }  // namespace morvane::thumbnailer

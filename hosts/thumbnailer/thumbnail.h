@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <morvane/document/rgba_picture.h>
 
@@ -28,9 +30,18 @@ constexpr std::int32_t kMaxThumbnailSide = 1024;
 // hostile file costs little time and memory: no icon needs a larger one to be recognised.
 constexpr std::int64_t kMaxSourcePixels = std::int64_t{2048} * 2048;
 
-// The thumbnail of the file at path, or an empty picture with one line for a person in why. It
-// is made from the image that best fits the size among those of at most kMaxSourcePixels;
-// only that image is decoded.
-RgbaPicture MakeThumbnail(const std::string& path, std::int32_t size, std::string& why);
+// A thumbnail: the PNG stream the file stores, when that already is what the thumbnail must be
+// (the image at its own size, 8-bit RGBA, not interlaced, its chunks whole with the CRCs they
+// claim), copied as the file holds it; else the picture to encode.
+struct Thumbnail {
+  std::shared_ptr<const std::vector<std::uint8_t>> stored_png;
+  RgbaPicture picture;
+  bool empty() const { return stored_png == nullptr && picture.pixels.empty(); }
+};
+
+// The thumbnail of the file at path, or an empty one with one line for a person in why. It is
+// made from the image that best fits the size among those of at most kMaxSourcePixels; only
+// that image is decoded, and not even that one when its stored stream is copied.
+Thumbnail MakeThumbnail(const std::string& path, std::int32_t size, std::string& why);
 
 }  // namespace morvane::thumbnailer

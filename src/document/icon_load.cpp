@@ -246,8 +246,10 @@ bool IconLoad::ReadImage(const Directory& directory, std::int32_t index,
         Refuse(Refusal::PixelsOutside, index,
                {file_word, which(), std::to_string(pixels_at), OutsideWord(directory.frame)}));
   }
-  // A read of the facts leaves the record's surfaces empty.
-  if (reading_ == Reading::Whole && !ReadPixels(directory, index, entry, header, *image)) {
+  // A read of the facts leaves the record's surfaces empty, refusing only what no surface can
+  // hold.
+  if (reading_ == Reading::FactsOnly ? !SurfacesCanHave(directory, index, header)
+                                     : !ReadPixels(directory, index, entry, header, *image)) {
     return false;
   }
   (*ids_)[static_cast<std::size_t>(index)] = image->ID();
@@ -274,6 +276,21 @@ bool IconLoad::MakeSurfaces(const Directory& directory, std::int32_t index,
     image.m_MaskDIB->SetPalette(kMaskPalette);
     return true;
   }
+  return RefuseSurfaces(directory, index, header,
+                        platform::GetLastError() == platform::ERROR_NOT_ENOUGH_MEMORY);
+}
+
+bool IconLoad::SurfacesCanHave(const Directory& directory, std::int32_t index,
+                               const ImageHeader& header) {
+  // The mask, at 1 bpp, fits wherever the colour surface does.
+  const platform::SurfaceShape shape =
+      platform::CheckSurfaceShape(header.width, header.height, header.bpp);
+  return shape == platform::SurfaceShape::kFits ||
+         RefuseSurfaces(directory, index, header, shape == platform::SurfaceShape::kTooLarge);
+}
+
+bool IconLoad::RefuseSurfaces(const Directory& directory, std::int32_t index,
+                              const ImageHeader& header, bool too_large) {
   const std::string which =
       ImageWords(index - directory.first + 1, directory.count, directory.frame);
   const std::string shape = Describe(header.width, header.height, header.bpp);
@@ -281,7 +298,7 @@ bool IconLoad::MakeSurfaces(const Directory& directory, std::int32_t index,
     return Fail(
         Refuse(Refusal::OverSurfaceBudget, index, {which, MiB(platform::kLoadSurfaceBudget)}));
   }
-  if (platform::GetLastError() == platform::ERROR_NOT_ENOUGH_MEMORY) {
+  if (too_large) {
     return Fail(Refuse(Refusal::OverSurfaceSize, index,
                        {which, shape, std::to_string(platform::kMaxSurfaceSide),
                         MiB(platform::kMaxSurfaceBytes)}));

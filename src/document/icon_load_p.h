@@ -71,6 +71,14 @@ class IconLoad {
   // The surfaces of the image at its size and depth, or the reason they cannot be had.
   [[nodiscard]] bool MakeSurfaces(const Directory& directory, std::int32_t index,
                                   const ImageHeader& header, cImage& image);
+  // For a read of the facts: the reason a load refuses an image's size or depth, which no
+  // surface can have, as MakeSurfaces gives it; true when surfaces can have them.
+  [[nodiscard]] bool SurfacesCanHave(const Directory& directory, std::int32_t index,
+                                     const ImageHeader& header);
+  // The reason the image's surfaces were not made, given too_large when its shape passes the
+  // surfaces' limits.
+  [[nodiscard]] bool RefuseSurfaces(const Directory& directory, std::int32_t index,
+                                    const ImageHeader& header, bool too_large);
   [[nodiscard]] bool ReadPng(const Directory& directory, std::int32_t index, std::int32_t offset,
                              cImage& image);
   // Keeps the image's PNG data at offset for its first use. False when the PNG budget runs out.

@@ -39,10 +39,6 @@ void Release(Font* font) {
   if (font != nullptr && !font->stock) --font->selections;
 }
 
-bool IsSupportedDepth(std::uint32_t bpp) {
-  return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
-}
-
 }  // namespace
 
 HDC CreateCompatibleDC(HDC hdc) {
@@ -72,17 +68,14 @@ HBITMAP CreateDIBSection(HDC /*hdc: only palette-relative colours need it*/, con
     return Fail<HBITMAP>(ERROR_INVALID_PARAMETER);
   }
   const BITMAPINFOHEADER& header = info->bmiHeader;
+  const SurfaceShape shape = CheckSurfaceShape(header.biWidth, header.biHeight, header.biBitCount);
   if (header.biSize < static_cast<std::int32_t>(sizeof(BITMAPINFOHEADER)) || header.biPlanes != 1 ||
-      header.biCompression != BI_RGB || !IsSupportedDepth(header.biBitCount) ||
-      header.biWidth <= 0 || header.biHeight <= 0) {
+      header.biCompression != BI_RGB || shape == SurfaceShape::kInvalid) {
     return Fail<HBITMAP>(ERROR_INVALID_PARAMETER);
   }
-  if (header.biWidth > kMaxSurfaceSide || header.biHeight > kMaxSurfaceSide) {
-    return Fail<HBITMAP>(ERROR_NOT_ENOUGH_MEMORY);
-  }
+  if (shape == SurfaceShape::kTooLarge) return Fail<HBITMAP>(ERROR_NOT_ENOUGH_MEMORY);
   const std::int64_t stride = (std::int64_t{header.biWidth} * header.biBitCount + 31) / 32 * 4;
   const std::int64_t bytes = stride * header.biHeight;
-  if (bytes > kMaxSurfaceBytes) return Fail<HBITMAP>(ERROR_NOT_ENOUGH_MEMORY);
 
   auto bitmap = std::make_unique<Bitmap>();
   bitmap->width = header.biWidth;

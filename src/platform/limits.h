@@ -22,4 +22,21 @@ inline constexpr std::int64_t kLoadSurfaceBudget = std::int64_t{MORVANE_LOAD_SUR
 inline constexpr std::int64_t kLoadSurfaceBudget = std::int64_t{512} << 20;
 #endif
 
+// Whether a bitmap of this shape can be made, memory allowing: kInvalid for a depth other than
+// 1, 4, 8, 16, 24 and 32 or a side that is not positive, kTooLarge for a side or pixel array
+// past the limits above.
+enum class SurfaceShape { kFits, kInvalid, kTooLarge };
+constexpr SurfaceShape CheckSurfaceShape(std::int64_t width, std::int64_t height,
+                                         std::int64_t bpp) {
+  if ((bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) || width <= 0 ||
+      height <= 0) {
+    return SurfaceShape::kInvalid;
+  }
+  if (width > kMaxSurfaceSide || height > kMaxSurfaceSide ||
+      (width * bpp + 31) / 32 * 4 * height > kMaxSurfaceBytes) {
+    return SurfaceShape::kTooLarge;
+  }
+  return SurfaceShape::kFits;
+}
+
 }  // namespace morvane::platform

@@ -161,8 +161,12 @@ expect_same "extract goes on past a bad file" "one-03203201.png" "$(ls "$scratch
 check "extract index out of range" 1 "$morvane" extract "$fx/one.cur" --index 2 -o "$scratch/ex5"
 expect_err_line "extract index out of range" '--index 2 is out of range: the file has 1 image, 1 to 1'
 mkdir -p "$scratch/other" && cp "$fx/one.cur" "$scratch/other/one.cur"
-check "extract refuses to overwrite its own output" 1 "$morvane" extract "$fx/one.cur" "$scratch/other/one.cur" -o "$scratch/ex6"
-expect_err_line "extract refuses to overwrite its own output" 'would overwrite one-03203201.png'
+# Only inputs of one stem can meet: a file between them is written, and so is an input whose stem
+# extends another's.
+cp "$fx/one.cur" "$scratch/other/one-03203201.cur"
+check "extract refuses to overwrite its own output" 1 "$morvane" extract "$fx/one.cur" "$fx/masks.ico" "$scratch/other/one-03203201.cur" "$scratch/other/one.cur" -o "$scratch/ex6"
+expect_err_line "extract refuses to overwrite its own output" 'other/one.cur: image 03203201 would overwrite one-03203201.png from .*/one.cur$'
+expect_same "extract refuses to overwrite its own output" "$(printf 'masks-00200232.png\nmasks-00300332.png\nmasks-00400424.png\none-03203201-03203201.png\none-03203201.png')" "$(ls "$scratch/ex6")"
 # PNG data that does not decode: listed and chosen without decoding; extraction reports each
 # image it cannot decode on a line of its own and writes the others, copying a stored RGBA
 # stream whose chunks hold as the file stores it; draw, which loads as the control does, fails.

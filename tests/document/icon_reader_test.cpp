@@ -1222,9 +1222,12 @@ TEST_F(IconReaderTest, AFactsReadGivesALoadsRecordsWithoutSurfaces) {
       EXPECT_EQ(facts.Animation()->steps.size(), 3u);
     }
   }
-  // What a load refuses before it makes surfaces, a facts read refuses alike.
+  // What a load refuses before it makes surfaces, and a size or depth no surface can have
+  // (text read as a directory; an image past the surfaces' limits), a facts read refuses alike.
+  const std::string text = "not an icon, only a line of text\n";
   for (const Bytes& file : {IconFileBuilder().Image(16, 16, 4).Count(0).Build(), CutInTheHeader(),
-                            EightImagesPastTheEnd()}) {
+                            EightImagesPastTheEnd(), Bytes(text.begin(), text.end()),
+                            IconFileBuilder().Image(32767, 32767, 32).Build()}) {
     EXPECT_FALSE(Load(file));
     facts.Clear();
     EXPECT_FALSE(facts.LoadIconDataFacts(file));

@@ -24,6 +24,23 @@ std::vector<std::uint8_t> TinyPng() {
   return morvane::test_support::EncodePng(picture);
 }
 
+// A 64 x 64 picture of shades, as an icon's PNG-stored image is.
+std::vector<std::uint8_t> ShadedPng(morvane::test_support::PngColorType type, bool interlaced) {
+  morvane::test_support::PngPicture picture;
+  picture.width = picture.height = 64;
+  picture.color_type = type;
+  picture.interlaced = interlaced;
+  const int channels = morvane::test_support::PngChannels(type);
+  for (std::uint32_t y = 0; y < 64; ++y) {
+    for (std::uint32_t x = 0; x < 64; ++x) {
+      for (int c = 0; c < channels; ++c) {
+        picture.samples.push_back(static_cast<std::uint16_t>((x * 4 + y * (c + 1) * 3) % 256));
+      }
+    }
+  }
+  return morvane::test_support::EncodePng(picture);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,6 +56,28 @@ int main(int argc, char** argv) {
   for (int i = 1; i < 32767; ++i) {
     bomb.SharedEntry(0);
     budget.SharedEntry(0);
+  }
+  using morvane::test_support::PngColorType;
+  // A 64 x 64 PNG beside a 32 x 32 bitmap, as 8-bit RGBA, which a thumbnail of its size copies;
+  // as RGB, interlaced, and with a wrong CRC, which are not copied. Each stream is also written
+  // alone, as STEM.png.
+  const std::vector<std::uint8_t> rgba = ShadedPng(PngColorType::Rgba, false);
+  const struct {
+    const char* stem;
+    std::vector<std::uint8_t> png;
+  } stored[] = {
+      {"stored", rgba},
+      {"stored-rgb", ShadedPng(PngColorType::Rgb, false)},
+      {"stored-interlaced", ShadedPng(PngColorType::Rgba, true)},
+      {"stored-bad-crc", morvane::test_support::WithDamagedImageData(rgba, false)},
+  };
+  for (const auto& [stem, png] : stored) {
+    if (!morvane::test_support::WriteFileBytes(dir + "/" + stem + ".png", png) ||
+        !morvane::test_support::WriteFileBytes(
+            dir + "/" + stem + ".ico", IconFileBuilder().Image(32, 32, 32).PngImage(png).Build())) {
+      std::cerr << "make_thumbnailer_fixtures: cannot write " << dir << "/" << stem << '\n';
+      return 1;
+    }
   }
   const struct {
     const char* name;

@@ -105,6 +105,23 @@ run favicon.ico "$scratch/fx/favicon.ico" && expect "a PNG file named .ico" 0 "1
 run undecodable.ico "$scratch/fx/undecodable.ico" && expect "PNG data that does not decode" 1 none
 grep -q "image 01601632 holds PNG data that does not decode" "$scratch/err" ||
   fail "PNG data that does not decode: $(cat "$scratch/err")"
+# A stored PNG that already is the thumbnail (its size, 8-bit RGBA, not interlaced, its CRCs
+# right) is copied byte for byte; any other is decoded and encoded.
+while read -r stem size wanted_status wanted_picture copied; do
+  run "$stem.ico" "$scratch/fx/$stem.ico" rw "$size" &&
+    expect "$stem.ico at $size" "$wanted_status" "${wanted_picture/_/ }"
+  is_copy=no
+  cmp -s "$scratch/out/thumb.png" "$scratch/fx/$stem.png" && is_copy=yes
+  [ "$is_copy" = "$copied" ] || fail "$stem.ico at $size: a copy of the stored stream: $is_copy, wanted $copied"
+done <<'CASES'
+stored 64 0 64x64_rgba yes
+stored 100 0 64x64_rgba yes
+stored 128 0 128x128_rgba no
+stored 48 0 48x48_rgba no
+stored-rgb 64 0 64x64_rgba no
+stored-interlaced 64 0 64x64_rgba no
+stored-bad-crc 64 1 none no
+CASES
 if [ ${#sandbox[@]} -gt 0 ]; then
   # No network: the sandbox's only device is its own loopback.
   devices=$("${sandbox[@]}" cat /proc/net/dev | tail -n +3 | cut -d: -f1 | tr -d ' ')

@@ -6,11 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <memory>
-#include <random>
 #include <utility>
 
 namespace morvane::host {
@@ -19,18 +18,19 @@ namespace {
 // A name beside target that no one can predict, so a planted file or link cannot be in its way.
 // The target's own name is shortened so that the temporary's fits where the target's does.
 std::string TemporaryBeside(const std::string& target) {
-  // On the heap: the library's thread-local block stays small enough for a program to load
-  // it late (dlopen), as plugin hosts do.
-  static thread_local const std::unique_ptr<std::mt19937_64> random =
-      std::make_unique<std::mt19937_64>(std::random_device{}());
   static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  // The kernel's randomness: no generator to seed, and no processor probe at start-up.
+  std::array<std::uint8_t, 12> random{};
+  if (::getentropy(random.data(), random.size()) != 0) {
+    random.fill(0);  // the exclusive open still refuses a name that is taken
+  }
   constexpr std::size_t kNameKept = 200;
   const std::size_t slash = target.rfind('/');
   const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
   std::string name = target.substr(0, name_at) + ".";
   name += target.substr(name_at, kNameKept);
   name += ".tmp-";
-  for (int i = 0; i < 12; ++i) name += kDigits[(*random)() % (sizeof kDigits - 1)];
+  for (const std::uint8_t byte : random) name += kDigits[byte % (sizeof kDigits - 1)];
   return name;
 }
 

@@ -14,6 +14,7 @@
 #include "formats/icon_writer.h"
 #include "formats/lint.h"
 #include "formats/xcursor.h"
+#include "formats/xcursor_peer.h"
 #include "lint/lint_fixtures.h"
 #include "support/icon_file_builder.h"
 #include "support/scratch_dir.h"
@@ -148,6 +149,28 @@ TEST(LintRulesTest, XcursorNotesNameTheDocumentsImages) {
   const LoadNote& note = document.Notes().front();
   EXPECT_EQ(note.rule, &formats::kXcursorZeroDelayRule);
   EXPECT_EQ(document.Images()->ItemAt(note.image + 1)->ID(), "03203232-2");
+}
+
+// What the XCursor rules forgive, the X cursor library takes alike: every XCR fixture's images,
+// the hot spot on the edge among them, as our reader reads them.
+TEST(LintRulesTest, TheXLibraryReadsEachXcursorFixtureAsWeDo) {
+  const test_support::ScratchDir scratch;
+  for (const LintFixture& fixture : LintFixtures()) {
+    if (!fixture.rule.starts_with("XCR")) continue;
+    SCOPED_TRACE(std::string(fixture.rule));
+    const formats::XcursorRead ours = formats::ReadXcursor(fixture.bytes);
+    ASSERT_TRUE(ours.ok()) << ours.error;
+    const std::vector<formats::XcursorImage> theirs = test_support::XcursorLibraryFileImages(
+        scratch.Write(std::string(fixture.rule), fixture.bytes));
+    ASSERT_EQ(theirs.size(), ours.content.images.size());
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+      const formats::XcursorImage& a = theirs[i];
+      const formats::XcursorImage& b = ours.content.images[i];
+      EXPECT_EQ(std::tie(a.nominal_size, a.width, a.height, a.hot_spot_x, a.hot_spot_y, a.delay),
+                std::tie(b.nominal_size, b.width, b.height, b.hot_spot_x, b.hot_spot_y, b.delay));
+      EXPECT_EQ(a.pixels, b.pixels) << "image " << i;
+    }
+  }
 }
 
 // The notes of an XCursor file's 2000 entries of another type are bound, the rest counted.

@@ -11,6 +11,7 @@
 #include <morvane/document/rgba_picture.h>
 #include <morvane/formats/animated_cursor_writer.h>
 #include <morvane/formats/icon_writer.h>
+#include <morvane/formats/xcursor.h>
 #include <morvane/host/output_file.h>
 
 #include "cli/commands.h"
@@ -193,6 +194,71 @@ std::vector<Planned*> Unkept(std::vector<std::vector<Planned>>& frames, IconDocu
   return unkept;
 }
 
+// Prints each finding before as fixed or left, the findings the written file has anew, and the
+// changes; the exit status by what is left.
+int Report(const std::string& name, const std::string& out, const std::vector<Finding>& before,
+           const std::vector<Finding>& after, const Changes& changes) {
+  std::cout << name << " -> " << out << '\n';
+  const auto same = [](const Finding& a, const Finding& b) {
+    return a.rule == b.rule && a.text == b.text;
+  };
+  for (const Finding& finding : before) {
+    const bool left =
+        std::any_of(after.begin(), after.end(), [&](const Finding& f) { return same(f, finding); });
+    std::cout << (left ? "  left  " : "  fixed ") << FindingLine(finding) << '\n';
+  }
+  for (const Finding& finding : after) {
+    if (std::none_of(before.begin(), before.end(),
+                     [&](const Finding& f) { return same(f, finding); })) {
+      std::cout << "  left  " << FindingLine(finding) << '\n';
+    }
+  }
+  for (const std::string& change : changes) std::cout << "  changed " << change << '\n';
+  return AnyAboveNote(after) ? kExitFailed : kExitOk;
+}
+
+bool SameImages(const std::vector<fmt::XcursorImage>& a, const std::vector<fmt::XcursorImage>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+    return x.nominal_size == y.nominal_size && x.width == y.width && x.height == y.height &&
+           x.hot_spot_x == y.hot_spot_x && x.hot_spot_y == y.hot_spot_y && x.delay == y.delay &&
+           x.pixels == y.pixels;
+  });
+}
+
+// An XCursor file through its own writer: the images in table order with their nominal sizes,
+// pixels and delays, and the comments; entries of other types and bytes past the chunks are left
+// out. A hot spot on the right or bottom edge moves onto the last pixel, which every reader takes.
+// The bytes to write, or empty with why.
+std::vector<std::uint8_t> RewrittenXcursor(const InputFile& file, Changes& changes,
+                                           std::string& why) {
+  fmt::XcursorRead read = fmt::ReadXcursor(file.Head(file.Size()));
+  if (!read.ok()) {
+    why = read.error;
+    return {};
+  }
+  for (fmt::XcursorImage& image : read.content.images) {
+    const std::int32_t x = std::min(image.hot_spot_x, image.width - 1);
+    const std::int32_t y = std::min(image.hot_spot_y, image.height - 1);
+    if (x == image.hot_spot_x && y == image.hot_spot_y) continue;
+    changes.push_back("an image of " + std::to_string(image.width) + "x" +
+                      std::to_string(image.height) + ": hot spot " +
+                      std::to_string(image.hot_spot_x) + "," + std::to_string(image.hot_spot_y) +
+                      " written as " + std::to_string(x) + "," + std::to_string(y));
+    image.hot_spot_x = x;
+    image.hot_spot_y = y;
+  }
+  fmt::WrittenXcursor written = fmt::WriteXcursor(read.content);
+  if (!written.ok()) {
+    why = "cannot be rewritten: " + written.error;
+    return {};
+  }
+  if (!SameImages(fmt::ReadXcursor(written.bytes).content.images, read.content.images)) {
+    why = "its rewriting does not keep its images";
+    return {};
+  }
+  return std::move(written.bytes);
+}
+
 }  // namespace
 
 int RunFix(const std::vector<std::string>& args) {
@@ -221,9 +287,20 @@ int RunFix(const std::vector<std::string>& args) {
   std::string why;
   if (!file.Load(document, why, PngDecoding::AtLoad)) return fail(why);
   const std::vector<Finding> before = FindingsOf(document, true, "");
+  Changes changes;
+  if (document.Xcursor()) {
+    const std::vector<std::uint8_t> bytes = RewrittenXcursor(file, changes, why);
+    if (bytes.empty()) return fail(why);
+    IconDocument written(messages);
+    if (!written.LoadIconData(bytes, PngDecoding::AtLoad)) {
+      return fail("its rewriting does not load: " + written.LastFailure().detail);
+    }
+    if (const std::string error = host::WriteOutputFile(out, bytes); !error.empty())
+      return fail(error);
+    return Report(name, out, before, FindingsOf(written, true, ""), changes);
+  }
 
   // The images frame by frame, each frame's in file order.
-  Changes changes;
   std::vector<std::vector<Planned>> frames;
   const cImages& images = *document.Images();
   if (const std::shared_ptr<const IconAnimation> animation = document.Animation()) {
@@ -281,23 +358,7 @@ int RunFix(const std::vector<std::string>& args) {
 
   if (const std::string error = host::WriteOutputFile(out, bytes); !error.empty())
     return fail(error);
-  std::cout << name << " -> " << out << '\n';
-  const auto same = [](const Finding& a, const Finding& b) {
-    return a.rule == b.rule && a.text == b.text;
-  };
-  for (const Finding& finding : before) {
-    const bool left =
-        std::any_of(after.begin(), after.end(), [&](const Finding& f) { return same(f, finding); });
-    std::cout << (left ? "  left  " : "  fixed ") << FindingLine(finding) << '\n';
-  }
-  for (const Finding& finding : after) {
-    if (std::none_of(before.begin(), before.end(),
-                     [&](const Finding& f) { return same(f, finding); })) {
-      std::cout << "  left  " << FindingLine(finding) << '\n';
-    }
-  }
-  for (const std::string& change : changes) std::cout << "  changed " << change << '\n';
-  return AnyAboveNote(after) ? kExitFailed : kExitOk;
+  return Report(name, out, before, after, changes);
 }
 
 }  // namespace morvane::cli

@@ -164,7 +164,10 @@ RGBA, images over 256 pixels a side as PNG, animated cursors with plain header, 
 sequence. Depths other than 1, 4, 8 and 32 bpp, and palettes the writer cannot keep, are
 written at 32 bpp. A 32-bpp bitmap whose alpha is all 0 takes its alpha from its mask, as the
 platform draws it. A step of 0 jiffies is written as 10. A hot spot outside its image is moved
-to its nearest pixel. Prints each finding of lint as fixed or left, and what else it changed.
+to its nearest pixel. An XCursor file is rewritten through the XCursor writer with its images'
+nominal sizes, pixels and delays and its comments; a hot spot on its image's right or bottom
+edge moves onto the last pixel. Prints each finding of lint as fixed or left, and what else it
+changed.
 OUT is never FILE: --in-place writes beside FILE and renames over it. The exit status is 0 when
 the written file has nothing above a note, 1 when something is left or the file cannot be
 fixed (nothing is written then), 2 for bad usage.

@@ -108,11 +108,14 @@ bool IconLoad::ReadXcursor() {
   document_.m_IDs = ids_;
   auto animation = std::make_shared<IconAnimation>();
   auto facts = std::make_shared<XcursorFacts>();
+  // The document lists the images frame by frame: where each image of the table goes.
+  std::vector<std::int32_t> listed_at(images.size(), -1);
   for (std::size_t k = 0; k < frames.size(); ++k) {
     IconAnimation::Frame& frame = animation->frames.emplace_back(IconAnimation::Frame{2, {}, 0, 0});
     for (const std::size_t i : frames[k]) {
       const formats::XcursorImage& source = images[i];
       const auto index = static_cast<std::int32_t>(ids_->size());
+      listed_at[i] = index;
       const auto image = std::make_shared<cImage>();
       const std::string id = IconDocument::MakeImageID(source.width, source.height, 32);
       image->setID(IconDocument::MakeUniqueImageID(id, ++occurrences_[id]));
@@ -131,7 +134,8 @@ bool IconLoad::ReadXcursor() {
       storage.frame = animated ? static_cast<std::int32_t>(k) : -1;
       if (reading_ == Reading::Whole) {
         const Directory directory{file_, 0, 2, document_.m_ItemsCount, 0, 0};
-        const ImageHeader header{source.width, source.height, 32, false, -1, 0, false, 0, 0, 0, 1, 0};
+        const ImageHeader header{
+            source.width, source.height, 32, false, -1, 0, false, 0, 0, 0, 1, 0};
         if (!MakeSurfaces(directory, index, header, *image)) return false;
         FillSurfaces(source, *image->m_ColorDIB, *image->m_MaskDIB);
       }
@@ -145,6 +149,11 @@ bool IconLoad::ReadXcursor() {
                                 static_cast<std::uint32_t>((std::uint64_t{delay} * 3 + 25) / 50),
                                 std::int64_t{delay}});
   }
+  for (LoadNote note : read.notes) {
+    if (note.image >= 0) note.image = listed_at[static_cast<std::size_t>(note.image)];
+    document_.m_Notes.push_back(std::move(note));
+  }
+  document_.m_Notes.CountLeftOut(read.notes.left_out());
   if (animated) document_.m_Animation = std::move(animation);
   facts->comments = std::move(read.content.comments);
   document_.m_Xcursor = std::move(facts);

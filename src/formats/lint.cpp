@@ -6,6 +6,7 @@
 
 #include "formats/animated_cursor.h"
 #include "formats/icon_directory.h"
+#include "formats/xcursor.h"
 
 namespace morvane {
 
@@ -15,6 +16,9 @@ constexpr LintRule kUnreadableRule = {"ICO000", "unreadable", LintSeverity::Erro
 
 namespace {
 
+using namespace formats;  // the XCursor rules
+
+// clang-format off
 // Every rule, family by family in the order of their numbers. An ID is never reused: a rule that
 // goes leaves its number unused.
 constexpr const LintRule* kRules[] = {
@@ -26,7 +30,11 @@ constexpr const LintRule* kRules[] = {
     &kPngColorTypeRule,   &kPngInterlacedRule,    &kHotSpotOutsideRule,  &kHotSpotsDisagreeRule,
     &kStepPastFramesRule, &kZeroDelaysRule,       &kZeroDelayRule,       &kHeaderCountsRule,
     &kRawFramesFlagRule,  &kRateCountRule,        &kRiffSizeRule,
+    &kXcursorNominalSizeRule,  &kXcursorMixedSizesRule,  &kXcursorHotSpotEdgeRule,
+    &kXcursorZeroDelayRule,    &kXcursorFrameCountsRule, &kXcursorCommentKindRule,
+    &kXcursorUnknownEntryRule, &kXcursorTrailingDataRule,
 };
+// clang-format on
 
 }  // namespace
 

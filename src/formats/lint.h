@@ -63,6 +63,8 @@ class LoadNotes {
       ++left_out_;
     }
   }
+  // Notes another list left out, counted here as well.
+  void CountLeftOut(std::size_t count) { left_out_ += count; }
   void clear() {
     notes_.clear();
     left_out_ = 0;
@@ -80,7 +82,7 @@ class LoadNotes {
   std::size_t left_out_ = 0;
 };
 
-// Every rule, family by family (ICO, BMP, PNG, CUR, ANI) in the order of their numbers.
+// Every rule, family by family (ICO, BMP, PNG, CUR, ANI, XCR) in the order of their numbers.
 std::span<const LintRule* const> LintRules();
 // The rule of that ID; null when there is none.
 const LintRule* FindLintRule(std::string_view id);

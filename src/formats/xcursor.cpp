@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace morvane::formats {
 namespace {
@@ -51,7 +52,95 @@ bool ChunkMatches(std::span<const std::uint8_t> bytes, std::size_t at, std::uint
          UInt32At(bytes, at + 8) == subtype;
 }
 
+std::string Text(std::uint64_t value) {
+  return std::to_string(value);
+}
+
+std::string Hex(std::uint32_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text = "0x";
+  for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[value >> shift & 0xF];
+  return text;
+}
+
+// The notes of the images taken together: by nominal size, their sides, frames and delays.
+void NoteImages(const std::vector<XcursorImage>& images, LoadNotes& notes) {
+  std::map<std::uint32_t, std::vector<std::size_t>> of_size;
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const XcursorImage& image = images[i];
+    of_size[image.nominal_size].push_back(i);
+    // Themes draw an image a little larger or smaller than its size; twice is another size.
+    const auto side = static_cast<std::uint64_t>(std::max(image.width, image.height));
+    if (side > std::uint64_t{2} * image.nominal_size || 2 * side < image.nominal_size) {
+      notes.push_back({&kXcursorNominalSizeRule,
+                       static_cast<std::int32_t>(i),
+                       {Text(image.nominal_size), Text(image.width), Text(image.height)}});
+    }
+  }
+  for (const auto& [nominal, members] : of_size) {
+    const XcursorImage& first = images[members.front()];
+    for (const std::size_t i : members) {
+      if (images[i].width != first.width || images[i].height != first.height) {
+        notes.push_back({&kXcursorMixedSizesRule,
+                         static_cast<std::int32_t>(i),
+                         {Text(nominal), Text(images[i].width), Text(images[i].height),
+                          Text(first.width), Text(first.height)}});
+        break;
+      }
+    }
+    if (members.size() < 2) continue;
+    for (const std::size_t i : members) {
+      if (images[i].delay == 0) {
+        notes.push_back({&kXcursorZeroDelayRule, static_cast<std::int32_t>(i), {Text(nominal)}});
+      }
+    }
+  }
+  const auto& [first_size, first_members] = *of_size.begin();
+  for (const auto& [nominal, members] : of_size) {
+    if (members.size() != first_members.size()) {
+      notes.push_back(
+          {&kXcursorFrameCountsRule,
+           -1,
+           {Text(first_size), Text(first_members.size()), Text(nominal), Text(members.size())}});
+      break;
+    }
+  }
+}
+
 }  // namespace
+
+using enum LintSeverity;
+
+constexpr LintRule kXcursorNominalSizeRule = {
+    "XCR001", "nominal-size", Warning, "the nominal size is {}, the image is {}x{}",
+    "An image of less than half or more than twice its nominal size: a theme that asks for the "
+    "size shows a cursor of another."};
+constexpr LintRule kXcursorMixedSizesRule = {
+    "XCR002", "mixed-sizes", Warning, "an image of nominal size {} is {}x{}, the first is {}x{}",
+    "Images of one nominal size at different sides: an animation of them changes size as it "
+    "plays."};
+constexpr LintRule kXcursorHotSpotEdgeRule = {
+    "XCR003", "hot-spot-edge", Warning,
+    "the hot spot {},{} lies past the last pixel of the {}x{} image",
+    "A hot spot on the right or bottom edge, past the last pixel: the X cursor library takes "
+    "it, a reader that wants it on a pixel moves it or refuses the file."};
+constexpr LintRule kXcursorZeroDelayRule = {
+    "XCR004", "zero-frame-delay", Warning,
+    "the image shows for 0 ms in the animation of nominal size {}",
+    "A frame of an animation with no delay, which readers show for none or for a default."};
+constexpr LintRule kXcursorFrameCountsRule = {
+    "XCR005", "frame-counts", Warning, "nominal size {} has {} images, nominal size {} has {}",
+    "The animations of the nominal sizes have different numbers of frames, so the sizes do not "
+    "play alike."};
+constexpr LintRule kXcursorCommentKindRule = {
+    "XCR006", "comment-kind", Note, "a comment of kind {}, not 1, 2 or 3",
+    "A comment that is neither copyright, licence nor other text."};
+constexpr LintRule kXcursorUnknownEntryRule = {"XCR007", "unknown-entry", Note,
+                                               "table entry {} is of type {}, which is passed over",
+                                               "A table entry of neither an image nor a comment."};
+constexpr LintRule kXcursorTrailingDataRule = {"XCR008", "past-chunks", Note,
+                                               "{} bytes follow the last chunk",
+                                               "Bytes past the end of the last chunk."};
 
 bool IsXcursor(std::span<const std::uint8_t> head) {
   return head.size() >= 4 && std::memcmp(head.data(), kMagic, 4) == 0;
@@ -85,6 +174,9 @@ XcursorRead ReadXcursor(std::span<const std::uint8_t> bytes) {
   XcursorRead read;
   std::vector<std::size_t> pixel_offsets;
   std::int64_t pixel_bytes = 0;
+  // Where the last chunk ends, unknown when an entry of another type holds a chunk of its own.
+  std::uint64_t chunks_end = std::uint64_t{header} + std::uint64_t{entries} * kEntryBytes;
+  bool chunks_known = true;
   for (std::uint32_t entry = 0; entry < entries; ++entry) {
     const std::size_t at = header + std::size_t{entry} * kEntryBytes;
     const std::uint32_t type = UInt32At(bytes, at);
@@ -123,7 +215,13 @@ XcursorRead ReadXcursor(std::span<const std::uint8_t> bytes) {
                       ") has its hot spot at " + std::to_string(hot_x) + "," +
                       std::to_string(hot_y) + ", outside it");
       }
+      if (hot_x == width || hot_y == height) {
+        read.notes.push_back({&kXcursorHotSpotEdgeRule,
+                              static_cast<std::int32_t>(read.content.images.size()),
+                              {Text(hot_x), Text(hot_y), Text(width), Text(height)}});
+      }
       const std::uint64_t count = std::uint64_t{width} * height;
+      chunks_end = std::max(chunks_end, position + kImageHeaderBytes + count * 4);
       if (position + kImageHeaderBytes + count * 4 > size) {
         return Broken(EntryName(entry, position) + " holds pixels past the end of the file");
       }
@@ -158,10 +256,17 @@ XcursorRead ReadXcursor(std::span<const std::uint8_t> bytes) {
       if (std::uint64_t{position} + kCommentHeaderBytes + length > size) {
         return Broken(EntryName(entry, position) + " holds text past the end of the file");
       }
+      chunks_end = std::max(chunks_end, std::uint64_t{position} + kCommentHeaderBytes + length);
+      if (subtype < 1 || subtype > 3) {
+        read.notes.push_back({&kXcursorCommentKindRule, -1, {Text(subtype)}});
+      }
       const auto* text =
           reinterpret_cast<const char*>(bytes.data() + position + kCommentHeaderBytes);
       read.content.comments.push_back(
           {static_cast<XcursorCommentKind>(subtype), std::string(text, length)});
+    } else {
+      chunks_known = false;
+      read.notes.push_back({&kXcursorUnknownEntryRule, -1, {Text(entry), Hex(type)}});
     }
   }
   if (read.content.images.empty()) {
@@ -174,6 +279,10 @@ XcursorRead ReadXcursor(std::span<const std::uint8_t> bytes) {
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
       image.pixels[i] = UInt32At(bytes, pixel_offsets[k] + 4 * i);
     }
+  }
+  NoteImages(read.content.images, read.notes);
+  if (chunks_known && size > chunks_end) {
+    read.notes.push_back({&kXcursorTrailingDataRule, -1, {Text(size - chunks_end)}});
   }
   return read;
 }

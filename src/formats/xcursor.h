@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "morvane/formats/lint.h"
 #include "morvane/platform/export.h"
 
 namespace morvane::formats {
@@ -61,6 +62,8 @@ struct XcursorRead {
   XcursorResult result = XcursorResult::Read;
   std::string error;  // one line for a person, unless read
   XcursorContent content;
+  // What the reader passed over or found unusual; a note's image is its index in content.images.
+  LoadNotes notes;
   bool ok() const { return result == XcursorResult::Read; }
 };
 
@@ -71,6 +74,16 @@ struct XcursorRead {
 // chunk whose header disagrees with its table entry, a side of 0 or over kMaxXcursorSide, a
 // hot spot past the image's edge or pixels past the end of the file are refused.
 [[nodiscard]] MORVANE_EXPORT XcursorRead ReadXcursor(std::span<const std::uint8_t> bytes);
+
+// The rules of what the reader forgives in an XCursor file or other readers may take otherwise.
+extern const LintRule kXcursorNominalSizeRule;
+extern const LintRule kXcursorMixedSizesRule;
+extern const LintRule kXcursorHotSpotEdgeRule;
+extern const LintRule kXcursorZeroDelayRule;
+extern const LintRule kXcursorFrameCountsRule;
+extern const LintRule kXcursorCommentKindRule;
+extern const LintRule kXcursorUnknownEntryRule;
+extern const LintRule kXcursorTrailingDataRule;
 
 struct WrittenXcursor {
   std::vector<std::uint8_t> bytes;  // empty on failure

@@ -108,5 +108,19 @@ check "fix onto a link" 0 "$morvane" fix "$fx/ICO003.ico" -o "$scratch/link.ico"
 expect "fix onto a link replaces the link" test ! -L "$scratch/link.ico"
 expect "fix onto a link leaves its target" test "$(cat "$scratch/target")" = keep
 
+# --- XCursor files: lint by the XCR rules, fix through the XCursor writer ---
+check "xcursor lint" 1 "$morvane" lint "$fx/XCR003"
+expect_out "xcursor lint" "$fx/XCR003: XCR003 warning hot-spot-edge: image 00800832: the hot spot 8,2 lies past the last pixel of the 8x8 image"
+check "xcursor fix of a hot spot" 0 "$morvane" fix "$fx/XCR003" -o "$scratch/edge"
+expect_out "xcursor fix of a hot spot" "  fixed XCR003 warning hot-spot-edge: image 00800832: the hot spot 8,2 lies past the last pixel of the 8x8 image"
+expect_out "xcursor fix of a hot spot" "  changed an image of 8x8: hot spot 8,2 written as 7,2"
+expect "xcursor fix writes an XCursor file" test "$(head -c 4 "$scratch/edge")" = Xcur
+check "lint after xcursor fix" 0 "$morvane" lint "$scratch/edge"
+# The fixture is the writer's file and 10 bytes: fix gives back the writer's file.
+check "xcursor fix of trailing bytes" 0 "$morvane" fix "$fx/XCR008" -o "$scratch/trailing"
+expect "xcursor fix keeps everything else" cmp -s <(head -c -10 "$fx/XCR008") "$scratch/trailing"
+check "xcursor fix keeps delays" 1 "$morvane" fix "$fx/XCR004" -o "$scratch/delays"
+expect_out "xcursor fix keeps delays" "  left  XCR004 warning zero-frame-delay: image 00800832-2: the image shows for 0 ms in the animation of nominal size 8"
+
 if [ "$failures" -ne 0 ]; then echo "$failures failures"; exit 1; fi
 echo "lint and fix end to end: all passed"

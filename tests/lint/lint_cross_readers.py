@@ -194,8 +194,9 @@ for plain_kind, args in ((".ico", ["--store", "bitmap"]), (".ico png", ["--store
 table = {}
 for name in sorted(os.listdir(fixtures_dir)):
     path = os.path.join(fixtures_dir, name)
-    rule = os.path.splitext(name)[0]
-    mine = ours(path)
+    rule, extension = os.path.splitext(name)
+    # An XCursor file (no extension) is read by none of the readers: lint claims none for it.
+    mine = ours(path) if extension else None
     if mine is None:
         table[rule] = {r: None for r in READERS}
     else:

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "lint/lint_fixtures.h"
 
+#include <morvane/formats/xcursor.h>
+
 #include "support/ani_file_builder.h"
 #include "support/icon_file_builder.h"
 #include "support/png_encoder.h"
@@ -75,6 +77,30 @@ Bytes Patched(Bytes bytes, std::size_t at, std::uint8_t value) {
 
 Bytes Appended(Bytes bytes, std::size_t count) {
   bytes.insert(bytes.end(), count, 0xAB);
+  return bytes;
+}
+
+void PutUInt32(Bytes& bytes, std::size_t at, std::uint32_t value) {
+  for (int k = 0; k < 4; ++k) bytes[at + k] = static_cast<std::uint8_t>(value >> (8 * k));
+}
+
+// An opaque XCursor image of side x side.
+formats::XcursorImage XcursorSquare(std::uint32_t nominal, std::int32_t side,
+                                    std::uint32_t delay = 50) {
+  formats::XcursorImage image{nominal, side, side, 1, 2, delay, {}};
+  for (std::int32_t i = 0; i < side * side; ++i)
+    image.pixels.push_back(formats::PremultipliedArgb(static_cast<std::uint8_t>(i), 90, 200, 255));
+  return image;
+}
+
+// The written file: its header at 0, its table at 16, 12 bytes an entry, then the chunks.
+Bytes Xcursor(std::vector<formats::XcursorImage> images,
+              std::vector<formats::XcursorComment> comments = {}) {
+  return formats::WriteXcursor({std::move(images), std::move(comments)}).bytes;
+}
+
+Bytes WithUInt32(Bytes bytes, std::size_t at, std::uint32_t value) {
+  PutUInt32(bytes, at, value);
   return bytes;
 }
 
@@ -158,6 +184,26 @@ std::vector<LintFixture> LintFixtures() {
        "the rate chunk gives 1 delays for 2 steps", ""},
       {"ANI007", ".ani", AniFileBuilder().Frame(Frame()).RiffSize(9000).Build(),
        "the RIFF header gives 9000 bytes after it, the file holds 4354", ""},
+      {"XCR001", "", Xcursor({XcursorSquare(12, 32)}), "the nominal size is 12, the image is 32x32",
+       "03203232"},
+      {"XCR002", "", Xcursor({XcursorSquare(24, 24), XcursorSquare(24, 32)}),
+       "an image of nominal size 24 is 32x32, the first is 24x24", "03203232"},
+      // One image: its chunk at 28, the hot spot's x at 52.
+      {"XCR003", "", WithUInt32(Xcursor({XcursorSquare(8, 8)}), 52, 8),
+       "the hot spot 8,2 lies past the last pixel of the 8x8 image", "00800832"},
+      {"XCR004", "", Xcursor({XcursorSquare(8, 8), XcursorSquare(8, 8, 0)}),
+       "the image shows for 0 ms in the animation of nominal size 8", "00800832-2"},
+      {"XCR005", "", Xcursor({XcursorSquare(8, 8), XcursorSquare(8, 8), XcursorSquare(16, 16)}),
+       "nominal size 8 has 2 images, nominal size 16 has 1", ""},
+      {"XCR006", "", Xcursor({XcursorSquare(8, 8)}, {{formats::XcursorCommentKind{7}, "x"}}),
+       "a comment of kind 7, not 1, 2 or 3", ""},
+      // The second entry's type at 28: the comment becomes a chunk of an unknown type.
+      {"XCR007", "",
+       WithUInt32(Xcursor({XcursorSquare(8, 8)}, {{formats::XcursorCommentKind::Other, "x"}}), 28,
+                  0x12345678),
+       "table entry 1 is of type 0x12345678, which is passed over", ""},
+      {"XCR008", "", Appended(Xcursor({XcursorSquare(8, 8)}), 10), "10 bytes follow the last chunk",
+       ""},
   };
 }
 

@@ -12,7 +12,7 @@ namespace morvane::test_support {
 
 struct LintFixture {
   std::string_view rule;       // its ID
-  std::string_view extension;  // ".ico", ".cur", ".ani"
+  std::string_view extension;  // ".ico", ".cur", ".ani"; none for an XCursor file
   std::vector<std::uint8_t> bytes;
   // The finding's text, and the ID of the image it names (empty for the file).
   std::string_view text;

@@ -13,6 +13,8 @@
 #include "formats/icon_directory.h"
 #include "formats/icon_writer.h"
 #include "formats/lint.h"
+#include "formats/xcursor.h"
+#include "formats/xcursor_peer.h"
 #include "lint/lint_fixtures.h"
 #include "support/icon_file_builder.h"
 #include "support/scratch_dir.h"
@@ -117,6 +119,79 @@ TEST(LintRulesTest, WrittenFilesHaveNoFindings) {
     for (const LoadNote& note : document.Notes())
       ADD_FAILURE() << note.rule->id << ": " << NoteText(note);
   }
+}
+
+formats::XcursorImage XcursorSquare(std::uint32_t nominal, std::int32_t side, std::uint32_t delay) {
+  formats::XcursorImage image{nominal, side, side, side - 1, 0, delay, {}};
+  image.pixels.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0xFF102030);
+  return image;
+}
+
+// An animation of two sizes, each a little off its nominal size as themes draw them, with a
+// comment of each kind: nothing to note. With one frame's delay 0, the note names that frame's
+// image as the document lists it (frame by frame), not as the table does.
+TEST(LintRulesTest, XcursorNotesNameTheDocumentsImages) {
+  using formats::XcursorCommentKind;
+  std::vector<formats::XcursorImage> images = {XcursorSquare(24, 32, 40), XcursorSquare(24, 32, 60),
+                                               XcursorSquare(48, 40, 40),
+                                               XcursorSquare(48, 40, 60)};
+  const std::vector<formats::XcursorComment> comments = {{XcursorCommentKind::Copyright, "a"},
+                                                         {XcursorCommentKind::License, "b"},
+                                                         {XcursorCommentKind::Other, "c"}};
+  IconDocument document = NewDocument();
+  document.Clear();
+  ASSERT_TRUE(document.LoadIconData(formats::WriteXcursor({images, comments}).bytes));
+  for (const LoadNote& note : document.Notes())
+    ADD_FAILURE() << note.rule->id << ": " << NoteText(note);
+  images[1].delay = 0;
+  ASSERT_TRUE(document.LoadIconData(formats::WriteXcursor({images, comments}).bytes));
+  ASSERT_EQ(document.Notes().size(), 1u);
+  const LoadNote& note = document.Notes().front();
+  EXPECT_EQ(note.rule, &formats::kXcursorZeroDelayRule);
+  EXPECT_EQ(document.Images()->ItemAt(note.image + 1)->ID(), "03203232-2");
+}
+
+// What the XCursor rules forgive, the X cursor library takes alike: every XCR fixture's images,
+// the hot spot on the edge among them, as our reader reads them.
+TEST(LintRulesTest, TheXLibraryReadsEachXcursorFixtureAsWeDo) {
+  const test_support::ScratchDir scratch;
+  for (const LintFixture& fixture : LintFixtures()) {
+    if (!fixture.rule.starts_with("XCR")) continue;
+    SCOPED_TRACE(std::string(fixture.rule));
+    const formats::XcursorRead ours = formats::ReadXcursor(fixture.bytes);
+    ASSERT_TRUE(ours.ok()) << ours.error;
+    const std::vector<formats::XcursorImage> theirs = test_support::XcursorLibraryFileImages(
+        scratch.Write(std::string(fixture.rule), fixture.bytes));
+    ASSERT_EQ(theirs.size(), ours.content.images.size());
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+      const formats::XcursorImage& a = theirs[i];
+      const formats::XcursorImage& b = ours.content.images[i];
+      EXPECT_EQ(std::tie(a.nominal_size, a.width, a.height, a.hot_spot_x, a.hot_spot_y, a.delay),
+                std::tie(b.nominal_size, b.width, b.height, b.hot_spot_x, b.hot_spot_y, b.delay));
+      EXPECT_EQ(a.pixels, b.pixels) << "image " << i;
+    }
+  }
+}
+
+// The notes of an XCursor file's 2000 entries of another type are bound, the rest counted.
+TEST(LintRulesTest, XcursorNotesPastTheBoundAreCounted) {
+  std::vector<std::uint8_t> bytes = formats::WriteXcursor({{XcursorSquare(8, 8, 0)}, {}}).bytes;
+  const std::uint32_t entries = 2001;
+  const auto put = [&](std::size_t at, std::uint32_t value) {
+    for (int k = 0; k < 4; ++k) bytes[at + k] = static_cast<std::uint8_t>(value >> (8 * k));
+  };
+  // The image's entry stays first, its chunk moved past the longer table.
+  std::vector<std::uint8_t> chunk(bytes.begin() + 28, bytes.end());
+  bytes.resize(16 + entries * 12);
+  put(12, entries);
+  put(24, 16 + entries * 12);
+  for (std::uint32_t entry = 1; entry < entries; ++entry) put(16 + entry * 12, 0x12345678);
+  bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+  IconDocument document = NewDocument();
+  document.Clear();
+  ASSERT_TRUE(document.LoadIconData(bytes)) << document.LastFailure().detail;
+  EXPECT_EQ(document.Notes().size(), LoadNotes::kMaxNotes);
+  EXPECT_EQ(document.Notes().left_out(), 2000 - LoadNotes::kMaxNotes);
 }
 
 // The control refuses a PNG file whatever its name, and the tools one named other than .ico or

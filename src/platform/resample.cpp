@@ -208,7 +208,8 @@ struct Taps {
   std::vector<WeightPair> pairs;
   // The vertical pass's weights, one a tap, from 2 * offset on.
   std::vector<TapWeight> lanes;
-  bool two_taps = false;  // every window is two source pixels
+  bool two_taps = false;   // every window is two source pixels
+  bool four_taps = false;  // or four
   // What the table was built for, so that a later draw with the same axis, kernel and widening
   // reuses it; when it was built and last used.
   Axis axis{};
@@ -334,6 +335,8 @@ void BuildTaps(const Axis& axis, bool widen, Taps& taps, std::vector<double>& we
   }
   taps.two_taps =
       std::all_of(taps.count.begin(), taps.count.end(), [](std::int32_t c) { return c == 2; });
+  taps.four_taps =
+      std::all_of(taps.count.begin(), taps.count.end(), [](std::int32_t c) { return c == 4; });
   taps.axis = axis;
   taps.kernel = &kernel;
   taps.widen = widen;
@@ -595,6 +598,25 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
   s.sources.resize(static_cast<std::size_t>(ring_rows));
   const auto gathered_count = static_cast<std::int32_t>(s.gathered.size());
   const kernels::RowTaps taps{s.x->pairs.data(), s.x->offset.data(), s.x->count.data()};
+  const auto weights_of = [&](std::int32_t yi) {
+    return &s.y->lanes[2 * static_cast<std::size_t>(s.y->offset[yi])];
+  };
+
+  // Four-tap windows (the cubic's, shrinking) that read no more columns together than the
+  // vertical pass would weigh: both passes at once, weighing only the columns the windows read.
+  if (!rows_shared && s.x->four_taps && ring_rows <= kMostRoundedRows &&
+      4 * width <= gathered_count && kernels.filter_four_tap_windows_over != nullptr) {
+    for (std::int32_t yi = 0; yi < height; ++yi) {
+      const std::int64_t start = s.y->start[yi];
+      for (std::int32_t k = 0; k < s.y->count[yi]; ++k) {
+        s.sources[k] = src.top + (start + k) * src.stride;
+      }
+      const Span span(dest, ay.first + yi, ax.first, width, s.widened);
+      kernels.filter_four_tap_windows_over(s.sources.data(), weights_of(yi), s.y->count[yi],
+                                           s.x->start.data(), taps, width, span.data());
+    }
+    return;
+  }
 
   for (std::int32_t x0 = 0; x0 < padded_width;) {
     // The strip: as many column pairs as keep its ring within bounds, at least one. Its span
@@ -625,9 +647,6 @@ void DrawWindows(const SourceImage& src, const DestSurface& dest, const Axis& ax
     const auto filter_row_over = [&](std::int32_t yi, const std::int16_t* filtered) {
       const Span span(dest, ay.first + yi, ax.first + x0, n, s.widened);
       kernels.filter_row_over(filtered, taps, s.gathered_start.data(), first, x0, n, span.data());
-    };
-    const auto weights_of = [&](std::int32_t yi) {
-      return &s.y->lanes[2 * static_cast<std::size_t>(s.y->offset[yi])];
     };
     if (!rows_shared && contiguous) {
       for (std::int32_t yi = 0; yi < height; ++yi) {

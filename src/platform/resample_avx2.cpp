@@ -5,6 +5,7 @@
 // function or template it could share with code built for the baseline.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/resample_kernels_p.h"
@@ -471,12 +472,72 @@ void FilterTwoTapsOver(const std::uint8_t* top, const std::uint8_t* bottom,
   }
 }
 
+// Both passes of four-tap windows, four destination columns at a time: each column's window,
+// four consecutive source pixels, premultiplied and weighed down the rows as
+// FilterColumnsStraight does, then across as FilterRowOver's four-tap loop does. The last one to
+// three columns run the same loop on copies of the last column, into a copy of their pixels.
+void FilterFourTapWindowsOver(const std::uint8_t* const* rows, const TapWeight* weights,
+                              std::int32_t count, const std::int32_t* starts, RowTaps taps,
+                              std::int32_t n, std::uint8_t* dest) {
+  const auto premultiplied = [](const std::uint8_t* four) {
+    const __m256i pixels =
+        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(four)));
+    const __m256i products =
+        _mm256_mullo_epi16(_mm256_or_si256(pixels, AlphaLanes()), BroadcastAlpha(pixels));
+    return _mm256_mulhi_epu16(products, _mm256_set1_epi16(static_cast<std::int16_t>(32898)));
+  };
+  const __m256i order = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1,
+                                         8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+  // Columns x[0 .. 3] into the four pixels at out.
+  const auto four_columns = [&](const std::int32_t* x, std::uint8_t* out) {
+    std::ptrdiff_t at[4];
+    for (int c = 0; c < 4; ++c) at[c] = 4 * std::ptrdiff_t{starts[x[c]]};
+    __m256i v[4];
+    for (__m256i& sum : v) sum = _mm256_setzero_si256();
+    for (std::int32_t k = 0; k < count; ++k) {
+      const __m256i w = _mm256_broadcastsi128_si256(
+          _mm_load_si128(reinterpret_cast<const __m128i*>(weights[k].w)));
+      const std::uint8_t* row = rows[k];
+      for (int c = 0; c < 4; ++c) {
+        v[c] = _mm256_add_epi16(v[c], _mm256_mulhrs_epi16(premultiplied(row + at[c]), w));
+      }
+    }
+    __m256i s[4];
+    for (int c = 0; c < 4; ++c) {
+      s[c] = _mm256_madd_epi16(_mm256_shuffle_epi8(v[c], order),
+                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
+                                   taps.pairs + taps.offset[x[c]])));
+    }
+    const __m256i sum = ClampPremultiplied(RoundWeighted(Columns(s[0], s[1]), Columns(s[2], s[3])));
+    auto* d = reinterpret_cast<__m128i*>(out);
+    const __m256i over = OverPremultiplied(_mm256_permute4x64_epi64(sum, 0xD8),
+                                           _mm256_cvtepu8_epi16(_mm_loadu_si128(d)));
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(over, over), 0x08);
+    _mm_storeu_si128(d, _mm256_castsi256_si128(packed));
+  };
+  std::int32_t x = 0;
+  for (; x + 4 <= n; x += 4) {
+    const std::int32_t columns[4] = {x, x + 1, x + 2, x + 3};
+    four_columns(columns, dest + 4 * x);
+  }
+  if (x < n) {
+    const auto left = static_cast<std::size_t>(n - x);
+    std::int32_t columns[4];
+    for (std::int32_t c = 0; c < 4; ++c) columns[c] = std::min(x + c, n - 1);
+    alignas(16) std::uint8_t pixels[16] = {};
+    std::memcpy(pixels, dest + 4 * x, 4 * left);
+    four_columns(columns, pixels);
+    std::memcpy(dest + 4 * x, pixels, 4 * left);
+  }
+}
+
 }  // namespace
 }  // namespace avx2
 
 const KernelSet kAvx2{
     avx2::OverNearestRow,       avx2::PremultiplyColumns,       avx2::FilterColumns,
     avx2::FilterColumnsTwoRows, avx2::FilterColumnsStraight,    avx2::FilterRowOver,
-    avx2::FilterRowTwoTaps,     avx2::FilterColumnsTwoTapsOver, avx2::FilterTwoTapsOver};
+    avx2::FilterRowTwoTaps,     avx2::FilterColumnsTwoTapsOver, avx2::FilterTwoTapsOver,
+    avx2::FilterFourTapWindowsOver};
 
 }  // namespace morvane::platform::kernels

@@ -102,6 +102,15 @@ struct KernelSet {
                                const std::int32_t* starts, const std::int16_t* first,
                                const std::int16_t* second, std::uint16_t w_top,
                                std::uint16_t w_bottom, std::int32_t n, std::uint8_t* dest);
+
+  // Both passes at once, for windows of four source columns where no source row is weighed by
+  // two destination rows: per destination column, filter_columns_straight of the four pixels
+  // from starts[x] on in count rows (each row's pixels from column 0), then filter_row_over of
+  // them, over n destination pixels (32 bpp), without storing the filtered span. Only the
+  // columns the windows read are weighed. Null where it gains nothing over the two passes.
+  void (*filter_four_tap_windows_over)(const std::uint8_t* const* rows, const TapWeight* weights,
+                                       std::int32_t count, const std::int32_t* starts,
+                                       RowTaps taps, std::int32_t n, std::uint8_t* dest);
 };
 
 extern const KernelSet kPortable;

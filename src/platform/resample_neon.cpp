@@ -319,6 +319,7 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
 
 const KernelSet kNeon{OverNearestRow,       PremultiplyColumns,       FilterColumns,
                       FilterColumnsTwoRows, FilterColumnsStraight,    FilterRowOver,
-                      FilterRowTwoTaps,     FilterColumnsTwoTapsOver, nullptr};
+                      FilterRowTwoTaps,     FilterColumnsTwoTapsOver, nullptr,
+                      nullptr};
 
 }  // namespace morvane::platform::kernels

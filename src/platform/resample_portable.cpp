@@ -162,6 +162,7 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
 
 const KernelSet kPortable{OverNearestRow,   PremultiplyColumns,       FilterColumns,
                           nullptr,          FilterColumnsStraight,    FilterRowOver,
-                          FilterRowTwoTaps, FilterColumnsTwoTapsOver, nullptr};
+                          FilterRowTwoTaps, FilterColumnsTwoTapsOver, nullptr,
+                          nullptr};
 
 }  // namespace morvane::platform::kernels

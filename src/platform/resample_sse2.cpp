@@ -368,6 +368,7 @@ const KernelSet kSse2{sse2::OverNearestRow,
                       sse2::FilterRowOver,
                       sse2::FilterRowTwoTaps,
                       sse2::FilterColumnsTwoTapsOver,
+                      nullptr,
                       nullptr};
 
 }  // namespace morvane::platform::kernels

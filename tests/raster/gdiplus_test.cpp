@@ -267,6 +267,7 @@ constexpr Case kCases[] = {
     {"mirrored source", 12, 10, 20, 20, 2, 2, 15, 13, 12, 10, -12, -10},
     {"mirrored destination", 12, 10, 20, 20, 17, 15, -15, -13, 0, 0, 12, 10},
     {"both mirrored", 12, 10, 20, 20, 17, 15, -7, -9, 12, 10, -12, -10},
+    {"mirrored shrink by five", 37, 31, 9, 9, 1, 1, 7, 6, 37, 0, -37, 31},
     {"destination partly outside", 16, 16, 20, 20, -7, 12, 30, 30, 0, 0, 16, 16},
     {"source partly outside", 16, 16, 20, 20, 0, 0, 20, 20, -4, 10, 24, 12},
     {"source rectangle a thousand times the box", 5, 4, 6, 6, 1, 1, 4, 4, -2000, -1500, 4005, 3004},

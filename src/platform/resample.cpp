@@ -8,6 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 #include "platform/resample_kernels_p.h"
 #include "platform/thread_scratch_p.h"
 
@@ -348,9 +352,29 @@ using kernels::KernelSet;
 
 KernelsForTesting kernels_for_testing = KernelsForTesting::Fastest;
 
+#if defined(__x86_64__)
+namespace {
+// Whether the processor has AVX2 and the system saves its registers. Asked on the first draw:
+// __builtin_cpu_supports would link libgcc's probe of every feature, which runs before main in
+// every program and costs a short-lived one (a thumbnailer) a share of its start.
+bool HasAvx2() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0 ||
+      (ecx & bit_AVX) == 0) {
+    return false;
+  }
+  unsigned xcr0 = 0, xcr0_high = 0;
+  __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
+  constexpr unsigned kSseAndAvxState = 0x6;
+  if ((xcr0 & kSseAndAvxState) != kSseAndAvxState) return false;
+  return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 && (ebx & bit_AVX2) != 0;
+}
+}  // namespace
+#endif
+
 const KernelSet& Kernels() {
 #if defined(__x86_64__)
-  static const bool has_avx2 = __builtin_cpu_supports("avx2");
+  static const bool has_avx2 = HasAvx2();
   switch (kernels_for_testing) {
     case KernelsForTesting::Portable:
       return kernels::kPortable;

@@ -142,6 +142,27 @@ class ViewerWindowTest : public QObject {
     }
   }
 
+  // A PNG file named .ico or .cur opens as an icon of its one image, as the tools read it; by
+  // another name it is no icon, and the list's own Filename refuses it whatever its name.
+  void opensAPngFileNamedIcoOrCurAsOneImage_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("named .ico") << "favicon.ico" << true;
+    QTest::newRow("named .Cur") << "favicon.Cur" << true;
+    QTest::newRow("named .png") << "favicon.png" << false;
+  }
+  void opensAPngFileNamedIcoOrCurAsOneImage() {
+    QFETCH(QString, name);
+    QFETCH(bool, opens);
+    QTemporaryDir folder;  // apart from the folder whose files are stepped through
+    const QString path = Write(folder.filePath(name), PalettePng());
+    QCOMPARE(window_->open(path), opens);
+    QCOMPARE(window_->list()->control().ItemsCount(), opens ? 1 : 0);
+    QCOMPARE(window_->preview()->image() != nullptr, opens);
+    window_->list()->setFilename(path);
+    QCOMPARE(window_->list()->control().ItemsCount(), 0);
+  }
+
   // The thumbnail size and the list's quality are the control's; the picture's interpolation
   // is apart from them.
   void viewMenuSetsTheListAndThePictureApart() {

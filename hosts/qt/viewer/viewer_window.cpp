@@ -447,7 +447,7 @@ bool ViewerWindow::open(const QString& path) {
   const QString previous = current_;
   const QString previous_id = list_->currentId();
   attempted_ = path;
-  list_->setFilename(path);
+  LoadList(path);
   const Morvane& control = list_->control();
   if (control.ItemsCount() == 0) {
     const std::string detail =
@@ -460,7 +460,7 @@ bool ViewerWindow::open(const QString& path) {
     banner_text_->setToolTip(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     // The file shown before stays, unless it is the one that no longer loads.
     if (!previous.isEmpty() && previous != path) {
-      list_->setFilename(previous);
+      LoadList(previous);
       SelectImage(previous_id);
     } else {
       current_.clear();
@@ -480,6 +480,11 @@ bool ViewerWindow::open(const QString& path) {
   SelectImage(BestImageId());
   UpdateStatus();
   return true;
+}
+
+void ViewerWindow::LoadList(const QString& path) {
+  list_->control().OpenFile(QFile::encodeName(path).toStdString(), PngFiles::AsIcon);
+  list_->update();
 }
 
 void ViewerWindow::reload() {

@@ -251,7 +251,7 @@ G_MODULE_EXPORT void fill_info(GdkPixbufFormat* info) {
       {nullptr, nullptr, 0},
   };
   static const gchar* mime_types[] = {
-      "image/vnd.microsoft.icon",     "image/x-icon", "image/x-ico", "image/x-win-bitmap",
+      "image/vnd.microsoft.icon",     "image/x-icon",    "image/x-ico", "image/x-win-bitmap",
       "application/x-navi-animation", "image/x-xcursor", nullptr};
   static const gchar* extensions[] = {"ico", "cur", "ani", nullptr};
   info->name = const_cast<gchar*>("morvane");

@@ -49,8 +49,8 @@ Bytes Xcursor(std::initializer_list<std::int32_t> sides,
   fmt::XcursorContent content;
   for (const std::int32_t side : sides) {
     for (const std::uint32_t delay : delays) {
-      fmt::XcursorImage image{static_cast<std::uint32_t>(side), side, side, side / 6, side / 5,
-                              delay, {}};
+      fmt::XcursorImage image{
+          static_cast<std::uint32_t>(side), side, side, side / 6, side / 5, delay, {}};
       for (std::int32_t i = 0; i < side * side; ++i) {
         image.pixels.push_back(fmt::PremultipliedArgb(
             static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(side * 5),

@@ -14,6 +14,8 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <morvane/formats/xcursor.h>
+
 #include "qt/morvane_widget.h"
 #include "support/ani_file_builder.h"
 #include "support/file_bytes.h"
@@ -327,6 +329,31 @@ class ViewerWindowTest : public QObject {
     QVERIFY(window_->openPreviousFile());
     QCOMPARE(window_->currentFile(), good_);
     QVERIFY(!window_->openPreviousFile());
+  }
+
+  // XCursor files, named without an extension, are browsed by their bytes among the others;
+  // other files without an extension are passed over.
+  void nextAndPreviousTakeXcursorFilesByTheirBytes() {
+    QTemporaryDir folder;
+    morvane::formats::XcursorContent content;
+    content.images.push_back(
+        {24, 24, 24, 1, 2, 0, std::vector<std::uint32_t>(24 * 24, 0xFF102030)});
+    const QString first =
+        Write(folder.filePath("a.ico"), IconFileBuilder().Image(16, 16, 4).Build());
+    const QString xcursor =
+        Write(folder.filePath("b-watch"), morvane::formats::WriteXcursor(content).bytes);
+    Write(folder.filePath("c-notes"), {'X', 'c', 'u', 'x'});
+    const QString last =
+        Write(folder.filePath("d.cur"), IconFileBuilder().Cursor().Image(16, 16, 4).Build());
+    QVERIFY(window_->open(first));
+    QVERIFY(window_->openNextFile());
+    QCOMPARE(window_->currentFile(), xcursor);
+    QCOMPARE(window_->list()->control().ItemsCount(), 1);
+    QVERIFY(window_->openNextFile());
+    QCOMPARE(window_->currentFile(), last);
+    QVERIFY(window_->bannerText().isEmpty());
+    QVERIFY(window_->openPreviousFile());
+    QCOMPARE(window_->currentFile(), xcursor);
   }
 
   void reloadsWhenTheFileChangesOnDisk() {

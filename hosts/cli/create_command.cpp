@@ -25,6 +25,7 @@
 #include "cli/input_file.h"
 #include "cli/json.h"
 #include "cli/options.h"
+#include "cli/theme_options.h"
 #include "headless/recording_message_boxes.h"
 
 namespace morvane::cli {
@@ -38,14 +39,6 @@ enum class Store { Auto, Png, Bitmap };
 // The sizes an icon gets when none are asked for.
 constexpr std::array<std::int32_t, 7> kDefaultIconSizes = {16, 24, 32, 48, 64, 128, 256};
 constexpr std::uint32_t kDefaultJiffies = 10;
-// The interpolation modes of the drawing interface, by the names the tool gives them.
-constexpr std::array<std::pair<std::string_view, std::int32_t>, 5> kFilters = {{
-    {"nearest", 5},
-    {"bilinear", 3},
-    {"bicubic", 4},
-    {"high-bilinear", 6},
-    {"high-bicubic", 7},
-}};
 
 struct Options {
   std::string output;
@@ -147,12 +140,9 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options)
         start = comma + 1;
       }
     } else if (arg == "--filter") {
-      const auto found = std::find_if(kFilters.begin(), kFilters.end(),
-                                      [&](const auto& f) { return f.first == value; });
-      if (found == kFilters.end()) {
-        return Usage("--filter wants nearest, bilinear, bicubic, high-bilinear or high-bicubic");
+      if (std::string problem = ParseFilter(value, options.filter); !problem.empty()) {
+        return Usage(problem);
       }
-      options.filter = found->second;
     } else if (arg == "--store") {
       if (value == "png")
         options.store = Store::Png;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include <morvane/control/interpolation_modes.h>
+
 #include "cli/options.h"
 
 namespace morvane::cli {
@@ -29,21 +31,46 @@ std::string ParseSizeList(const std::string& option, const std::string& text,
   return {};
 }
 
+namespace {
+
+struct ResamplingFilter {
+  std::string_view word;
+  std::int32_t mode;
+};
+
+// The interpolation modes that resample, under the words --filter takes: the modes' own tokens
+// (which draw --quality takes), but "high-" where those say "hq-".
+constexpr std::array<ResamplingFilter, 5> kResamplingFilters = {{
+    {"nearest", 5},
+    {"bilinear", 3},
+    {"bicubic", 4},
+    {"high-bilinear", 6},
+    {"high-bicubic", 7},
+}};
+
+constexpr bool NamesItsMode(const ResamplingFilter& filter) {
+  const std::string_view token = kInterpolationModes[static_cast<std::size_t>(filter.mode)].token;
+  const std::string_view high = "high-";
+  if (!filter.word.starts_with(high)) return filter.word == token;
+  return token.starts_with("hq-") && token.substr(3) == filter.word.substr(high.size());
+}
+static_assert(std::all_of(kResamplingFilters.begin(), kResamplingFilters.end(), NamesItsMode));
+
+}  // namespace
+
 std::string ParseFilter(const std::string& text, std::int32_t& filter) {
-  constexpr std::array<std::pair<std::string_view, std::int32_t>, 5> kFilters = {{
-      {"nearest", 5},
-      {"bilinear", 3},
-      {"bicubic", 4},
-      {"high-bilinear", 6},
-      {"high-bicubic", 7},
-  }};
-  const auto found = std::find_if(kFilters.begin(), kFilters.end(),
-                                  [&](const auto& f) { return f.first == text; });
-  if (found == kFilters.end()) {
-    return "--filter wants nearest, bilinear, bicubic, high-bilinear or high-bicubic";
+  const auto found = std::find_if(kResamplingFilters.begin(), kResamplingFilters.end(),
+                                  [&](const ResamplingFilter& f) { return f.word == text; });
+  if (found != kResamplingFilters.end()) {
+    filter = found->mode;
+    return {};
   }
-  filter = found->second;
-  return {};
+  std::string problem = "--filter wants ";
+  for (std::size_t i = 0; i < kResamplingFilters.size(); ++i) {
+    if (i > 0) problem += i + 1 == kResamplingFilters.size() ? " or " : ", ";
+    problem += kResamplingFilters[i].word;
+  }
+  return problem;
 }
 
 }  // namespace morvane::cli

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-// The options theme and convert share: the sizes to make and the filter they are drawn with.
+// The options theme and convert share, the sizes to make, and the filter that they and create
+// draw with.
 #pragma once
 
 #include <cstdint>

@@ -241,20 +241,22 @@ G_MODULE_EXPORT void fill_vtable(GdkPixbufModule* module) {
 
 G_MODULE_EXPORT void fill_info(GdkPixbufFormat* info) {
   // In a mask, ' ' is a byte that must match, 'x' any byte and 'z' a zero: the reserved word 0
-  // and the resource type, 1 for an icon and 2 for a cursor; a RIFF file of form ACON.
+  // and the resource type, 1 for an icon and 2 for a cursor; a RIFF file of form ACON; an
+  // XCursor file, whose magic is all a theme's files (named without an extension) show.
   static GdkPixbufModulePattern signature[] = {
       {const_cast<gchar*>("  \x01 "), const_cast<gchar*>("zz z"), 100},
       {const_cast<gchar*>("  \x02 "), const_cast<gchar*>("zz z"), 100},
       {const_cast<gchar*>("RIFF    ACON"), const_cast<gchar*>("    xxxx    "), 100},
+      {const_cast<gchar*>("Xcur"), const_cast<gchar*>("    "), 100},
       {nullptr, nullptr, 0},
   };
   static const gchar* mime_types[] = {
-      "image/vnd.microsoft.icon",     "image/x-icon", "image/x-ico", "image/x-win-bitmap",
-      "application/x-navi-animation", nullptr};
+      "image/vnd.microsoft.icon",     "image/x-icon",    "image/x-ico", "image/x-win-bitmap",
+      "application/x-navi-animation", "image/x-xcursor", nullptr};
   static const gchar* extensions[] = {"ico", "cur", "ani", nullptr};
   info->name = const_cast<gchar*>("morvane");
   info->signature = signature;
-  info->description = const_cast<gchar*>("Icon, cursor and animated cursor (Morvane)");
+  info->description = const_cast<gchar*>("Icon, cursor, animated cursor and XCursor (Morvane)");
   info->mime_types = const_cast<gchar**>(mime_types);
   info->extensions = const_cast<gchar**>(extensions);
   // No state outside a load's own, and the library's documents load on many threads at once.

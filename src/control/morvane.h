@@ -129,6 +129,9 @@ class MORVANE_EXPORT Morvane {
   // The document.
   const std::string& Filename() const { return m_Filename; }
   void setFilename(const std::string& New_Filename);
+  // Sets Filename as its put does, but a host that shows files (a viewer) may take a PNG file
+  // named .ico or .cur as an icon of its one image, which the put refuses.
+  void OpenFile(const std::string& sFileName, PngFiles png_files);
   void Clear();
   emvTypes ResourceType() const { return static_cast<emvTypes>(m_Document.ResourceType()); }
   std::int32_t ItemsCount() const { return m_Document.ItemsCount(); }

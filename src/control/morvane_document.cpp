@@ -8,12 +8,16 @@
 namespace morvane {
 
 void Morvane::setFilename(const std::string& New_Filename) {
+  OpenFile(New_Filename, PngFiles::Refuse);
+}
+
+void Morvane::OpenFile(const std::string& sFileName, PngFiles png_files) {
   Clear();
-  m_Filename = New_Filename;
+  m_Filename = sFileName;
   if (m_Filename.empty()) {
     m_UserControl.Refresh();
   } else if (mFunctions::FileExists(m_Filename)) {
-    if (m_Document.LoadIconFile(m_Filename)) {
+    if (m_Document.LoadIconFile(m_Filename, PngDecoding::AtLoad, png_files)) {
       m_Document.SortIDs();
       Redraw();
     } else {

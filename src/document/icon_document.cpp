@@ -138,10 +138,13 @@ bool IconDocument::LoadIconFile(const std::string& sFileName, PngDecoding decodi
   return load.Run();
 }
 
-bool IconDocument::LoadIconData(std::span<const std::uint8_t> bytes, PngDecoding decoding) {
+bool IconDocument::LoadIconData(std::span<const std::uint8_t> bytes, PngDecoding decoding,
+                                PngFiles png_files, const std::string& file_name) {
   m_LastFailure = {};
   MemorySource source(bytes);
-  return IconLoad(*this, source, decoding).Run();
+  IconLoad load(*this, source, decoding);
+  load.ReadPngFileAs(PngFileName(file_name, png_files));
+  return load.Run();
 }
 
 bool IconDocument::LoadIconFileFacts(const std::string& sFileName, PngFiles png_files) {

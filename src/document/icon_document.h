@@ -96,9 +96,12 @@ class MORVANE_EXPORT IconDocument {
   [[nodiscard]] bool LoadIconFile(const std::string& sFileName,
                                   PngDecoding decoding = PngDecoding::AtLoad,
                                   PngFiles png_files = PngFiles::Refuse);
-  // The same from bytes in memory, which need not outlive the load.
+  // The same from bytes in memory, which need not outlive the load. When they are a file's,
+  // file_name names it for png_files, as for LoadIconFile.
   [[nodiscard]] bool LoadIconData(std::span<const std::uint8_t> bytes,
-                                  PngDecoding decoding = PngDecoding::AtLoad);
+                                  PngDecoding decoding = PngDecoding::AtLoad,
+                                  PngFiles png_files = PngFiles::Refuse,
+                                  const std::string& file_name = {});
   // Reads the records of every image (ID, size, depth, hot spot, caption, storage facts) and an
   // animated cursor's animation as LoadIconFile does, from the directories and the images'
   // headers alone: no surfaces are made and no pixels or PNG data read. It refuses what a load

@@ -4,9 +4,12 @@
 // and animated cursors that must read, into DIRECTORY/hostile those that must end cleanly.
 // Usage: make_pixbuf_fixtures DIRECTORY
 #include <filesystem>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include <morvane/formats/xcursor.h>
 
 #include "support/ani_file_builder.h"
 #include "support/file_bytes.h"
@@ -36,6 +39,27 @@ Bytes SolidPng(std::uint32_t side) {
   for (std::uint32_t k = 0; k < side * side; ++k)
     picture.samples.insert(picture.samples.end(), {201, 30, 180, 255});
   return morvane::test_support::EncodePng(picture);
+}
+
+// An XCursor file of an image per size and delay, each of varied colours and alphas, its hot spot
+// at (side / 6, side / 5): one image a size for a still cursor, more for an animated one.
+Bytes Xcursor(std::initializer_list<std::int32_t> sides,
+              std::initializer_list<std::uint32_t> delays) {
+  namespace fmt = morvane::formats;
+  fmt::XcursorContent content;
+  for (const std::int32_t side : sides) {
+    for (const std::uint32_t delay : delays) {
+      fmt::XcursorImage image{
+          static_cast<std::uint32_t>(side), side, side, side / 6, side / 5, delay, {}};
+      for (std::int32_t i = 0; i < side * side; ++i) {
+        image.pixels.push_back(fmt::PremultipliedArgb(
+            static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(side * 5),
+            static_cast<std::uint8_t>(delay), static_cast<std::uint8_t>(i * 7 + 1)));
+      }
+      content.images.push_back(std::move(image));
+    }
+  }
+  return fmt::WriteXcursor(content).bytes;
 }
 
 struct Fixture {
@@ -89,6 +113,10 @@ int main(int argc, char** argv) {
            .Sequence({0, 1, 0})
            .Rates({10, 5, 20})
            .Build()},
+      // XCursor files, named as themes name them, with no extension: a still one of two sizes
+      // and an animated one of two steps at each of them, of 40 and 70 ms.
+      {"arrow", Xcursor({24, 32}, {0})},
+      {"watch", Xcursor({24, 32}, {40, 70})},
   };
   // For a viewer's screenshot: the colour in the images a reader of bitmaps alone cannot show.
   const Fixture shown[] = {
@@ -153,6 +181,12 @@ int main(int argc, char** argv) {
       {"ani-65537-steps.ani",
        three_frames().Sequence(std::vector<std::uint32_t>(65537, 0)).Build()},
       {"ani-40000-frames.ani", many_frames.Build()},
+      {"xcursor-truncated", [] {
+         Bytes bytes = Xcursor({32}, {0});
+         bytes.resize(bytes.size() / 2);
+         return bytes;
+       }()},
+      {"xcursor-header-only", {'X', 'c', 'u', 'r', 16, 0, 0, 0, 0, 0, 1, 0, 0xFF, 0xFF, 0, 0}},
       {"ani-frame-truncated.ani",
        AniFileBuilder()
            .Frame(IconFileBuilder().Cursor().Image(32, 32, 32).TruncateAt(60).Build())

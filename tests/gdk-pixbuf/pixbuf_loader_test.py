@@ -4,7 +4,7 @@
 """The gdk-pixbuf loader through python3-gi's GdkPixbuf and gdk-pixbuf-thumbnailer: every sample
 and fixture reads through it, with the pixels morvane extract writes of the image morvane pick
 chooses, at the file's own size and at sizes asked for; cursors carry their hot spots; an animated
-cursor plays its steps for their durations and loops; hostile files fed to a GdkPixbufLoader in
+cursor and an animated XCursor file play their steps for their durations and loop; hostile files fed to a GdkPixbufLoader in
 small pieces end with an error or a picture, never worse.
 
 Usage: pixbuf_loader_test.py MODULE MORVANE MAKE_FIXTURES SAMPLES SCRATCH"""
@@ -73,11 +73,12 @@ def pick(path, size):
 
 
 files = loader_setup.good_files(samples, scratch)
+ANIMATED = ("steps.ani", "watch")  # played below, not read as stills
 
 # The module is the loader gdk-pixbuf picks for a MIME type a program names, as it is for a file's
 # content (below).
 for mime in ("image/vnd.microsoft.icon", "image/x-icon", "image/x-win-bitmap",
-             "application/x-navi-animation"):
+             "application/x-navi-animation", "image/x-xcursor"):
     loader = GdkPixbuf.PixbufLoader.new_with_mime_type(mime)
     check(loader.get_format().get_name() == "morvane", f"{mime}: {loader.get_format().get_name()}")
     loader.write(open(os.path.join(samples, "app.ico"), "rb").read())
@@ -88,7 +89,7 @@ for path in files:
     name = os.path.basename(path)
     info, width, height = GdkPixbuf.Pixbuf.get_file_info(path)
     check(info is not None and info.get_name() == "morvane", f"{name}: read by {info and info.get_name()}")
-    if name.endswith(".ani"):
+    if name in ANIMATED:
         continue
     chosen = pick(path, 32767)
     check((width, height) == (chosen["Width"], chosen["Height"]), f"{name}: file info {width}x{height}")
@@ -107,7 +108,7 @@ for path in files:
 # At a size asked for: the image pick chooses, at its own pixels when it has that size.
 for path in files:
     name = os.path.basename(path)
-    if name.endswith(".ani"):
+    if name in ANIMATED:
         continue
     for size in (16, 20, 32, 48, 64, 256):
         chosen = pick(path, size)
@@ -130,7 +131,9 @@ for name, size, expected in (
         ("two.cur", 24, {"x_hot": "3", "y_hot": "4", "morvane-id": "04804832"}),
         ("mixed.ico", None, {"morvane-storage": "PNG", "morvane-id": "06406432", "x_hot": None}),
         ("mixed.ico", 32, {"morvane-storage": "bitmap", "morvane-id": "03203232"}),
-        ("all-png.ico", 16, {"morvane-storage": "PNG", "morvane-depth": "32"})):
+        ("all-png.ico", 16, {"morvane-storage": "PNG", "morvane-depth": "32"}),
+        ("arrow", None, {"x_hot": "5", "y_hot": "6", "morvane-id": "03203232"}),
+        ("arrow", 24, {"x_hot": "4", "y_hot": "4", "morvane-id": "02402432"})):
     path = os.path.join(good, name)
     pixbuf = (GdkPixbuf.Pixbuf.new_from_file(path) if size is None
               else GdkPixbuf.Pixbuf.new_from_file_at_size(path, size, size))
@@ -138,37 +141,41 @@ for name, size, expected in (
         check(pixbuf.get_option(key) == value,
               f"{name} at {size}: {key} {pixbuf.get_option(key)}, expected {value}")
 
-# The animated cursor: its steps' frames for their durations, twice round; whole and in pieces.
-ani = os.path.join(good, "steps.ani")
-frames = {0: ("03203232", "PNG"), 1: ("03203208", "bitmap")}  # image ID and storage
-steps = [(0, 167), (1, 83), (0, 333)]  # frame and milliseconds of 10, 5 and 20 jiffies, rounded
-loader = GdkPixbuf.PixbufLoader()
-data = open(ani, "rb").read()
-for at in range(0, len(data), 37):
-    loader.write(data[at:at + 37])
-loader.close()
-for how, animation in (("whole", GdkPixbuf.PixbufAnimation.new_from_file(ani)),
-                       ("in pieces", loader.get_animation())):
-    check(not animation.is_static_image(), f"steps.ani {how}: still")
-    now = GLib.TimeVal()
-    now.tv_sec, now.tv_usec = 1000, 0
-    it = animation.get_iter(now)
-    for k in range(2 * len(steps)):
-        frame, milliseconds = steps[k % len(steps)]
-        shown = it.get_pixbuf()
-        where = f"steps.ani {how} step {k}"
-        image_id, storage = frames[frame]
-        check(shown.get_option("morvane-id") == image_id, f"{where}: {shown.get_option('morvane-id')}")
-        check(shown.get_option("morvane-storage") == storage, f"{where}: stored as {storage}")
-        check(rgba(shown) == extracted_picture(ani, image_id), f"{where}: pixels")
-        check(it.get_delay_time() == milliseconds, f"{where}: {it.get_delay_time()} ms")
-        # Halfway through the step the same frame, with half the time left.
-        half = GLib.TimeVal()
-        half.tv_sec, half.tv_usec = divmod(now.tv_sec * 1000000 + now.tv_usec + milliseconds * 500, 1000000)
-        it.advance(half)
-        check(it.get_delay_time() == milliseconds - milliseconds // 2, f"{where}: halfway")
-        now.tv_sec, now.tv_usec = divmod(now.tv_sec * 1000000 + now.tv_usec + milliseconds * 1000, 1000000)
-        it.advance(now)
+# The animations: their steps' frames for their durations, twice round; whole and in pieces. The
+# animated cursor's are jiffies, rounded; the XCursor file's are milliseconds; each shows the
+# frame's largest image.
+for name, frames, steps in (
+        ("steps.ani", {0: ("03203232", "PNG"), 1: ("03203208", "bitmap")},  # image ID, storage
+         [(0, 167), (1, 83), (0, 333)]),  # frame and milliseconds of 10, 5 and 20 jiffies
+        ("watch", {0: ("03203232", "bitmap"), 1: ("03203232-2", "bitmap")}, [(0, 40), (1, 70)])):
+    ani = os.path.join(good, name)
+    loader = GdkPixbuf.PixbufLoader()
+    data = open(ani, "rb").read()
+    for at in range(0, len(data), 37):
+        loader.write(data[at:at + 37])
+    loader.close()
+    for how, animation in (("whole", GdkPixbuf.PixbufAnimation.new_from_file(ani)),
+                           ("in pieces", loader.get_animation())):
+        check(not animation.is_static_image(), f"{name} {how}: still")
+        now = GLib.TimeVal()
+        now.tv_sec, now.tv_usec = 1000, 0
+        it = animation.get_iter(now)
+        for k in range(2 * len(steps)):
+            frame, milliseconds = steps[k % len(steps)]
+            shown = it.get_pixbuf()
+            where = f"{name} {how} step {k}"
+            image_id, storage = frames[frame]
+            check(shown.get_option("morvane-id") == image_id, f"{where}: {shown.get_option('morvane-id')}")
+            check(shown.get_option("morvane-storage") == storage, f"{where}: stored as {storage}")
+            check(rgba(shown) == extracted_picture(ani, image_id), f"{where}: pixels")
+            check(it.get_delay_time() == milliseconds, f"{where}: {it.get_delay_time()} ms")
+            # Halfway through the step the same frame, with half the time left.
+            half = GLib.TimeVal()
+            half.tv_sec, half.tv_usec = divmod(now.tv_sec * 1000000 + now.tv_usec + milliseconds * 500, 1000000)
+            it.advance(half)
+            check(it.get_delay_time() == milliseconds - milliseconds // 2, f"{where}: halfway")
+            now.tv_sec, now.tv_usec = divmod(now.tv_sec * 1000000 + now.tv_usec + milliseconds * 1000, 1000000)
+            it.advance(now)
 
 # A step of 0 jiffies shows for one, so that a player does not spin.
 zero = GdkPixbuf.PixbufAnimation.new_from_file(os.path.join(scratch, "hostile", "ani-zero-rates.ani"))

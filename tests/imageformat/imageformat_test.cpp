@@ -252,6 +252,46 @@ class ImageFormatTest : public QObject {
     QCOMPARE(reader.read().text(QStringLiteral("ID")), QStringLiteral("02402432"));
   }
 
+  // A PNG file named .ico or .cur is an icon of its one image; by another name, or from a
+  // device with no name, it is no icon.
+  void readsPngFilesNamedIcoOrCurAsOneImage_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("named .ico") << "favicon.ico" << true;
+    QTest::newRow("named .CUR") << "favicon.CUR" << true;
+    QTest::newRow("named .png") << "favicon.png" << false;
+    QTest::newRow("no name (a buffer)") << QString() << false;
+  }
+  void readsPngFilesNamedIcoOrCurAsOneImage() {
+    QFETCH(QString, name);
+    QFETCH(bool, read);
+    morvane::test_support::PngPicture picture;
+    picture.width = 3;
+    picture.height = 2;
+    for (int i = 0; i < 6; ++i) picture.samples.insert(picture.samples.end(), {200, 10, 20, 255});
+    const QByteArray png = Bytes(morvane::test_support::EncodePng(picture));
+    QTemporaryDir dir;
+    QFile file(dir.filePath(name.isEmpty() ? QStringLiteral("unnamed") : name));
+    QBuffer buffer;
+    buffer.setData(png);
+    QIODevice* device = &buffer;
+    if (!name.isEmpty()) {
+      QVERIFY(file.open(QIODevice::WriteOnly) && file.write(png) == png.size());
+      file.close();
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      device = &file;
+    }
+    QImageReader reader(device, "morvane-ico");
+    QCOMPARE(reader.canRead(), read);
+    const QImage image = reader.read();
+    QCOMPARE(image.isNull(), !read);
+    if (!read) return;
+    QCOMPARE(image.size(), QSize(3, 2));
+    QCOMPARE(image.pixel(2, 1), qRgba(200, 10, 20, 255));
+    QCOMPARE(reader.text(QStringLiteral("ID")).isEmpty(), false);
+    QCOMPARE(reader.imageCount(), 1);
+  }
+
   // An XCursor file, by either name and by its bytes: two frames of 24 and 32 pixels, shown for
   // 40 and then 70 ms, each read the frame's pixels.
   void readsXcursorFilesByNameAndBytes_data() {

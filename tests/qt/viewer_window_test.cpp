@@ -14,6 +14,8 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <morvane/formats/xcursor.h>
+
 #include "qt/morvane_widget.h"
 #include "support/ani_file_builder.h"
 #include "support/file_bytes.h"
@@ -140,6 +142,27 @@ class ViewerWindowTest : public QObject {
     for (const char* action : {"saveImage", "copyImage", "exportAll", "reload"}) {
       QVERIFY2(!Action(*window_, action)->isEnabled(), action);
     }
+  }
+
+  // A PNG file named .ico or .cur opens as an icon of its one image, as the tools read it; by
+  // another name it is no icon, and the list's own Filename refuses it whatever its name.
+  void opensAPngFileNamedIcoOrCurAsOneImage_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("named .ico") << "favicon.ico" << true;
+    QTest::newRow("named .Cur") << "favicon.Cur" << true;
+    QTest::newRow("named .png") << "favicon.png" << false;
+  }
+  void opensAPngFileNamedIcoOrCurAsOneImage() {
+    QFETCH(QString, name);
+    QFETCH(bool, opens);
+    QTemporaryDir folder;  // apart from the folder whose files are stepped through
+    const QString path = Write(folder.filePath(name), PalettePng());
+    QCOMPARE(window_->open(path), opens);
+    QCOMPARE(window_->list()->control().ItemsCount(), opens ? 1 : 0);
+    QCOMPARE(window_->preview()->image() != nullptr, opens);
+    window_->list()->setFilename(path);
+    QCOMPARE(window_->list()->control().ItemsCount(), 0);
   }
 
   // The thumbnail size and the list's quality are the control's; the picture's interpolation
@@ -306,6 +329,31 @@ class ViewerWindowTest : public QObject {
     QVERIFY(window_->openPreviousFile());
     QCOMPARE(window_->currentFile(), good_);
     QVERIFY(!window_->openPreviousFile());
+  }
+
+  // XCursor files, named without an extension, are browsed by their bytes among the others;
+  // other files without an extension are passed over.
+  void nextAndPreviousTakeXcursorFilesByTheirBytes() {
+    QTemporaryDir folder;
+    morvane::formats::XcursorContent content;
+    content.images.push_back(
+        {24, 24, 24, 1, 2, 0, std::vector<std::uint32_t>(24 * 24, 0xFF102030)});
+    const QString first =
+        Write(folder.filePath("a.ico"), IconFileBuilder().Image(16, 16, 4).Build());
+    const QString xcursor =
+        Write(folder.filePath("b-watch"), morvane::formats::WriteXcursor(content).bytes);
+    Write(folder.filePath("c-notes"), {'X', 'c', 'u', 'x'});
+    const QString last =
+        Write(folder.filePath("d.cur"), IconFileBuilder().Cursor().Image(16, 16, 4).Build());
+    QVERIFY(window_->open(first));
+    QVERIFY(window_->openNextFile());
+    QCOMPARE(window_->currentFile(), xcursor);
+    QCOMPARE(window_->list()->control().ItemsCount(), 1);
+    QVERIFY(window_->openNextFile());
+    QCOMPARE(window_->currentFile(), last);
+    QVERIFY(window_->bannerText().isEmpty());
+    QVERIFY(window_->openPreviousFile());
+    QCOMPARE(window_->currentFile(), xcursor);
   }
 
   void reloadsWhenTheFileChangesOnDisk() {

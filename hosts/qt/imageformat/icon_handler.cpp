@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "imageformat/icon_handler.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QImage>
 #include <QVariant>
@@ -23,6 +25,21 @@ namespace {
 std::vector<std::uint8_t> Peek(QIODevice& device) {
   const QByteArray head = device.peek(kFileSignatureBytes);
   return {head.begin(), head.end()};
+}
+
+// The name of the file on the device when it is a PNG file named .ico or .cur; empty for any
+// other device (one that is no named file among them).
+QString PngFileNamedIcon(QIODevice* device) {
+  const auto* file = qobject_cast<const QFileDevice*>(device);
+  if (file == nullptr) return {};
+  const QString suffix = QFileInfo(file->fileName()).suffix();
+  if (suffix.compare(QLatin1String("ico"), Qt::CaseInsensitive) != 0 &&
+      suffix.compare(QLatin1String("cur"), Qt::CaseInsensitive) != 0) {
+    return {};
+  }
+  static constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+  if (!device->peek(8).startsWith(kPngSignature)) return {};
+  return file->fileName();
 }
 
 QImage ImageOf(const RgbaPicture& picture) {
@@ -54,8 +71,8 @@ std::optional<qint64> ClaimedSize(QIODevice* device) {
   return std::nullopt;
 }
 
-// The bytes of the file on the device, when they start an icon, cursor or animated cursor file
-// (from a peek: nothing is read of any other), as far as its directory says it goes, and no more
+// The bytes of the file on the device, when it is one the handler reads (from a peek: nothing
+// is read of any other), as far as its directory says it goes, and no more
 // than one file load's surfaces may take (a larger file cannot load): read whole, or in pieces
 // from a sequential device.
 std::optional<QByteArray> ReadBounded(QIODevice* device) {
@@ -104,7 +121,8 @@ bool IconHandler::IsXcursor(QIODevice* device) {
 }
 
 bool IconHandler::CanRead(QIODevice* device) {
-  return ResourceTypeOf(device) != 0 || IsAnimatedCursor(device) || IsXcursor(device);
+  return ResourceTypeOf(device) != 0 || IsAnimatedCursor(device) || IsXcursor(device) ||
+         !PngFileNamedIcon(device).isEmpty();
 }
 
 // An animation can read while steps are left; a file otherwise while its bytes are unread.
@@ -119,6 +137,7 @@ bool IconHandler::Load() const {
   if (loaded_) return *loaded_;
   loaded_ = false;
   if (device() == nullptr) return false;
+  const QString png_file_name = PngFileNamedIcon(device());
   std::optional<QByteArray> bytes = ReadBounded(device());
   if (!bytes) return false;
   bytes_ = std::move(*bytes);
@@ -126,7 +145,8 @@ bool IconHandler::Load() const {
   // Only the images read are decoded.
   loaded_ = document_.LoadIconData({reinterpret_cast<const std::uint8_t*>(bytes_.constData()),
                                     static_cast<std::size_t>(bytes_.size())},
-                                   PngDecoding::OnFirstUse);
+                                   PngDecoding::OnFirstUse, PngFiles::AsIcon,
+                                   QFile::encodeName(png_file_name).toStdString());
   if (!*loaded_) document_.Clear();
   return *loaded_;
 }

@@ -26,7 +26,8 @@ class IconHandler : public QImageIOHandler {
   IconHandler();
 
   // True when the device starts as an icon (type 1) or cursor (type 2) file with at least one
-  // image; reads nothing from the device (peeks).
+  // image, an animated cursor or an XCursor file, or is a PNG file named .ico or .cur (read as
+  // an icon of its one image, as the tools take it); reads nothing from the device (peeks).
   static bool CanRead(QIODevice* device);
   // 1 for an icon, 2 for a cursor, 0 for neither, from the same peek.
   static int ResourceTypeOf(QIODevice* device);

@@ -32,6 +32,7 @@
 #include <morvane/document/functions.h>
 #include <morvane/document/image_choice.h>
 #include <morvane/document/rgba_picture.h>
+#include <morvane/formats/xcursor.h>
 #include <morvane/host/output_file.h>
 
 #include "qt/morvane_widget.h"
@@ -57,6 +58,36 @@ const Background kBackgrounds[] = {
 
 const QStringList kFileFilters = {QStringLiteral("*.ico"), QStringLiteral("*.cur"),
                                   QStringLiteral("*.ani")};
+
+// X cursor themes name their XCursor files without an extension: a folder's files of no
+// extension are opened, up to this many, to see whether they start as one.
+constexpr int kMaxFilesLookedInto = 1024;
+
+bool StartsAsXcursor(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray head = file.read(4);
+  return formats::IsXcursor({reinterpret_cast<const std::uint8_t*>(head.constData()),
+                             static_cast<std::size_t>(head.size())});
+}
+
+// The folder's icon, cursor and animated cursor files by their names, and its XCursor files by
+// their bytes, sorted by name.
+QStringList FilesToBrowse(QDir folder) {
+  folder.setFilter(QDir::Files | QDir::Readable);
+  folder.setSorting(QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+  QStringList names;
+  int looked_into = 0;
+  for (const QString& name : folder.entryList()) {
+    if (QDir::match(kFileFilters, name)) {
+      names.append(name);
+    } else if (!name.contains(QLatin1Char('.')) && looked_into < kMaxFilesLookedInto) {
+      ++looked_into;
+      if (StartsAsXcursor(folder.filePath(name))) names.append(name);
+    }
+  }
+  return names;
+}
 
 QString LocalFileOf(const QMimeData* data) {
   for (const QUrl& url : data->urls()) {
@@ -447,7 +478,7 @@ bool ViewerWindow::open(const QString& path) {
   const QString previous = current_;
   const QString previous_id = list_->currentId();
   attempted_ = path;
-  list_->setFilename(path);
+  LoadList(path);
   const Morvane& control = list_->control();
   if (control.ItemsCount() == 0) {
     const std::string detail =
@@ -460,7 +491,7 @@ bool ViewerWindow::open(const QString& path) {
     banner_text_->setToolTip(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     // The file shown before stays, unless it is the one that no longer loads.
     if (!previous.isEmpty() && previous != path) {
-      list_->setFilename(previous);
+      LoadList(previous);
       SelectImage(previous_id);
     } else {
       current_.clear();
@@ -480,6 +511,11 @@ bool ViewerWindow::open(const QString& path) {
   SelectImage(BestImageId());
   UpdateStatus();
   return true;
+}
+
+void ViewerWindow::LoadList(const QString& path) {
+  list_->control().OpenFile(QFile::encodeName(path).toStdString(), PngFiles::AsIcon);
+  list_->update();
 }
 
 void ViewerWindow::reload() {
@@ -529,11 +565,8 @@ bool ViewerWindow::OpenSibling(int direction) {
   const QString from = attempted_.isEmpty() ? current_ : attempted_;
   if (from.isEmpty()) return false;
   const QFileInfo info(from);
-  QDir folder = info.absoluteDir();
-  folder.setNameFilters(kFileFilters);
-  folder.setFilter(QDir::Files | QDir::Readable);
-  folder.setSorting(QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
-  const QStringList names = folder.entryList();
+  const QDir folder = info.absoluteDir();
+  const QStringList names = FilesToBrowse(folder);
   // Where the file is, or would be were it gone: the first name after it.
   qsizetype at = names.indexOf(info.fileName());
   if (at < 0) {

@@ -93,6 +93,9 @@ class ViewerWindow final : public QMainWindow {
 
  private:
   void BuildMenus();
+  // Has the list show the file; a PNG file named .ico or .cur shows as an icon of its one image,
+  // as the tools take it.
+  void LoadList(const QString& path);
   // After a dialog closes: the window takes the keyboard again.
   void TakeFocusBack();
   void BuildViewMenu(QMenu* view);

@@ -81,15 +81,33 @@ std::vector<std::vector<std::uint8_t>> DispatchPrograms() {
 
 }  // namespace
 
+// Cursor scheme installers as real ones are written: string names, a misspelling, comments,
+// two schemes, roles set one by one, and UTF-16 text.
+const std::vector<std::string> kInfs = {
+    "; a scheme\r\n[Version]\r\nsignature=\"$CHICAGO$\"\r\n[DefaultInstall]\r\n"
+    "AddReg = Scheme.Reg, Wreg\r\n[Scheme.Reg]\r\n"
+    "HKCU,\"Control Panel\\Cursors\\Schemes\",\"%SCHEME_NAME%\",,\"%10%\\%CUR_DIR%\\%pointer%,"
+    "%10%\\%CUR_DIR%\\%help%,,,,,,%10%\\%CUR_DIR%\\%unavailiable%\"\r\n"
+    "[Other.Reg]\r\nhkcu,\"control panel\\cursors\\schemes\",\"Second\",,\"C:\\x\\Text.cur\"\r\n"
+    "[Wreg]\r\nHKCU,\"Control Panel\\Cursors\",Arrow,0x00020000,\"%10%\\%CUR_DIR%\\%pointer%\"\r\n"
+    "[Strings]\r\nCUR_DIR = \"Cursors\\Test\"\r\nSCHEME_NAME = \"Test \"\"Scheme\"\"\"\r\n"
+    "Pointer = \"Arrow.cur\"  ; the arrow\r\nhelp = \"help.cur\"\r\nunavailable = \"no.cur\"\r\n",
+    "[Install]\nHKCU,\"Control Panel\\Cursors\",Wait,,\"busy.ani\"\n"
+    "HKCU,\"Control Panel\\Cursors\",IBeam,,\"%t%\"\n[Strings]\nt=text.cur\n",
+    std::string("\xFF\xFE[\0S\0]\0\r\0\n\0", 12),
+};
+
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: make_text_seeds script|bag|dispatch DIR\n");
+    std::fprintf(stderr, "usage: make_text_seeds script|bag|dispatch|inf DIR\n");
     return 2;
   }
   const std::string kind = argv[1];
   std::vector<std::vector<std::uint8_t>> seeds;
-  for (const auto& text : kind == "script" ? kScripts : kind == "bag" ? kBags
-                                                                      : std::vector<std::string>{}) {
+  for (const auto& text : kind == "script" ? kScripts
+                          : kind == "bag"  ? kBags
+                          : kind == "inf"  ? kInfs
+                                           : std::vector<std::string>{}) {
     seeds.emplace_back(text.begin(), text.end());
   }
   if (kind == "dispatch") seeds = DispatchPrograms();

@@ -97,8 +97,8 @@ int RunExtract(const std::vector<std::string>& args) {
   for (std::size_t input = 0; input < files.size(); ++input) {
     const std::string& name = files[input];
     InputFile file(name);
-    const auto [first, last] =
-        std::ranges::equal_range(stem_hashes, std::hash<std::string>{}(file.Stem()));
+    const auto [first, last] = std::equal_range(stem_hashes.begin(), stem_hashes.end(),
+                                                std::hash<std::string>{}(file.Stem()));
     const bool may_share_names = last - first > 1;
     std::string why;
     if (!file.Load(document, why)) {

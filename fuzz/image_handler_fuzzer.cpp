@@ -111,14 +111,17 @@ void Walk(QIODevice& device, Scaling scaling, const QSize& small) {
   IconHandler handler;
   handler.setDevice(&device);
   const bool claimed = IconHandler::CanRead(&device);
-  const bool animated_cursor = IconHandler::IsAnimatedCursor(&device);
+  // An animated cursor, or an XCursor file, whose images of one nominal size are frames.
+  const bool may_animate =
+      IconHandler::IsAnimatedCursor(&device) || IconHandler::IsXcursor(&device);
   Check(handler.canRead() == claimed && device.pos() == 0);
-  Check(claimed == (IconHandler::ResourceTypeOf(&device) != 0 || animated_cursor));
+  // The device is a buffer, which names no file: a PNG file named as an icon is not among them.
+  Check(claimed == (IconHandler::ResourceTypeOf(&device) != 0 || may_animate));
   const int count = handler.imageCount();
   Check(count >= 0 && (count == 0 || claimed));
   const bool animation = handler.option(IconHandler::Animation).toBool();
   Check(animation == handler.supportsOption(IconHandler::Animation));
-  Check(!animation || (animated_cursor && count > 0));
+  Check(!animation || (may_animate && count > 0));
   Check(handler.loopCount() == (animation ? -1 : 0));
   Check(handler.nextImageDelay() == 0);
   Check(handler.option(IconHandler::ImageFormat).toInt() == QImage::Format_ARGB32);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "formats/refusals.h"
+#include "formats/utf8.h"
 
 namespace morvane {
 namespace {
@@ -40,26 +41,6 @@ AnimationFault ReadFault() {
 
 bool Failed(const AnimationFault& fault) {
   return fault.error != LoadError::None;
-}
-
-// The length of the well-formed UTF-8 sequence at text[at], 0 when there is none: no overlong
-// forms, no surrogates, nothing past U+10FFFF.
-std::size_t Utf8SequenceAt(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[at + k]); };
-  const std::uint8_t lead = byte(0);
-  if (lead < 0x80) return 1;
-  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                             : lead >= 0xE0 && lead <= 0xEF ? 3
-                             : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                            : 0;
-  if (length == 0 || at + length > text.size()) return 0;
-  const std::uint8_t low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-  const std::uint8_t high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (byte(k) >> 6 != 2) return 0;
-  }
-  return length;
 }
 
 // The text of an INFO chunk up to its first NUL, as UTF-8: its UTF-8 sequences are kept, and

@@ -59,7 +59,19 @@ void TextTable::PrintRow(std::ostream& out, std::string_view indent,
 
 std::string Printable(std::string_view text) {
   std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  AppendPrintable(out, text);
+  return out;
+}
+
+void AppendPrintable(std::string& out, std::string_view text) {
+  // Most text needs no escape: what comes before the first that may goes in as one piece.
+  const auto plain = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte != 0x7F && byte != 0xC2;
+  };
+  const auto clean = static_cast<std::size_t>(std::ranges::find_if_not(text, plain) - text.begin());
+  out.append(text.substr(0, clean));
+  for (std::size_t i = clean; i < text.size(); ++i) {
     const char c = text[i];
     const auto byte = static_cast<unsigned char>(c);
     const unsigned next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
@@ -82,7 +94,6 @@ std::string Printable(std::string_view text) {
       out += escaped;
     }
   }
-  return out;
 }
 
 }  // namespace morvane::cli

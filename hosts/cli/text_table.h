@@ -44,5 +44,7 @@ class TextTable {
 // U+0080 to U+009F), so that a title with a line break stays on its line; the rest of its UTF-8
 // is kept as it is.
 std::string Printable(std::string_view text);
+// The same, appended to out.
+void AppendPrintable(std::string& out, std::string_view text);
 
 }  // namespace morvane::cli

@@ -3,8 +3,15 @@
 #include "document/icon_document.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cctype>
 #include <filesystem>
+#include <numeric>
+#include <span>
+#include <tuple>
+#include <unordered_map>
+#include <string_view>
 
 #include "document/icon_load_p.h"
 #include "formats/byte_source.h"
@@ -13,13 +20,16 @@
 namespace morvane {
 namespace {
 
-// Decimal with at least `digits` digits; a minus sign goes before the zeros.
-std::string ZeroPadded(std::int32_t value, std::size_t digits) {
+// Writes value in decimal with at least `digits` digits at out, a minus sign before the zeros;
+// the end of what it wrote. Room for 12 characters is enough.
+char* ZeroPadded(char* out, std::int32_t value, int digits) {
   const std::int64_t wide = value;
-  std::string text = std::to_string(wide < 0 ? -wide : wide);
-  if (text.size() < digits) text.insert(0, digits - text.size(), '0');
-  if (wide < 0) text.insert(0, 1, '-');
-  return text;
+  std::array<char, 12> text{};
+  char* end = std::to_chars(text.data(), text.data() + text.size(), wide < 0 ? -wide : wide).ptr;
+  const auto length = static_cast<int>(end - text.data());
+  if (wide < 0) *out++ = '-';
+  if (length < digits) out = std::fill_n(out, digits - length, '0');
+  return std::copy(text.data(), end, out);
 }
 
 const char* DepthWord(std::int32_t bpp) {
@@ -36,6 +46,76 @@ const char* DepthWord(std::int32_t bpp) {
       return "ARGB color";
     default:
       return "";
+  }
+}
+
+bool AllDigits(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Sorts ids ascending by ordinal comparison. IDs as MakeUniqueImageID makes them (digits, then
+// "-" and the occurrence's digits or nothing) sort without comparing strings: a digit sorts after
+// "-", so the digits before the "-" decide between IDs unless they are the same; then the
+// occurrence's digits, read as a number padded on the right with zeros to ten digits, the shorter
+// first, give their ordinal order. Any other ID (no load makes one) sorts the range as strings.
+void SortOrdinal(std::span<std::string> ids) {
+  struct Key {
+    std::uint64_t occurrence;  // the padded number times 16 plus its digits; 0 for none
+    std::uint32_t head;        // the rank of the digits before the "-"; 0 for an empty ID
+    std::uint32_t at;
+  };
+  std::vector<Key> keys;
+  keys.reserve(ids.size());
+  std::vector<std::string_view> heads;  // each one once, numbered from 1 as first seen
+  std::unordered_map<std::string_view, std::uint32_t> head_numbers;
+  std::uint32_t number = 0;  // of the head of the ID before, most often the same
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const std::string_view id = ids[i];
+    const std::size_t dash = id.find('-');
+    const std::string_view head = id.substr(0, dash);
+    const std::string_view tail = dash == std::string_view::npos ? "" : id.substr(dash + 1);
+    const bool made = id.empty() || (!head.empty() && AllDigits(head) &&
+                                     (dash == std::string_view::npos ||
+                                      (!tail.empty() && tail.size() <= 10 && AllDigits(tail))));
+    if (!made) {
+      std::sort(ids.begin(), ids.end());
+      return;
+    }
+    if (!id.empty() && (number == 0 || head != heads[number - 1])) {
+      number = head_numbers.try_emplace(head, static_cast<std::uint32_t>(heads.size() + 1))
+                   .first->second;
+      if (number > heads.size()) heads.push_back(head);
+    }
+    std::uint64_t occurrence = 0;
+    for (const char c : tail) occurrence = occurrence * 10 + static_cast<std::uint64_t>(c - '0');
+    for (std::size_t d = tail.size(); d < 10; ++d) occurrence *= 10;
+    keys.push_back({tail.empty() ? 0 : occurrence * 16 + tail.size(), id.empty() ? 0 : number,
+                    static_cast<std::uint32_t>(i)});
+  }
+  // The heads' numbers in the order of the heads, so that a head's number becomes its rank.
+  std::vector<std::uint32_t> ranked(heads.size());
+  std::iota(ranked.begin(), ranked.end(), 0u);
+  std::ranges::sort(ranked, [&](std::uint32_t a, std::uint32_t b) { return heads[a] < heads[b]; });
+  std::vector<std::uint32_t> rank(heads.size());
+  for (std::uint32_t r = 0; r < ranked.size(); ++r) rank[ranked[r]] = r + 1;
+  for (Key& key : keys) {
+    if (key.head != 0) key.head = rank[key.head - 1];
+  }
+  std::ranges::sort(keys, [](const Key& a, const Key& b) {
+    return std::tie(a.head, a.occurrence) < std::tie(b.head, b.occurrence);
+  });
+  // The IDs put where they go in place, cycle by cycle: place i takes the ID at keys[i].at.
+  for (std::uint32_t start = 0; start < keys.size(); ++start) {
+    if (keys[start].at == start) continue;
+    std::string first = std::move(ids[start]);
+    std::uint32_t place = start;
+    for (std::uint32_t from = keys[place].at; from != start; from = keys[place].at) {
+      ids[place] = std::move(ids[from]);
+      keys[place].at = place;
+      place = from;
+    }
+    ids[place] = std::move(first);
+    keys[place].at = place;
   }
 }
 
@@ -70,18 +150,34 @@ const std::shared_ptr<cImages>& IconDocument::Images() {
   return m_Images;
 }
 
+// Each is made in a buffer on the stack and copied once: a load makes one of each an image.
+
 std::string IconDocument::MakeImageID(std::int32_t iWidth, std::int32_t iHeight,
                                       std::int32_t iBPP) {
-  return ZeroPadded(iWidth, 3) + ZeroPadded(iHeight, 3) + ZeroPadded(iBPP, 2);
+  std::array<char, 36> id{};
+  char* end = ZeroPadded(ZeroPadded(ZeroPadded(id.data(), iWidth, 3), iHeight, 3), iBPP, 2);
+  return {id.data(), end};
 }
 
 std::string IconDocument::MakeUniqueImageID(const std::string& sID, std::int32_t occurrence) {
-  return occurrence <= 1 ? sID : sID + "-" + std::to_string(occurrence);
+  if (occurrence <= 1) return sID;
+  std::array<char, 12> suffix{'-'};
+  char* end = std::to_chars(suffix.data() + 1, suffix.data() + suffix.size(), occurrence).ptr;
+  std::string id;
+  id.reserve(sID.size() + static_cast<std::size_t>(end - suffix.data()));
+  return id.append(sID).append(suffix.data(), static_cast<std::size_t>(end - suffix.data()));
 }
 
 std::string IconDocument::MakeImageText(std::int32_t iWidth, std::int32_t iHeight,
                                         std::int32_t iBPP) {
-  return std::to_string(iWidth) + "x" + std::to_string(iHeight) + " " + DepthWord(iBPP);
+  std::array<char, 36> text{};
+  char* end = std::to_chars(text.data(), text.data() + 11, iWidth).ptr;
+  *end++ = 'x';
+  end = std::to_chars(end, end + 11, iHeight).ptr;
+  *end++ = ' ';
+  const std::string_view word = DepthWord(iBPP);
+  end = std::copy(word.begin(), word.end(), end);
+  return {text.data(), end};
 }
 
 void IconDocument::Clear() {
@@ -105,12 +201,12 @@ void IconDocument::SortIDs() {
     auto from = m_IDs->begin();
     for (const IconAnimation::Frame& frame : m_Animation->frames) {
       const auto to = from + static_cast<std::ptrdiff_t>(frame.image_ids.size());
-      std::sort(from, to);
+      SortOrdinal({from, to});
       from = to;
     }
     return;
   }
-  std::sort(m_IDs->begin(), m_IDs->begin() + static_cast<std::ptrdiff_t>(count));
+  SortOrdinal({m_IDs->data(), count});
 }
 
 namespace {

@@ -5,13 +5,12 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
-#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "morvane/host/message_box.h"
@@ -49,10 +48,9 @@ class KeyedCollection : public host::Object {
   }
 
   std::shared_ptr<Record> ItemByKey(std::string_view sKey) const {
-    const auto found = index_.find(Fold(sKey));
-    if (found == index_.end()) return nullptr;
-    assert(found->second < entries_.size() && "every key indexes an entry");
-    return entries_[found->second].record;
+    if (slots_.empty()) return nullptr;
+    const std::uint32_t position = slots_[Find(sKey, FoldedHash(sKey))].position;
+    return position == 0 ? nullptr : entries_[position - 1].record;
   }
 
   std::int32_t Count() const { return static_cast<std::int32_t>(entries_.size()); }
@@ -61,15 +59,20 @@ class KeyedCollection : public host::Object {
   // and adds nothing; a null record adds nothing and shows nothing.
   void Add(const std::shared_ptr<Record>& mImage, const std::string& sKey) {
     if (mImage == nullptr) return;
-    auto [slot, inserted] = index_.try_emplace(Fold(sKey), entries_.size());
-    if (!inserted) {
-      if (const auto messages = messages_.lock()) {
-        messages->ShowMessageBox({"IDs must be unique in the collection.", "Error: 457"});
-      }
-      return;
-    }
-    entries_.push_back({std::make_shared<Record>(*mImage), sKey});
-    assert(index_.size() == entries_.size() && "one key per entry");
+    if (!Insert(sKey)) return;
+    entries_.back().record = std::make_shared<Record>(*mImage);
+  }
+  // Appends record itself, which nothing else holds yet, under key: as Add does, without the
+  // copy, for a reader that makes the records it adds.
+  void AddOwn(std::shared_ptr<Record> record, std::string key) {
+    assert(record != nullptr && record.use_count() == 1 && "a new record, held by the caller alone");
+    if (Insert(std::move(key))) entries_.back().record = std::move(record);
+  }
+  // Room for count entries in all, so that adding up to that many allocates nothing more.
+  void Reserve(std::int32_t count) {
+    if (count <= Count()) return;
+    entries_.reserve(static_cast<std::size_t>(count));
+    if (SlotsFor(static_cast<std::size_t>(count)) > slots_.size()) Rehash(count);
   }
 
   // Removes the element at that position or with that key; nothing when there is none.
@@ -79,12 +82,9 @@ class KeyedCollection : public host::Object {
     const auto at = std::find_if(entries_.begin(), entries_.end(),
                                  [&](const Entry& entry) { return entry.record == record; });
     assert(at != entries_.end() && "the record found is one of the entries");
-    index_.erase(Fold(at->key));
-    const auto removed = static_cast<std::size_t>(at - entries_.begin());
     entries_.erase(at);
-    for (auto& [key, position] : index_) {
-      if (position > removed) --position;
-    }
+    // The positions after it move down by one: index them afresh.
+    Rehash(Count());
   }
 
  private:
@@ -92,17 +92,67 @@ class KeyedCollection : public host::Object {
     std::shared_ptr<Record> record;
     std::string key;
   };
+  // The entry's position + 1, or 0 for an empty slot, with the hash of its key, so that a probe
+  // looks at an entry only when the hash matches.
+  struct Slot {
+    std::uint32_t position;
+    std::uint32_t hash;
+  };
 
-  // Keys match regardless of ASCII letter case.
-  static std::string Fold(std::string_view key) {
-    std::string folded(key);
-    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return folded;
+  // Keys match regardless of ASCII letter case: the index hashes and compares them folded, with
+  // no folded copy made or kept.
+  static char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+  static std::uint32_t FoldedHash(std::string_view key) {
+    std::uint64_t hash = 0xCBF29CE484222325u;  // 64-bit FNV-1a, then a final mix of its bits
+    for (const char c : key) hash = (hash ^ static_cast<unsigned char>(Folded(c))) * 0x100000001B3u;
+    hash ^= hash >> 32;
+    hash *= 0xD6E8FEB86659FD93u;
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+  }
+  static bool SameFolded(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Folded(x) == Folded(y); });
+  }
+  // A power of two at least twice count, so that a probe soon meets an empty slot.
+  static std::size_t SlotsFor(std::size_t count) { return std::bit_ceil(count * 2 + 2); }
+
+  // The slot that holds the entry of key, or the empty slot where it would go.
+  std::size_t Find(std::string_view key, std::uint32_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot slot = slots_[i];
+      if (slot.position == 0) return i;
+      if (slot.hash == hash && SameFolded(entries_[slot.position - 1].key, key)) return i;
+    }
+  }
+  // Appends an entry with no record yet under key, unless the key is there already: then the
+  // duplicate-key message, and false.
+  bool Insert(std::string key) {
+    if (SlotsFor(entries_.size() + 1) > slots_.size()) Rehash(Count() + 1);
+    const std::uint32_t hash = FoldedHash(key);
+    Slot& slot = slots_[Find(key, hash)];
+    if (slot.position != 0) {
+      if (const auto messages = messages_.lock()) {
+        messages->ShowMessageBox({"IDs must be unique in the collection.", "Error: 457"});
+      }
+      return false;
+    }
+    entries_.push_back({nullptr, std::move(key)});
+    slot = {static_cast<std::uint32_t>(entries_.size()), hash};
+    return true;
+  }
+  // The index made afresh with room for count entries.
+  void Rehash(std::int32_t count) {
+    slots_.assign(SlotsFor(static_cast<std::size_t>(std::max(count, Count()))), Slot{0, 0});
+    for (std::size_t position = 0; position < entries_.size(); ++position) {
+      const std::uint32_t hash = FoldedHash(entries_[position].key);
+      slots_[Find(entries_[position].key, hash)] = {static_cast<std::uint32_t>(position + 1), hash};
+    }
   }
 
   std::weak_ptr<host::MessageBoxService> messages_;
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, std::size_t> index_;
+  std::vector<Slot> slots_;  // open addressing, at most half full
 };
 
 }  // namespace morvane

@@ -991,6 +991,17 @@ TEST_F(IconReaderTest, SortIDsOrdersLikeTheExchangeSort) {
     document_.SortIDs();
     EXPECT_EQ(document_.IDs(), expected);
   }
+  // Occurrences of up to four digits, whose ordinal order is not their numeric one ("-1000",
+  // "-1001", "-101", "-11", "-2"), among IDs of which one begins another ("00110001" and
+  // "001100016").
+  IconFileBuilder builder;
+  for (int i = 0; i < 1200; ++i) builder.Image(16, 16, 4);
+  for (int i = 0; i < 12; ++i) builder.Image(1, 100, 1).Image(1, 1000, 16);
+  ASSERT_TRUE(Load(builder.Build()));
+  std::vector<std::string> expected = document_.IDs();
+  std::ranges::sort(expected);
+  document_.SortIDs();
+  EXPECT_EQ(document_.IDs(), expected);
 }
 
 TEST(IconDocumentTest, MakeImageIDAndText) {

@@ -47,10 +47,10 @@ void TextTable::PrintRow(std::ostream& out, std::string_view indent,
   for (std::size_t c = 0; c < columns_.size(); ++c) {
     const std::string_view cell = c < cells.size() ? cells[c] : std::string_view();
     const std::size_t pad = widths_[c] - std::min(widths_[c], Columns(cell));
-    if (c > 0) line_.append(2, ' ');
-    if (columns_[c].second == Align::Right) line_.append(pad, ' ');
-    line_ += cell;
-    if (columns_[c].second == Align::Left) line_.append(pad, ' ');
+    // The cell's room in spaces at once, then the cell where its alignment puts it.
+    const std::size_t at = line_.size() + (c > 0 ? 2 : 0);
+    line_.resize(at + pad + cell.size(), ' ');
+    cell.copy(line_.data() + at + (columns_[c].second == Align::Right ? pad : 0), cell.size());
   }
   line_.erase(line_.find_last_not_of(' ') + 1);
   line_ += '\n';

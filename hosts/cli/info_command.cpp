@@ -191,13 +191,11 @@ void PrintTable(const InputFile& file, IconDocument& document) {
   TextTable table(std::move(columns));
   // The records in display order with their numbers; their rows are made twice, to measure the
   // columns and then to print, so that no row of a file of thousands of images is held.
-  const cImages& images = *document.Images();
+  const std::vector<const cImage*> in_order = document.ImagesInIDOrder();
   std::vector<std::pair<std::size_t, const cImage*>> shown;
-  shown.reserve(document.IDs().size());
-  for (std::size_t i = 0; i < document.IDs().size(); ++i) {
-    if (const cImage* image = images.ItemByKey(document.IDs()[i]).get()) {
-      shown.emplace_back(i + 1, image);
-    }
+  shown.reserve(in_order.size());
+  for (std::size_t i = 0; i < in_order.size(); ++i) {
+    if (in_order[i] != nullptr) shown.emplace_back(i + 1, in_order[i]);
   }
   // A row's cells, written one after the other into one buffer that keeps its room.
   std::string text;

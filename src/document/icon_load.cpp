@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 
 #include "document/deferred_png_p.h"
 #include "formats/animated_cursor.h"
@@ -61,6 +62,11 @@ bool IconLoad::Run() {
                                                                     : ReadIconFile();
   // Decoding on first use takes what the load left, so the budget covers both.
   if (first_use_budget_ != nullptr) first_use_budget_->store(png_budget_);
+  // The records went in as the IDs list them: the i-th ID's is at position i (or none).
+  document_.m_Positions.resize(ids_->size());
+  std::iota(document_.m_Positions.begin(), document_.m_Positions.end(), 0);
+  document_.m_PositionsOf = images_.get();
+  document_.m_PositionsAt = images_->Changes();
   return loaded;
 }
 

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 // An insertion-ordered collection of shared records, each under a unique string key, as the
 // control hands it to hosts (images, thumbnail rectangles). No member ever fails to its caller.
+// One thread at a time uses a collection: its index of keys is completed on the first lookup
+// after records were added.
 #pragma once
 
 #include <algorithm>
@@ -48,6 +50,7 @@ class KeyedCollection : public host::Object {
   }
 
   std::shared_ptr<Record> ItemByKey(std::string_view sKey) const {
+    IndexAdded();
     if (slots_.empty()) return nullptr;
     const std::uint32_t position = slots_[Find(sKey, FoldedHash(sKey))].position;
     return position == 0 ? nullptr : entries_[position - 1].record;
@@ -59,21 +62,25 @@ class KeyedCollection : public host::Object {
   // and adds nothing; a null record adds nothing and shows nothing.
   void Add(const std::shared_ptr<Record>& mImage, const std::string& sKey) {
     if (mImage == nullptr) return;
+    IndexAdded();
     if (!Insert(sKey)) return;
     entries_.back().record = std::make_shared<Record>(*mImage);
   }
-  // Appends record itself, which nothing else holds yet, under key: as Add does, without the
-  // copy, for a reader that makes the records it adds.
+  // Appends record itself, which nothing else holds yet, under a key that no element has: as
+  // Add does, without the copy and without a lookup, for a reader that makes its records and
+  // their keys. The key is indexed on the next lookup.
   void AddOwn(std::shared_ptr<Record> record, std::string key) {
     assert(record != nullptr && record.use_count() == 1 && "a new record, held by the caller alone");
-    if (Insert(std::move(key))) entries_.back().record = std::move(record);
+    entries_.push_back({std::move(record), std::move(key)});
+    ++changes_;
   }
-  // Room for count entries in all, so that adding up to that many allocates nothing more.
+  // Room for count elements in all, so that adding up to that many moves none.
   void Reserve(std::int32_t count) {
-    if (count <= Count()) return;
-    entries_.reserve(static_cast<std::size_t>(count));
-    if (SlotsFor(static_cast<std::size_t>(count)) > slots_.size()) Rehash(count);
+    if (count > Count()) entries_.reserve(static_cast<std::size_t>(count));
   }
+  // Counts every element added or removed: while it stays the same, each element keeps its
+  // position and its key.
+  std::uint64_t Changes() const { return changes_; }
 
   // Removes the element at that position or with that key; nothing when there is none.
   void Remove(const host::Variant& vID) {
@@ -83,8 +90,9 @@ class KeyedCollection : public host::Object {
                                  [&](const Entry& entry) { return entry.record == record; });
     assert(at != entries_.end() && "the record found is one of the entries");
     entries_.erase(at);
+    ++changes_;
     // The positions after it move down by one: index them afresh.
-    Rehash(Count());
+    Rehash();
   }
 
  private:
@@ -126,9 +134,9 @@ class KeyedCollection : public host::Object {
     }
   }
   // Appends an entry with no record yet under key, unless the key is there already: then the
-  // duplicate-key message, and false.
+  // duplicate-key message, and false. The index must be complete.
   bool Insert(std::string key) {
-    if (SlotsFor(entries_.size() + 1) > slots_.size()) Rehash(Count() + 1);
+    if (SlotsFor(entries_.size() + 1) > slots_.size()) Rehash(1);
     const std::uint32_t hash = FoldedHash(key);
     Slot& slot = slots_[Find(key, hash)];
     if (slot.position != 0) {
@@ -139,20 +147,34 @@ class KeyedCollection : public host::Object {
     }
     entries_.push_back({nullptr, std::move(key)});
     slot = {static_cast<std::uint32_t>(entries_.size()), hash};
+    indexed_ = entries_.size();
+    ++changes_;
     return true;
   }
-  // The index made afresh with room for count entries.
-  void Rehash(std::int32_t count) {
-    slots_.assign(SlotsFor(static_cast<std::size_t>(std::max(count, Count()))), Slot{0, 0});
-    for (std::size_t position = 0; position < entries_.size(); ++position) {
-      const std::uint32_t hash = FoldedHash(entries_[position].key);
-      slots_[Find(entries_[position].key, hash)] = {static_cast<std::uint32_t>(position + 1), hash};
-    }
+  // Indexes the elements added since the last lookup, in one pass (the index stays in cache).
+  void IndexAdded() const {
+    if (indexed_ == entries_.size()) return;
+    if (SlotsFor(entries_.size()) > slots_.size()) return Rehash();
+    for (; indexed_ < entries_.size(); ++indexed_) Index(indexed_);
+  }
+  // The index made afresh for every element, with room for more to come.
+  void Rehash(std::size_t more = 0) const {
+    slots_.assign(SlotsFor(entries_.size() + more), Slot{0, 0});
+    for (indexed_ = 0; indexed_ < entries_.size(); ++indexed_) Index(indexed_);
+  }
+  void Index(std::size_t position) const {
+    const std::uint32_t hash = FoldedHash(entries_[position].key);
+    Slot& slot = slots_[Find(entries_[position].key, hash)];
+    assert(slot.position == 0 && "AddOwn's keys are new");
+    slot = {static_cast<std::uint32_t>(position + 1), hash};
   }
 
   std::weak_ptr<host::MessageBoxService> messages_;
   std::vector<Entry> entries_;
-  std::vector<Slot> slots_;  // open addressing, at most half full
+  // Open addressing, at most half full, over the first indexed_ elements.
+  mutable std::vector<Slot> slots_;
+  mutable std::size_t indexed_ = 0;
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace morvane

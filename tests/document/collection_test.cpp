@@ -210,11 +210,19 @@ TEST_F(CollectionTest, ThousandsOfKeysStayFindableAsTheIndexGrowsAndShrinks) {
   constexpr int kCount = 3000;
   const auto key = [](int i) { return "Img-" + std::to_string(i) + (i % 2 ? "a" : "B"); };
   const auto caption = [](int i) { return std::to_string(i); };
+  // Half through Add, half through AddOwn, whose keys are indexed on the next lookup.
   images_.Reserve(kCount / 2);
-  for (int i = 0; i < kCount; ++i) images_.Add(Named(caption(i)), key(i));
+  for (int i = 0; i < kCount; ++i) {
+    if (i / 100 % 2 == 0) {
+      images_.Add(Named(caption(i)), key(i));
+    } else {
+      images_.AddOwn(Named(caption(i)), key(i));
+    }
+  }
   images_.Add(Named("again"), "IMG-7A");
+  images_.Add(Named("again"), "img-2999a");
   EXPECT_EQ(images_.Count(), kCount);
-  EXPECT_EQ(messages_->shown().size(), 1u);
+  EXPECT_EQ(messages_->shown().size(), 2u);
   for (int i = kCount - 1; i >= 0; i -= 3) images_.Remove(key(i));
   std::int32_t position = 0;
   for (int i = 0; i < kCount; ++i) {

@@ -173,6 +173,9 @@ void PrintAnimation(const IconAnimation& animation) {
   table.Print(std::cout, "  ");
 }
 
+// Rows are written a chunk of this many bytes at a time.
+constexpr std::size_t kLinesAtOnce = 1 << 16;
+
 void PrintTable(const InputFile& file, IconDocument& document) {
   const bool cursor = document.ResourceType() == 2;
   const std::shared_ptr<const IconAnimation> animation = document.Animation();
@@ -242,10 +245,16 @@ void PrintTable(const InputFile& file, IconDocument& document) {
     for (std::size_t c = 0; c < cells.size(); ++c) table.Widen(c, TextTable::Columns(cells[c]));
   }
   table.PrintHeading(std::cout, "  ");
+  std::string lines;
   for (const auto& [number, image] : shown) {
     make_row(number, *image);
-    table.PrintRow(std::cout, "  ", cells);
+    table.AppendRow(lines, "  ", cells);
+    if (lines.size() >= kLinesAtOnce) {
+      std::cout << lines;
+      lines.clear();
+    }
   }
+  std::cout << lines;
   if (const std::shared_ptr<const XcursorFacts> xcursor = document.Xcursor()) {
     std::vector<std::uint32_t> sizes;
     for (const std::uint32_t size : xcursor->nominal_sizes) {

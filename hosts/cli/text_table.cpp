@@ -27,7 +27,9 @@ void TextTable::Print(std::ostream& out, std::string_view indent) {
   std::vector<std::string_view> cells(columns_.size());
   for (const auto& row : rows_) {
     std::ranges::copy(row, cells.begin());
-    PrintRow(out, indent, cells);
+    line_.clear();
+    AppendRow(line_, indent, cells);
+    out << line_;
   }
 }
 
@@ -38,23 +40,26 @@ void TextTable::Widen(std::size_t column, std::size_t columns_wide) {
 void TextTable::PrintHeading(std::ostream& out, std::string_view indent) {
   std::vector<std::string_view> headings;
   for (const auto& [heading, align] : columns_) headings.emplace_back(heading);
-  PrintRow(out, indent, headings);
+  line_.clear();
+  AppendRow(line_, indent, headings);
+  out << line_;
 }
 
-void TextTable::PrintRow(std::ostream& out, std::string_view indent,
-                         std::span<const std::string_view> cells) {
-  line_.assign(indent);
+void TextTable::AppendRow(std::string& out, std::string_view indent,
+                          std::span<const std::string_view> cells) const {
+  const std::size_t start = out.size();
+  out += indent;
   for (std::size_t c = 0; c < columns_.size(); ++c) {
     const std::string_view cell = c < cells.size() ? cells[c] : std::string_view();
     const std::size_t pad = widths_[c] - std::min(widths_[c], Columns(cell));
     // The cell's room in spaces at once, then the cell where its alignment puts it.
-    const std::size_t at = line_.size() + (c > 0 ? 2 : 0);
-    line_.resize(at + pad + cell.size(), ' ');
-    cell.copy(line_.data() + at + (columns_[c].second == Align::Right ? pad : 0), cell.size());
+    const std::size_t at = out.size() + (c > 0 ? 2 : 0);
+    out.resize(at + pad + cell.size(), ' ');
+    cell.copy(out.data() + at + (columns_[c].second == Align::Right ? pad : 0), cell.size());
   }
-  line_.erase(line_.find_last_not_of(' ') + 1);
-  line_ += '\n';
-  out << line_;
+  const std::size_t last = out.find_last_not_of(' ');
+  out.erase(last == std::string::npos || last < start ? start : last + 1);
+  out += '\n';
 }
 
 std::string Printable(std::string_view text) {

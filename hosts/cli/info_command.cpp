@@ -192,14 +192,9 @@ void PrintTable(const InputFile& file, IconDocument& document) {
   columns.emplace_back("size", Align::Right);
   columns.emplace_back("caption", Align::Left);
   TextTable table(std::move(columns));
-  // The records in display order with their numbers; their rows are made twice, to measure the
-  // columns and then to print, so that no row of a file of thousands of images is held.
-  const std::vector<const cImage*> in_order = document.ImagesInIDOrder();
-  std::vector<std::pair<std::size_t, const cImage*>> shown;
-  shown.reserve(in_order.size());
-  for (std::size_t i = 0; i < in_order.size(); ++i) {
-    if (in_order[i] != nullptr) shown.emplace_back(i + 1, in_order[i]);
-  }
+  // The records in display order (null for an ID of none); their rows are made twice, to
+  // measure the columns and then to print, so that no row of a file of thousands is held.
+  const std::vector<const cImage*> shown = document.ImagesInIDOrder();
   // A row's cells, written one after the other into one buffer that keeps its room.
   std::string text;
   std::vector<std::string_view> cells(cursor ? 9 : 8);
@@ -240,14 +235,16 @@ void PrintTable(const InputFile& file, IconDocument& document) {
       cells[i] = std::string_view(text).substr(from, ends[i] - from);
     }
   };
-  for (const auto& [number, image] : shown) {
-    make_row(number, *image);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == nullptr) continue;
+    make_row(i + 1, *shown[i]);
     for (std::size_t c = 0; c < cells.size(); ++c) table.Widen(c, TextTable::Columns(cells[c]));
   }
   table.PrintHeading(std::cout, "  ");
   std::string lines;
-  for (const auto& [number, image] : shown) {
-    make_row(number, *image);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == nullptr) continue;
+    make_row(i + 1, *shown[i]);
     table.AppendRow(lines, "  ", cells);
     if (lines.size() >= kLinesAtOnce) {
       std::cout << lines;

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <numeric>
 #include <span>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
-#include <string_view>
 
 #include "document/icon_load_p.h"
 #include "formats/byte_source.h"
@@ -239,8 +239,8 @@ std::vector<const cImage*> IconDocument::ImagesInIDOrder() {
   const bool positions_hold = PositionsHold();
   std::vector<const cImage*> found(count);
   for (std::size_t i = 0; i < count; ++i) {
-    found[i] = positions_hold ? images.ItemAt(m_Positions[i] + 1).get()
-                              : images.ItemByKey(ids[i]).get();
+    found[i] =
+        positions_hold ? images.ItemAt(m_Positions[i] + 1).get() : images.ItemByKey(ids[i]).get();
   }
   return found;
 }

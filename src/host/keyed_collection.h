@@ -70,7 +70,8 @@ class KeyedCollection : public host::Object {
   // Add does, without the copy and without a lookup, for a reader that makes its records and
   // their keys. The key is indexed on the next lookup.
   void AddOwn(std::shared_ptr<Record> record, std::string key) {
-    assert(record != nullptr && record.use_count() == 1 && "a new record, held by the caller alone");
+    assert(record != nullptr && record.use_count() == 1 &&
+           "a new record, held by the caller alone");
     entries_.push_back({std::move(record), std::move(key)});
     ++changes_;
   }
@@ -118,8 +119,9 @@ class KeyedCollection : public host::Object {
     return static_cast<std::uint32_t>(hash ^ (hash >> 32));
   }
   static bool SameFolded(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Folded(x) == Folded(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return Folded(x) == Folded(y);
+           });
   }
   // A power of two at least twice count, so that a probe soon meets an empty slot.
   static std::size_t SlotsFor(std::size_t count) { return std::bit_ceil(count * 2 + 2); }

@@ -1022,7 +1022,12 @@ TEST_F(IconReaderTest, ImagesInIDOrderAreTheRecordsTheIDsName) {
     bool loads;
   } kCases[] = {
       {"sizes in no order, some twice",
-       IconFileBuilder().Image(32, 32, 8).Image(16, 16, 4).Image(32, 32, 8).Image(16, 16, 32).Build(),
+       IconFileBuilder()
+           .Image(32, 32, 8)
+           .Image(16, 16, 4)
+           .Image(32, 32, 8)
+           .Image(16, 16, 32)
+           .Build(),
        true},
       {"an animated cursor whose frames share IDs",
        test_support::AniFileBuilder()

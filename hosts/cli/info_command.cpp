@@ -199,7 +199,7 @@ void PrintTable(const InputFile& file, IconDocument& document) {
   std::string text;
   std::vector<std::string_view> cells(cursor ? 9 : 8);
   std::vector<std::size_t> ends(cells.size());
-  const auto make_row = [&](std::size_t number, const cImage& image) {
+  const auto make_row = [&](std::size_t number, const cImage& image, bool caption) {
     const ImageStorage& storage = image.Storage();
     text.clear();
     std::size_t c = 0;
@@ -229,7 +229,7 @@ void PrintTable(const InputFile& file, IconDocument& document) {
     }
     AppendDecimal(text, image.Size());
     end_cell();
-    AppendPrintable(text, image.Text());
+    if (caption) AppendPrintable(text, image.Text());
     end_cell();
     for (std::size_t from = 0, i = 0; i < cells.size(); from = ends[i++]) {
       cells[i] = std::string_view(text).substr(from, ends[i] - from);
@@ -237,14 +237,17 @@ void PrintTable(const InputFile& file, IconDocument& document) {
   };
   for (std::size_t i = 0; i < shown.size(); ++i) {
     if (shown[i] == nullptr) continue;
-    make_row(i + 1, *shown[i]);
-    for (std::size_t c = 0; c < cells.size(); ++c) table.Widen(c, TextTable::Columns(cells[c]));
+    // The caption, last, needs no room after it: the measure leaves it out.
+    make_row(i + 1, *shown[i], false);
+    for (std::size_t c = 0; c + 1 < cells.size(); ++c) {
+      table.Widen(c, TextTable::Columns(cells[c]));
+    }
   }
   table.PrintHeading(std::cout, "  ");
   std::string lines;
   for (std::size_t i = 0; i < shown.size(); ++i) {
     if (shown[i] == nullptr) continue;
-    make_row(i + 1, *shown[i]);
+    make_row(i + 1, *shown[i], true);
     table.AppendRow(lines, "  ", cells);
     if (lines.size() >= kLinesAtOnce) {
       std::cout << lines;

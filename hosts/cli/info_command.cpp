@@ -3,6 +3,7 @@
 // morvane info: what icon and cursor files and animated cursors hold, in display order.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -57,6 +58,12 @@ const char* PngColorTypeName(std::int32_t type) {
 // which may differ from the directory's 32 bpp.
 const char* StorageName(const ImageStorage& storage) {
   return storage.png ? "png" : storage.xcursor ? "xcursor" : "bitmap";
+}
+
+template <class Integer>
+void AppendDecimal(std::string& out, Integer value) {
+  std::array<char, 24> digits{};
+  out.append(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr);
 }
 
 // What the file is when it is no icon file but was read as one: "a PNG image named .ico, read
@@ -166,6 +173,9 @@ void PrintAnimation(const IconAnimation& animation) {
   table.Print(std::cout, "  ");
 }
 
+// Rows are written a chunk of this many bytes at a time.
+constexpr std::size_t kLinesAtOnce = 1 << 16;
+
 void PrintTable(const InputFile& file, IconDocument& document) {
   const bool cursor = document.ResourceType() == 2;
   const std::shared_ptr<const IconAnimation> animation = document.Animation();
@@ -182,44 +192,69 @@ void PrintTable(const InputFile& file, IconDocument& document) {
   columns.emplace_back("size", Align::Right);
   columns.emplace_back("caption", Align::Left);
   TextTable table(std::move(columns));
-  // The records in display order with their numbers; their rows are made twice, to measure the
-  // columns and then to print, so that no row of a file of thousands of images is held.
-  const cImages& images = *document.Images();
-  std::vector<std::pair<std::size_t, const cImage*>> shown;
-  shown.reserve(document.IDs().size());
-  for (std::size_t i = 0; i < document.IDs().size(); ++i) {
-    if (const cImage* image = images.ItemByKey(document.IDs()[i]).get()) {
-      shown.emplace_back(i + 1, image);
+  // The records in display order (null for an ID of none); their rows are made twice, to
+  // measure the columns and then to print, so that no row of a file of thousands is held.
+  const std::vector<const cImage*> shown = document.ImagesInIDOrder();
+  // A row's cells, written one after the other into one buffer that keeps its room.
+  std::string text;
+  std::vector<std::string_view> cells(cursor ? 9 : 8);
+  std::vector<std::size_t> ends(cells.size());
+  const auto make_row = [&](std::size_t number, const cImage& image, bool caption) {
+    const ImageStorage& storage = image.Storage();
+    text.clear();
+    std::size_t c = 0;
+    const auto end_cell = [&] { ends[c++] = text.size(); };
+    AppendDecimal(text, number);
+    end_cell();
+    text += image.ID();
+    end_cell();
+    AppendDecimal(text, image.Width());
+    end_cell();
+    AppendDecimal(text, image.Height());
+    end_cell();
+    AppendDecimal(text, image.BPP());
+    end_cell();
+    if (storage.png) {
+      text.append("PNG ").append(PngColorTypeName(storage.png_color_type)).append(" ");
+      AppendDecimal(text, storage.png_bit_depth);
+    } else {
+      text += StorageName(storage);
+    }
+    end_cell();
+    if (cursor) {
+      AppendDecimal(text, image.HotSpotX());
+      text += ',';
+      AppendDecimal(text, image.HotSpotY());
+      end_cell();
+    }
+    AppendDecimal(text, image.Size());
+    end_cell();
+    if (caption) AppendPrintable(text, image.Text());
+    end_cell();
+    for (std::size_t from = 0, i = 0; i < cells.size(); from = ends[i++]) {
+      cells[i] = std::string_view(text).substr(from, ends[i] - from);
+    }
+  };
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == nullptr) continue;
+    // The caption, last, needs no room after it: the measure leaves it out.
+    make_row(i + 1, *shown[i], false);
+    for (std::size_t c = 0; c + 1 < cells.size(); ++c) {
+      table.Widen(c, TextTable::Columns(cells[c]));
     }
   }
-  std::vector<std::string> row(cursor ? 9 : 8);
-  const auto make_row = [&](std::size_t number, const cImage& image) {
-    const ImageStorage& storage = image.Storage();
-    std::size_t c = 0;
-    row[c++] = std::to_string(number);
-    row[c++] = image.ID();
-    row[c++] = std::to_string(image.Width());
-    row[c++] = std::to_string(image.Height());
-    row[c++] = std::to_string(image.BPP());
-    row[c++] = storage.png ? "PNG " + std::string(PngColorTypeName(storage.png_color_type)) + " " +
-                                 std::to_string(storage.png_bit_depth)
-                           : StorageName(storage);
-    if (cursor)
-      row[c++] = std::to_string(image.HotSpotX()) + "," + std::to_string(image.HotSpotY());
-    row[c++] = std::to_string(image.Size());
-    row[c] = Printable(image.Text());
-  };
-  for (const auto& [number, image] : shown) {
-    make_row(number, *image);
-    for (std::size_t c = 0; c < row.size(); ++c) table.Widen(c, TextTable::Columns(row[c]));
-  }
   table.PrintHeading(std::cout, "  ");
-  std::vector<std::string_view> cells(row.size());
-  for (const auto& [number, image] : shown) {
-    make_row(number, *image);
-    std::ranges::copy(row, cells.begin());
-    table.PrintRow(std::cout, "  ", cells);
+  std::string lines;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == nullptr) continue;
+    make_row(i + 1, *shown[i], true);
+    table.AppendRow(lines, "  ", cells);
+    if (lines.size() >= kLinesAtOnce) {
+      std::cout << lines;
+      lines.clear();
+    }
   }
+  std::cout << lines;
   if (const std::shared_ptr<const XcursorFacts> xcursor = document.Xcursor()) {
     std::vector<std::uint32_t> sizes;
     for (const std::uint32_t size : xcursor->nominal_sizes) {

@@ -27,7 +27,9 @@ void TextTable::Print(std::ostream& out, std::string_view indent) {
   std::vector<std::string_view> cells(columns_.size());
   for (const auto& row : rows_) {
     std::ranges::copy(row, cells.begin());
-    PrintRow(out, indent, cells);
+    line_.clear();
+    AppendRow(line_, indent, cells);
+    out << line_;
   }
 }
 
@@ -38,28 +40,43 @@ void TextTable::Widen(std::size_t column, std::size_t columns_wide) {
 void TextTable::PrintHeading(std::ostream& out, std::string_view indent) {
   std::vector<std::string_view> headings;
   for (const auto& [heading, align] : columns_) headings.emplace_back(heading);
-  PrintRow(out, indent, headings);
+  line_.clear();
+  AppendRow(line_, indent, headings);
+  out << line_;
 }
 
-void TextTable::PrintRow(std::ostream& out, std::string_view indent,
-                         std::span<const std::string_view> cells) {
-  line_.assign(indent);
+void TextTable::AppendRow(std::string& out, std::string_view indent,
+                          std::span<const std::string_view> cells) const {
+  const std::size_t start = out.size();
+  out += indent;
   for (std::size_t c = 0; c < columns_.size(); ++c) {
     const std::string_view cell = c < cells.size() ? cells[c] : std::string_view();
     const std::size_t pad = widths_[c] - std::min(widths_[c], Columns(cell));
-    if (c > 0) line_.append(2, ' ');
-    if (columns_[c].second == Align::Right) line_.append(pad, ' ');
-    line_ += cell;
-    if (columns_[c].second == Align::Left) line_.append(pad, ' ');
+    // The cell's room in spaces at once, then the cell where its alignment puts it.
+    const std::size_t at = out.size() + (c > 0 ? 2 : 0);
+    out.resize(at + pad + cell.size(), ' ');
+    cell.copy(out.data() + at + (columns_[c].second == Align::Right ? pad : 0), cell.size());
   }
-  line_.erase(line_.find_last_not_of(' ') + 1);
-  line_ += '\n';
-  out << line_;
+  const std::size_t last = out.find_last_not_of(' ');
+  out.erase(last == std::string::npos || last < start ? start : last + 1);
+  out += '\n';
 }
 
 std::string Printable(std::string_view text) {
   std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  AppendPrintable(out, text);
+  return out;
+}
+
+void AppendPrintable(std::string& out, std::string_view text) {
+  // Most text needs no escape: what comes before the first that may goes in as one piece.
+  const auto plain = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte != 0x7F && byte != 0xC2;
+  };
+  const auto clean = static_cast<std::size_t>(std::ranges::find_if_not(text, plain) - text.begin());
+  out.append(text.substr(0, clean));
+  for (std::size_t i = clean; i < text.size(); ++i) {
     const char c = text[i];
     const auto byte = static_cast<unsigned char>(c);
     const unsigned next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
@@ -82,7 +99,6 @@ std::string Printable(std::string_view text) {
       out += escaped;
     }
   }
-  return out;
 }
 
 }  // namespace morvane::cli

@@ -24,11 +24,11 @@ class TextTable {
 
   // Rows printed as they come, for a table too long to hold: each column made as wide as the
   // widest cell it will have (Widen), then the heading and each row, laid out as Print lays
-  // them out.
+  // them out; a row is appended to out, so that many are written at once.
   void Widen(std::size_t column, std::size_t columns_wide);
   void PrintHeading(std::ostream& out, std::string_view indent);
-  void PrintRow(std::ostream& out, std::string_view indent,
-                std::span<const std::string_view> cells);
+  void AppendRow(std::string& out, std::string_view indent,
+                 std::span<const std::string_view> cells) const;
 
   // The columns a cell takes on a terminal: a UTF-8 sequence is one character.
   static std::size_t Columns(std::string_view text);
@@ -44,5 +44,7 @@ class TextTable {
 // U+0080 to U+009F), so that a title with a line break stays on its line; the rest of its UTF-8
 // is kept as it is.
 std::string Printable(std::string_view text);
+// The same, appended to out.
+void AppendPrintable(std::string& out, std::string_view text);
 
 }  // namespace morvane::cli

@@ -15,7 +15,7 @@ bool cImage::DecodePixels() const {
   if (m_DeferredPng == nullptr) return true;
   DeferredPng& png = *m_DeferredPng;
   std::call_once(png.once, [&] {
-    const cDIB& color = *m_ColorDIB;
+    const cDIB& color = *ColorDIB();
     // Each decoding takes from the shared budget what it goes through, as it goes.
     MemorySource source(*png.stream);
     png.decoded = DecodePng(source, 0, color.Width(), color.Height(), color.lpBits(),

@@ -119,6 +119,10 @@ class MORVANE_EXPORT IconDocument {
   // Puts the IDs in display order: ascending by ordinal string comparison; for an animated
   // cursor, frame by frame in frame order, each frame's IDs ascending.
   void SortIDs();
+  // The record of each of the first ItemsCount IDs, in their order (null for an ID no record
+  // has), as Images()->ItemByKey finds it: while the collection is as the load left it, found by
+  // where the load put each record, without a lookup. Valid while the collection holds them.
+  std::vector<const cImage*> ImagesInIDOrder();
   // Empties the document: a new collection, no IDs, an icon with no images.
   void Clear();
   // Lets go of the collection; a host that holds it keeps it.
@@ -142,11 +146,19 @@ class MORVANE_EXPORT IconDocument {
  private:
   friend class IconLoad;  // which fills the document as it reads a file
 
+  // Whether m_Positions give the records of m_IDs.
+  bool PositionsHold() const;
+
   std::weak_ptr<host::MessageBoxService> m_Messages;
   std::int32_t m_ResourceType = 0;
   std::int32_t m_ItemsCount = 0;
   std::shared_ptr<std::vector<std::string>> m_IDs = std::make_shared<std::vector<std::string>>();
   std::shared_ptr<cImages> m_Images;
+  // For each ID, the position in m_Images of its record (from 0), while m_Images is the
+  // collection m_PositionsOf at the count of changes m_PositionsAt.
+  std::vector<std::int32_t> m_Positions;
+  const cImages* m_PositionsOf = nullptr;
+  std::uint64_t m_PositionsAt = 0;
   std::shared_ptr<const IconAnimation> m_Animation;
   std::shared_ptr<const XcursorFacts> m_Xcursor;
   LoadFailure m_LastFailure;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 
 #include "document/deferred_png_p.h"
 #include "formats/animated_cursor.h"
@@ -61,6 +62,11 @@ bool IconLoad::Run() {
                                                                     : ReadIconFile();
   // Decoding on first use takes what the load left, so the budget covers both.
   if (first_use_budget_ != nullptr) first_use_budget_->store(png_budget_);
+  // The records went in as the IDs list them: the i-th ID's is at position i (or none).
+  document_.m_Positions.resize(ids_->size());
+  std::iota(document_.m_Positions.begin(), document_.m_Positions.end(), 0);
+  document_.m_PositionsOf = images_.get();
+  document_.m_PositionsAt = images_->Changes();
   return loaded;
 }
 
@@ -172,6 +178,10 @@ bool IconLoad::ReadDirectory(const Directory& directory, const DirectoryEntry* o
     if (!ReadDirectoryEntries(directory.bytes, directory.count, entries_)) {
       return Fail(Refuse(Refusal::CannotRead));
     }
+    // The entries are there, so their records are worth the room. Not for each frame of an
+    // animated cursor, where exact growth frame by frame would copy the records over and over.
+    if (directory.frame == 0) images_->Reserve(directory.count);
+    listed_.reserve(static_cast<std::size_t>(directory.count));
     for (std::int32_t i = 0; i < directory.count; ++i) {
       if (!ReadImage(directory, directory.first + i, EntryAt(entries_, i))) return false;
     }
@@ -184,7 +194,7 @@ bool IconLoad::ReadDirectory(const Directory& directory, const DirectoryEntry* o
 std::shared_ptr<cImage> IconLoad::MakeRecord(const Directory& directory,
                                              const DirectoryEntry& entry,
                                              const ImageHeader& header) {
-  const auto image = std::make_shared<cImage>();
+  auto image = std::make_shared<cImage>();
   // Images of one size and depth (two palettes of one 16 x 16 icon, say) each get an ID of
   // their own, so that each has its own record, row and selection.
   const std::string id = IconDocument::MakeImageID(header.width, header.height, header.bpp);
@@ -230,7 +240,7 @@ bool IconLoad::ReadImage(const Directory& directory, std::int32_t index,
   if (!ReadImageHeader(directory.bytes, entry.offset, header)) {
     return Fail(Refuse(Refusal::CannotRead, index));
   }
-  const std::shared_ptr<cImage> image = MakeRecord(directory, entry, header);
+  std::shared_ptr<cImage> image = MakeRecord(directory, entry, header);
   listed_.push_back({index, entry, header,
                      StoredImageBytes(directory.bytes, entry.offset, directory.bytes.size(), header,
                                       measured_chunks_)});
@@ -252,8 +262,9 @@ bool IconLoad::ReadImage(const Directory& directory, std::int32_t index,
                                      : !ReadPixels(directory, index, entry, header, *image)) {
     return false;
   }
-  (*ids_)[static_cast<std::size_t>(index)] = image->ID();
-  images_->Add(image, image->ID());
+  std::string& id = (*ids_)[static_cast<std::size_t>(index)];
+  id = image->ID();
+  images_->AddOwn(std::move(image), id);
   return true;
 }
 
@@ -262,18 +273,18 @@ bool IconLoad::ReadPixels(const Directory& directory, std::int32_t index,
   if (!MakeSurfaces(directory, index, header, image)) return false;
   if (header.png) return ReadPng(directory, index, entry.offset, image);
   if (!ReadBitmapPayload(directory.bytes, std::int64_t{entry.offset} + kImageHeaderBytes, header,
-                         *image.m_ColorDIB, *image.m_MaskDIB)) {
+                         *image.ColorDIB(), *image.MaskDIB())) {
     return Fail(Refuse(Refusal::CannotRead, index));
   }
-  NoteZeroAlpha(*image.m_ColorDIB, index, document_.m_Notes);
+  NoteZeroAlpha(*image.ColorDIB(), index, document_.m_Notes);
   return true;
 }
 
 bool IconLoad::MakeSurfaces(const Directory& directory, std::int32_t index,
                             const ImageHeader& header, cImage& image) {
-  if (image.m_ColorDIB->Create(header.width, header.height, header.bpp) &&
-      image.m_MaskDIB->Create(header.width, header.height, 1)) {
-    image.m_MaskDIB->SetPalette(kMaskPalette);
+  if (image.ColorDIB()->Create(header.width, header.height, header.bpp) &&
+      image.MaskDIB()->Create(header.width, header.height, 1)) {
+    image.MaskDIB()->SetPalette(kMaskPalette);
     return true;
   }
   return RefuseSurfaces(directory, index, header,
@@ -311,7 +322,7 @@ bool IconLoad::ReadPng(const Directory& directory, std::int32_t index, std::int3
                        cImage& image) {
   PngResult result = PngResult::OverLoad;
   if (first_use_budget_ == nullptr) {
-    const cDIB& color = *image.m_ColorDIB;
+    const cDIB& color = *image.ColorDIB();
     result = DecodePng(directory.bytes, offset, color.Width(), color.Height(), color.lpBits(),
                        color.BytesPerScanline(), png_budget_);
   } else if (KeepPngForFirstUse(directory, offset, image)) {

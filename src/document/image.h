@@ -19,10 +19,33 @@ namespace morvane {
 class IconLoad;
 struct DeferredPng;
 
+// One surface of a record, made empty on first use, so that a record read for its facts alone
+// costs no surface. Copies share it: a copy of one not yet made makes it first.
+class SharedSurface {
+ public:
+  SharedSurface() = default;
+  SharedSurface(const SharedSurface& other) : dib_(other.Get()) {}
+  SharedSurface(SharedSurface&&) noexcept = default;
+  SharedSurface& operator=(const SharedSurface& other) {
+    dib_ = other.Get();
+    return *this;
+  }
+  SharedSurface& operator=(SharedSurface&&) noexcept = default;
+
+  const std::shared_ptr<cDIB>& Get() const {
+    if (dib_ == nullptr) dib_ = std::make_shared<cDIB>();
+    return dib_;
+  }
+  void Set(std::shared_ptr<cDIB> dib) { dib_ = std::move(dib); }
+
+ private:
+  mutable std::shared_ptr<cDIB> dib_;
+};
+
 class MORVANE_EXPORT cImage : public host::Object {
  public:
-  // A new record holds empty values and two new, empty surfaces.
-  cImage() : m_MaskDIB(std::make_shared<cDIB>()), m_ColorDIB(std::make_shared<cDIB>()) {}
+  // A new record holds empty values and two empty surfaces.
+  cImage() = default;
   // A copy shares the surfaces and copies everything else.
   cImage(const cImage&) = default;
   cImage& operator=(const cImage&) = default;
@@ -69,14 +92,16 @@ class MORVANE_EXPORT cImage : public host::Object {
   // The colour (XOR) surface at the image's depth, and the 1-bpp transparency (AND) mask. The
   // colour surface holds the image's pixels once DecodePixels has said True; before that, PNG
   // data left to decode on first use shows as transparent black. Render decodes for itself.
-  const std::shared_ptr<cDIB>& ColorDIB() const { return m_ColorDIB; }
-  const std::shared_ptr<cDIB>& MaskDIB() const { return m_MaskDIB; }
-  // A surface given replaces the image's pixels, decoded or not.
+  // Never null: an image without one (a record read for its facts, say) makes it empty now.
+  const std::shared_ptr<cDIB>& ColorDIB() const { return m_ColorDIB.Get(); }
+  const std::shared_ptr<cDIB>& MaskDIB() const { return m_MaskDIB.Get(); }
+  // A surface given replaces the image's pixels, decoded or not; null leaves the image none
+  // until its next use.
   void setColorDIB(std::shared_ptr<cDIB> New_ColorDIB) {
-    m_ColorDIB = std::move(New_ColorDIB);
+    m_ColorDIB.Set(std::move(New_ColorDIB));
     m_DeferredPng.reset();
   }
-  void setMaskDIB(std::shared_ptr<cDIB> New_MaskDIB) { m_MaskDIB = std::move(New_MaskDIB); }
+  void setMaskDIB(std::shared_ptr<cDIB> New_MaskDIB) { m_MaskDIB.Set(std::move(New_MaskDIB)); }
 
  private:
   std::string m_ID;
@@ -90,8 +115,8 @@ class MORVANE_EXPORT cImage : public host::Object {
   std::string m_Text;
   ImageStorage m_Storage;
   // Declared mask first, so that a record lets go of its colour surface first.
-  std::shared_ptr<cDIB> m_MaskDIB;
-  std::shared_ptr<cDIB> m_ColorDIB;
+  SharedSurface m_MaskDIB;
+  SharedSurface m_ColorDIB;
   // The PNG data still to decode into m_ColorDIB; shared by copies, as the surface is.
   std::shared_ptr<DeferredPng> m_DeferredPng;
 

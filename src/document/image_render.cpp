@@ -12,22 +12,22 @@ bool cImage::Render(std::int32_t hDC, std::int32_t iDstX, std::int32_t iDstY,
                     std::int32_t iQuality) const {
   if (!DecodePixels()) return false;
   if (m_BPP == 32) {
-    return m_ColorDIB->StretchAlpha(hDC, iDstX, iDstY, iDstWidth, iDstHeight, iSrcX, iSrcY,
+    return ColorDIB()->StretchAlpha(hDC, iDstX, iDstY, iDstWidth, iDstHeight, iSrcX, iSrcY,
                                     iSrcWidth, iSrcHeight, iQuality) == 0;
   }
-  if (m_MaskDIB->Width() != m_ColorDIB->Width() || m_MaskDIB->Height() != m_ColorDIB->Height()) {
-    m_MaskDIB->Stretch(hDC, iDstX, iDstY, iDstWidth, iDstHeight, iSrcX, iSrcY, iSrcWidth,
+  if (MaskDIB()->Width() != ColorDIB()->Width() || MaskDIB()->Height() != ColorDIB()->Height()) {
+    MaskDIB()->Stretch(hDC, iDstX, iDstY, iDstWidth, iDstHeight, iSrcX, iSrcY, iSrcWidth,
                        iSrcHeight, platform::SRCAND, platform::COLORONCOLOR);
-    return m_ColorDIB->Stretch(hDC, iDstX, iDstY, iDstWidth, iDstHeight, iSrcX, iSrcY, iSrcWidth,
+    return ColorDIB()->Stretch(hDC, iDstX, iDstY, iDstWidth, iDstHeight, iSrcX, iSrcY, iSrcWidth,
                                iSrcHeight, platform::SRCPAINT, platform::COLORONCOLOR) != 0;
   }
   // Every stretch mode stretches as COLORONCOLOR, so the device context's mode is left alone,
   // and the mask's AND and the colour's OR go over the destination in one pass.
-  if (m_ColorDIB->hDIB() == 0) return false;
-  return platform::StretchBltMasked(hDC, iDstX, iDstY, iDstWidth, iDstHeight, m_MaskDIB->hDC(),
-                                    m_ColorDIB->hDC(), iSrcX, iSrcY,
-                                    iSrcWidth != 0 ? iSrcWidth : m_ColorDIB->Width(),
-                                    iSrcHeight != 0 ? iSrcHeight : m_ColorDIB->Height()) != 0;
+  if (ColorDIB()->hDIB() == 0) return false;
+  return platform::StretchBltMasked(hDC, iDstX, iDstY, iDstWidth, iDstHeight, MaskDIB()->hDC(),
+                                    ColorDIB()->hDC(), iSrcX, iSrcY,
+                                    iSrcWidth != 0 ? iSrcWidth : ColorDIB()->Width(),
+                                    iSrcHeight != 0 ? iSrcHeight : ColorDIB()->Height()) != 0;
 }
 
 }  // namespace morvane

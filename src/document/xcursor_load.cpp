@@ -116,7 +116,7 @@ bool IconLoad::ReadXcursor() {
       const formats::XcursorImage& source = images[i];
       const auto index = static_cast<std::int32_t>(ids_->size());
       listed_at[i] = index;
-      const auto image = std::make_shared<cImage>();
+      auto image = std::make_shared<cImage>();
       const std::string id = IconDocument::MakeImageID(source.width, source.height, 32);
       image->setID(IconDocument::MakeUniqueImageID(id, ++occurrences_[id]));
       image->setWidth(source.width);
@@ -137,12 +137,12 @@ bool IconLoad::ReadXcursor() {
         const ImageHeader header{
             source.width, source.height, 32, false, -1, 0, false, 0, 0, 0, 1, 0};
         if (!MakeSurfaces(directory, index, header, *image)) return false;
-        FillSurfaces(source, *image->m_ColorDIB, *image->m_MaskDIB);
+        FillSurfaces(source, *image->ColorDIB(), *image->MaskDIB());
       }
       ids_->push_back(image->ID());
       frame.image_ids.push_back(image->ID());
       facts->nominal_sizes.push_back(source.nominal_size);
-      images_->Add(image, image->ID());
+      images_->AddOwn(std::move(image), ids_->back());
     }
     const std::uint32_t delay = images[(*longest)[k]].delay;
     animation->steps.push_back({static_cast<std::int32_t>(k),

@@ -2,16 +2,17 @@
 // SPDX-License-Identifier: MIT
 // An insertion-ordered collection of shared records, each under a unique string key, as the
 // control hands it to hosts (images, thumbnail rectangles). No member ever fails to its caller.
+// One thread at a time uses a collection: its index of keys is completed on the first lookup
+// after records were added.
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
-#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "morvane/host/message_box.h"
@@ -49,10 +50,10 @@ class KeyedCollection : public host::Object {
   }
 
   std::shared_ptr<Record> ItemByKey(std::string_view sKey) const {
-    const auto found = index_.find(Fold(sKey));
-    if (found == index_.end()) return nullptr;
-    assert(found->second < entries_.size() && "every key indexes an entry");
-    return entries_[found->second].record;
+    IndexAdded();
+    if (slots_.empty()) return nullptr;
+    const std::uint32_t position = slots_[Find(sKey, FoldedHash(sKey))].position;
+    return position == 0 ? nullptr : entries_[position - 1].record;
   }
 
   std::int32_t Count() const { return static_cast<std::int32_t>(entries_.size()); }
@@ -61,16 +62,26 @@ class KeyedCollection : public host::Object {
   // and adds nothing; a null record adds nothing and shows nothing.
   void Add(const std::shared_ptr<Record>& mImage, const std::string& sKey) {
     if (mImage == nullptr) return;
-    auto [slot, inserted] = index_.try_emplace(Fold(sKey), entries_.size());
-    if (!inserted) {
-      if (const auto messages = messages_.lock()) {
-        messages->ShowMessageBox({"IDs must be unique in the collection.", "Error: 457"});
-      }
-      return;
-    }
-    entries_.push_back({std::make_shared<Record>(*mImage), sKey});
-    assert(index_.size() == entries_.size() && "one key per entry");
+    IndexAdded();
+    if (!Insert(sKey)) return;
+    entries_.back().record = std::make_shared<Record>(*mImage);
   }
+  // Appends record itself, which nothing else holds yet, under a key that no element has: as
+  // Add does, without the copy and without a lookup, for a reader that makes its records and
+  // their keys. The key is indexed on the next lookup.
+  void AddOwn(std::shared_ptr<Record> record, std::string key) {
+    assert(record != nullptr && record.use_count() == 1 &&
+           "a new record, held by the caller alone");
+    entries_.push_back({std::move(record), std::move(key)});
+    ++changes_;
+  }
+  // Room for count elements in all, so that adding up to that many moves none.
+  void Reserve(std::int32_t count) {
+    if (count > Count()) entries_.reserve(static_cast<std::size_t>(count));
+  }
+  // Counts every element added or removed: while it stays the same, each element keeps its
+  // position and its key.
+  std::uint64_t Changes() const { return changes_; }
 
   // Removes the element at that position or with that key; nothing when there is none.
   void Remove(const host::Variant& vID) {
@@ -79,12 +90,10 @@ class KeyedCollection : public host::Object {
     const auto at = std::find_if(entries_.begin(), entries_.end(),
                                  [&](const Entry& entry) { return entry.record == record; });
     assert(at != entries_.end() && "the record found is one of the entries");
-    index_.erase(Fold(at->key));
-    const auto removed = static_cast<std::size_t>(at - entries_.begin());
     entries_.erase(at);
-    for (auto& [key, position] : index_) {
-      if (position > removed) --position;
-    }
+    ++changes_;
+    // The positions after it move down by one: index them afresh.
+    Rehash();
   }
 
  private:
@@ -92,17 +101,82 @@ class KeyedCollection : public host::Object {
     std::shared_ptr<Record> record;
     std::string key;
   };
+  // The entry's position + 1, or 0 for an empty slot, with the hash of its key, so that a probe
+  // looks at an entry only when the hash matches.
+  struct Slot {
+    std::uint32_t position;
+    std::uint32_t hash;
+  };
 
-  // Keys match regardless of ASCII letter case.
-  static std::string Fold(std::string_view key) {
-    std::string folded(key);
-    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return folded;
+  // Keys match regardless of ASCII letter case: the index hashes and compares them folded, with
+  // no folded copy made or kept.
+  static char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+  static std::uint32_t FoldedHash(std::string_view key) {
+    std::uint64_t hash = 0xCBF29CE484222325u;  // 64-bit FNV-1a, then a final mix of its bits
+    for (const char c : key) hash = (hash ^ static_cast<unsigned char>(Folded(c))) * 0x100000001B3u;
+    hash ^= hash >> 32;
+    hash *= 0xD6E8FEB86659FD93u;
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+  }
+  static bool SameFolded(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return Folded(x) == Folded(y);
+           });
+  }
+  // A power of two at least twice count, so that a probe soon meets an empty slot.
+  static std::size_t SlotsFor(std::size_t count) { return std::bit_ceil(count * 2 + 2); }
+
+  // The slot that holds the entry of key, or the empty slot where it would go.
+  std::size_t Find(std::string_view key, std::uint32_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot slot = slots_[i];
+      if (slot.position == 0) return i;
+      if (slot.hash == hash && SameFolded(entries_[slot.position - 1].key, key)) return i;
+    }
+  }
+  // Appends an entry with no record yet under key, unless the key is there already: then the
+  // duplicate-key message, and false. The index must be complete.
+  bool Insert(std::string key) {
+    if (SlotsFor(entries_.size() + 1) > slots_.size()) Rehash(1);
+    const std::uint32_t hash = FoldedHash(key);
+    Slot& slot = slots_[Find(key, hash)];
+    if (slot.position != 0) {
+      if (const auto messages = messages_.lock()) {
+        messages->ShowMessageBox({"IDs must be unique in the collection.", "Error: 457"});
+      }
+      return false;
+    }
+    entries_.push_back({nullptr, std::move(key)});
+    slot = {static_cast<std::uint32_t>(entries_.size()), hash};
+    indexed_ = entries_.size();
+    ++changes_;
+    return true;
+  }
+  // Indexes the elements added since the last lookup, in one pass (the index stays in cache).
+  void IndexAdded() const {
+    if (indexed_ == entries_.size()) return;
+    if (SlotsFor(entries_.size()) > slots_.size()) return Rehash();
+    for (; indexed_ < entries_.size(); ++indexed_) Index(indexed_);
+  }
+  // The index made afresh for every element, with room for more to come.
+  void Rehash(std::size_t more = 0) const {
+    slots_.assign(SlotsFor(entries_.size() + more), Slot{0, 0});
+    for (indexed_ = 0; indexed_ < entries_.size(); ++indexed_) Index(indexed_);
+  }
+  void Index(std::size_t position) const {
+    const std::uint32_t hash = FoldedHash(entries_[position].key);
+    Slot& slot = slots_[Find(entries_[position].key, hash)];
+    assert(slot.position == 0 && "AddOwn's keys are new");
+    slot = {static_cast<std::uint32_t>(position + 1), hash};
   }
 
   std::weak_ptr<host::MessageBoxService> messages_;
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, std::size_t> index_;
+  // Open addressing, at most half full, over the first indexed_ elements.
+  mutable std::vector<Slot> slots_;
+  mutable std::size_t indexed_ = 0;
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace morvane

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -201,6 +202,67 @@ TEST_F(CollectionTest, RemoveTakesOutOneElementAndKeepsTheOthersFindable) {
       EXPECT_EQ(images.Item(key), by_position);
     }
   }
+}
+
+TEST_F(CollectionTest, ThousandsOfKeysStayFindableAsTheIndexGrowsAndShrinks) {
+  // Keys alike but for their last characters and their case, added one by one and reserved
+  // for, so that the index grows both ways; then every third taken out.
+  constexpr int kCount = 3000;
+  const auto key = [](int i) { return "Img-" + std::to_string(i) + (i % 2 ? "a" : "B"); };
+  const auto caption = [](int i) { return std::to_string(i); };
+  // Half through Add, half through AddOwn, whose keys are indexed on the next lookup.
+  images_.Reserve(kCount / 2);
+  for (int i = 0; i < kCount; ++i) {
+    if (i / 100 % 2 == 0) {
+      images_.Add(Named(caption(i)), key(i));
+    } else {
+      images_.AddOwn(Named(caption(i)), key(i));
+    }
+  }
+  images_.Add(Named("again"), "IMG-7A");
+  images_.Add(Named("again"), "img-2999a");
+  EXPECT_EQ(images_.Count(), kCount);
+  EXPECT_EQ(messages_->shown().size(), 2u);
+  for (int i = kCount - 1; i >= 0; i -= 3) images_.Remove(key(i));
+  std::int32_t position = 0;
+  for (int i = 0; i < kCount; ++i) {
+    std::string folded = key(i);
+    for (char& c : folded) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if ((kCount - 1 - i) % 3 == 0) {
+      EXPECT_EQ(images_.Item(folded), nullptr) << key(i);
+      continue;
+    }
+    ++position;
+    ASSERT_NE(images_.Item(folded), nullptr) << key(i);
+    EXPECT_EQ(images_.Item(folded)->Text(), caption(i));
+    EXPECT_EQ(images_.Item(position), images_.Item(folded));
+  }
+  EXPECT_EQ(images_.Count(), position);
+  EXPECT_EQ(Found("Img-"), "null");
+  EXPECT_EQ(Found("Img-1a "), "null");
+}
+
+TEST(ImageRecordTest, SurfacesMadeOnFirstUseAreSharedByCopies) {
+  const cImage fresh;
+  const cImage copy = fresh;  // before either has made its surfaces
+  ASSERT_NE(fresh.ColorDIB(), nullptr);
+  ASSERT_NE(fresh.MaskDIB(), nullptr);
+  EXPECT_EQ(copy.ColorDIB(), fresh.ColorDIB());
+  EXPECT_EQ(copy.MaskDIB(), fresh.MaskDIB());
+  EXPECT_NE(fresh.ColorDIB(), fresh.MaskDIB());
+  EXPECT_EQ(fresh.ColorDIB()->lpBits(), nullptr);
+
+  // One given replaces the shared one for its holder alone; a null one gives an empty surface
+  // of its own on next use.
+  cImage changed = fresh;
+  changed.setColorDIB(std::make_shared<cDIB>());
+  EXPECT_NE(changed.ColorDIB(), fresh.ColorDIB());
+  EXPECT_EQ(changed.MaskDIB(), fresh.MaskDIB());
+  changed.setMaskDIB(nullptr);
+  ASSERT_NE(changed.MaskDIB(), nullptr);
+  EXPECT_NE(changed.MaskDIB(), fresh.MaskDIB());
+  // An empty record draws nothing, and says so.
+  EXPECT_FALSE(cImage().Render(0, 0, 0, 16, 16));
 }
 
 TEST_F(CollectionTest, RemovingTheLastElementTwiceLeavesItEmpty) {

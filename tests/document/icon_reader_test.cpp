@@ -991,6 +991,73 @@ TEST_F(IconReaderTest, SortIDsOrdersLikeTheExchangeSort) {
     document_.SortIDs();
     EXPECT_EQ(document_.IDs(), expected);
   }
+  // Occurrences of up to four digits, whose ordinal order is not their numeric one ("-1000",
+  // "-1001", "-101", "-11", "-2"), among IDs of which one begins another ("00110001" and
+  // "001100016").
+  IconFileBuilder builder;
+  for (int i = 0; i < 1200; ++i) builder.Image(16, 16, 4);
+  for (int i = 0; i < 12; ++i) builder.Image(1, 100, 1).Image(1, 1000, 16);
+  ASSERT_TRUE(Load(builder.Build()));
+  std::vector<std::string> expected = document_.IDs();
+  std::ranges::sort(expected);
+  document_.SortIDs();
+  EXPECT_EQ(document_.IDs(), expected);
+}
+
+TEST_F(IconReaderTest, ImagesInIDOrderAreTheRecordsTheIDsName) {
+  // What a lookup of each ID finds, and a record for each the load read.
+  const auto expect_found_by_key = [&] {
+    const std::vector<const cImage*> found = document_.ImagesInIDOrder();
+    ASSERT_EQ(found.size(), std::min<std::size_t>(document_.ItemsCount(), document_.IDs().size()));
+    std::int32_t records = 0;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      EXPECT_EQ(found[i], document_.Images()->ItemByKey(document_.IDs()[i]).get()) << i;
+      records += found[i] != nullptr;
+    }
+    EXPECT_EQ(records, document_.Images()->Count());
+  };
+  const struct {
+    const char* name;
+    Bytes file;
+    bool loads;
+  } kCases[] = {
+      {"sizes in no order, some twice",
+       IconFileBuilder()
+           .Image(32, 32, 8)
+           .Image(16, 16, 4)
+           .Image(32, 32, 8)
+           .Image(16, 16, 32)
+           .Build(),
+       true},
+      {"an animated cursor whose frames share IDs",
+       test_support::AniFileBuilder()
+           .Frame(IconFileBuilder().Cursor().Image(32, 32, 8).Image(16, 16, 4).Build())
+           .Frame(IconFileBuilder().Cursor().Image(16, 16, 4).Image(32, 32, 8).Build())
+           .Build(),
+       true},
+      {"a file that fails at its third image, leaving IDs of no record",
+       IconFileBuilder().Image(32, 32, 8).Image(16, 16, 4).Image(8, 8, 3).Image(24, 24, 8).Build(),
+       false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Load(c.file), c.loads);
+    expect_found_by_key();
+    document_.SortIDs();
+    expect_found_by_key();
+    document_.SortIDs();
+    expect_found_by_key();
+    // Once a host changed the collection, its records are looked up by key.
+    const std::string first = document_.Images()->ItemAt(1)->ID();
+    document_.Images()->Remove(first);
+    expect_found_by_key();
+    document_.Images()->Add(std::make_shared<cImage>(), first);
+    expect_found_by_key();
+    document_.SortIDs();
+    expect_found_by_key();
+  }
+  document_.Clear();
+  EXPECT_TRUE(document_.ImagesInIDOrder().empty());
 }
 
 TEST(IconDocumentTest, MakeImageIDAndText) {

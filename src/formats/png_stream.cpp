@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "formats/png_stream_p.h"
+#include "formats/png_unfilter.h"
 #include "platform/limits.h"
 #include "platform/pixel_view.h"
 
@@ -243,8 +244,9 @@ auto TakerOf(std::atomic<std::int64_t>& budget) {
 }
 
 template <typename TakeFn>
-PngResult DecodeIncrementally(ByteSource& source, std::int64_t offset, std::int32_t width, std::int32_t height,
-                 std::uint8_t* bits, std::int32_t stride, TakeFn&& take) {
+PngResult DecodeIncrementally(ByteSource& source, std::int64_t offset, std::int32_t width,
+                              std::int32_t height, std::uint8_t* bits, std::int32_t stride,
+                              TakeFn&& take) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   if (png == nullptr) return PngResult::Undecodable;
   png_infop info = png_create_info_struct(png);
@@ -297,7 +299,7 @@ struct ImageDataPart {
 
 struct WholeImage {
   std::int32_t color_type = 0;
-  std::int32_t entries = 0;  // of the palette
+  std::int32_t entries = 0;                                // of the palette
   std::array<std::array<std::uint8_t, 4>, 256> palette{};  // blue, green, red, alpha
   bool has_transparent_color = false;
   std::array<std::uint8_t, 3> transparent{};  // gray (first) or red, green, blue
@@ -385,48 +387,6 @@ bool ReadChunks(const WalkedStream& walked, std::int32_t width, std::int32_t hei
   return !image.data.empty();
 }
 
-std::uint8_t Paeth(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
-  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-  if (pa <= pb && pa <= pc) return a;
-  return pb <= pc ? b : c;
-}
-
-// Undoes the filters of the rows in place: each is a filter byte and row_bytes bytes, filtered
-// against the row above as unfiltered. False at a filter type past Paeth.
-bool Unfilter(std::uint8_t* rows, std::int64_t height, std::size_t row_bytes, std::size_t pixel) {
-  const std::vector<std::uint8_t> zeros(row_bytes);
-  const std::uint8_t* above = zeros.data();
-  for (std::int64_t y = 0; y < height; ++y, rows += 1 + row_bytes) {
-    std::uint8_t* row = rows + 1;
-    switch (rows[0]) {
-      case 0:
-        break;
-      case 1:
-        for (std::size_t i = pixel; i < row_bytes; ++i) row[i] += row[i - pixel];
-        break;
-      case 2:
-        for (std::size_t i = 0; i < row_bytes; ++i) row[i] += above[i];
-        break;
-      case 3:
-        for (std::size_t i = 0; i < pixel; ++i) row[i] += above[i] >> 1;
-        for (std::size_t i = pixel; i < row_bytes; ++i) {
-          row[i] += static_cast<std::uint8_t>((row[i - pixel] + above[i]) >> 1);
-        }
-        break;
-      case 4:
-        for (std::size_t i = 0; i < pixel; ++i) row[i] += above[i];
-        for (std::size_t i = pixel; i < row_bytes; ++i) {
-          row[i] += Paeth(row[i - pixel], above[i], above[i - pixel]);
-        }
-        break;
-      default:
-        return false;
-    }
-    above = row;
-  }
-  return true;
-}
-
 // Writes the unfiltered rows as blue, green, red and alpha bytes, as libpng's transforms make
 // them: gray spread over the three colours, a palette looked up, the transparent colour given
 // alpha 0 and everything else without alpha 255.
@@ -492,8 +452,8 @@ struct Libdeflate {
 // Decodes the walked stream into out, once take has agreed to what the incremental decoder
 // would have taken: false, having written no pixel, when it declines the stream or take refuses.
 template <typename TakeFn>
-bool DecodeWhole(const WalkedStream& walked, std::int32_t width, std::int32_t height,
-                 TakeFn&& take, platform::PixelView out) {
+bool DecodeWhole(const WalkedStream& walked, std::int32_t width, std::int32_t height, TakeFn&& take,
+                 platform::PixelView out) {
   WholeImage image;
   if (!ReadChunks(walked, width, height, image)) return false;
   const std::uint8_t* stream = walked.bytes.data();
@@ -523,8 +483,9 @@ bool DecodeWhole(const WalkedStream& walked, std::int32_t width, std::int32_t he
   // libpng's inflate refuses a distance past the window the zlib header declares, which
   // libdeflate does not look at: a smaller window must hold all the rows (as libpng's writer
   // chooses it), so that no distance can reach past it.
-  if (image.data[0].length < 1 || ((stream[image.data[0].at] >> 4) < 7 &&
-                                   inflated > std::size_t{256} << (stream[image.data[0].at] >> 4))) {
+  if (image.data[0].length < 1 ||
+      ((stream[image.data[0].at] >> 4) < 7 && inflated > std::size_t{256}
+                                                             << (stream[image.data[0].at] >> 4))) {
     return false;
   }
   std::unique_ptr<std::uint8_t[]> rows(new (std::nothrow) std::uint8_t[inflated]);
@@ -545,8 +506,8 @@ bool DecodeWhole(const WalkedStream& walked, std::int32_t width, std::int32_t he
   const std::int64_t tail = std::max<std::int64_t>(0, end - kCompressedTailBytes);
   std::int64_t before = 0, tail_at = -1, last_at = -1;  // in the walked stream
   for (const ImageDataPart& part : image.data) {
-    if (!part.whole || Crc(stream + part.at - 4, part.length) !=
-                           BigEndian32(stream + part.at + part.length)) {
+    if (!part.whole ||
+        Crc(stream + part.at - 4, part.length) != BigEndian32(stream + part.at + part.length)) {
       return false;
     }
     if (end <= before + part.length) {
@@ -558,15 +519,17 @@ bool DecodeWhole(const WalkedStream& walked, std::int32_t width, std::int32_t he
     before += part.length;
   }
   if (last_at < 0) return false;
-  const auto piece = std::upper_bound(
-      walked.pieces.begin(), walked.pieces.end(), last_at,
-      [](std::int64_t at, const WalkedStream::Piece& p) { return at < p.end; });
+  const auto piece =
+      std::upper_bound(walked.pieces.begin(), walked.pieces.end(), last_at,
+                       [](std::int64_t at, const WalkedStream::Piece& p) { return at < p.end; });
   if (piece == walked.pieces.end() ||
       tail_at < (piece == walked.pieces.begin() ? 0 : piece[-1].end)) {
     return false;
   }
 
-  if (!Unfilter(rows.get(), height, row_bytes, static_cast<std::size_t>(channels))) return false;
+  if (!UnfilterPngRows(rows.get(), height, row_bytes, static_cast<std::size_t>(channels))) {
+    return false;
+  }
   if (image.color_type == 3) {
     // libpng gives an index past the palette a colour of its own choosing.
     std::uint8_t highest = 0;

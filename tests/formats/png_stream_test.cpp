@@ -35,13 +35,13 @@ PngPicture Picture(std::uint32_t width, std::uint32_t height, PngColorType type,
   picture.color_type = type;
   picture.bit_depth = depth;
   picture.filters = filters;
-  const std::uint32_t limit = type == PngColorType::Palette ? 1u << std::min(depth, 5)
-                                                            : 1u << depth;
+  const std::uint32_t limit =
+      type == PngColorType::Palette ? 1u << std::min(depth, 5) : 1u << depth;
   // Runs of a value among noise, so that every filter has something to do.
   const std::size_t samples = std::size_t{width} * height * test_support::PngChannels(type);
   for (std::size_t k = 0; k < samples; ++k) {
-    picture.samples.push_back(static_cast<std::uint16_t>(
-        random() % 4 == 0 ? random() % limit : (k / 7 * 37) % limit));
+    picture.samples.push_back(
+        static_cast<std::uint16_t>(random() % 4 == 0 ? random() % limit : (k / 7 * 37) % limit));
   }
   if (type == PngColorType::Palette) {
     for (std::uint32_t i = 0; i < limit; ++i) {
@@ -144,14 +144,13 @@ std::vector<Case> Cases() {
        EncodePng(With(palette, std::vector<std::uint16_t>(palette.palette.size(), 128))),
        Whole::Takes},
       {"rgba, 300x200 in IDAT chunks of 8 KiB", plain, Whole::Takes},
-      {"rgba, 300x200 in IDAT chunks of 1000 bytes", EncodePng(ChunksOf(rgba, 1000)),
-       Whole::Takes},
+      {"rgba, 300x200 in IDAT chunks of 1000 bytes", EncodePng(ChunksOf(rgba, 1000)), Whole::Takes},
       {"rgba, in IDAT chunks of 16 bytes",
        EncodePng(ChunksOf(Picture(40, 30, PngColorType::Rgba), 16)), Whole::Declines},
       {"rgba, an ancillary chunk first",
        test_support::WithChunkBeforeImageData(plain, "tEXt", 5000), Whole::Takes},
-      {"rgba, surplus rows after the image's",
-       test_support::WithImageData(plain, 1 << 20), Whole::Declines},
+      {"rgba, surplus rows after the image's", test_support::WithImageData(plain, 1 << 20),
+       Whole::Declines},
       {"rgba, data ending with the rows", test_support::WithImageData(plain, 0, false),
        Whole::Declines},
       {"rgba, an empty last block", test_support::WithImageData(plain, 0), Whole::Takes},
@@ -170,8 +169,7 @@ std::vector<Case> Cases() {
        test_support::WithChunkBeforeImageData(EncodePng(rgba), "ABCD", 4), Whole::Declines},
       {"rgba, asked at another size", plain, Whole::Declines, 301, 200},
       {"rgba, the stream cut in its rows",
-       std::vector<std::uint8_t>(plain.begin(), plain.begin() + plain.size() / 2),
-       Whole::Declines},
+       std::vector<std::uint8_t>(plain.begin(), plain.begin() + plain.size() / 2), Whole::Declines},
   };
   cases.insert(cases.end(), more.begin(), more.end());
   return cases;
@@ -217,10 +215,14 @@ PngResult WholeOnly(ByteSource& s, std::int32_t w, std::int32_t h, std::uint8_t*
 
 const char* Name(PngResult r) {
   switch (r) {
-    case PngResult::Decoded: return "Decoded";
-    case PngResult::Undecodable: return "Undecodable";
-    case PngResult::OverImage: return "OverImage";
-    case PngResult::OverLoad: return "OverLoad";
+    case PngResult::Decoded:
+      return "Decoded";
+    case PngResult::Undecodable:
+      return "Undecodable";
+    case PngResult::OverImage:
+      return "OverImage";
+    case PngResult::OverLoad:
+      return "OverLoad";
   }
   return "?";
 }
@@ -247,8 +249,8 @@ TEST(PngStreamTest, EveryStreamDecodesAsLibpngFedPieceByPieceDoes) {
     }
     if (whole.result != PngResult::Decoded) {
       EXPECT_EQ(whole.budget_left, kBudget) << "declining, it took from the budget";
-      EXPECT_TRUE(whole.pixels == Decode(c, 0, [](auto&&...) { return PngResult::Undecodable; })
-                                      .pixels)
+      EXPECT_TRUE(whole.pixels ==
+                  Decode(c, 0, [](auto&&...) { return PngResult::Undecodable; }).pixels)
           << "declining, it wrote pixels";
     }
 

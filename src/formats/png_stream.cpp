@@ -299,10 +299,11 @@ struct ImageDataPart {
 
 struct WholeImage {
   std::int32_t color_type = 0;
+  std::int32_t depth = 8;                                  // or 16
   std::int32_t entries = 0;                                // of the palette
   std::array<std::array<std::uint8_t, 4>, 256> palette{};  // blue, green, red, alpha
   bool has_transparent_color = false;
-  std::array<std::uint8_t, 3> transparent{};  // gray (first) or red, green, blue
+  std::array<std::uint16_t, 3> transparent{};  // gray (first) or red, green, blue
   std::vector<ImageDataPart> data;
 };
 
@@ -312,7 +313,8 @@ std::uint32_t Crc(const std::uint8_t* type_and_data, std::int64_t length) {
 }
 
 // Reads the walked stream's chunks up to the end of the first run of IDAT chunks: false at
-// anything but IHDR, PLTE and tRNS as libpng takes them without a word, then IDAT.
+// anything but IHDR (8 bits a sample, or 16 without a palette; not interlaced), PLTE and tRNS
+// as libpng takes them without a word, then IDAT.
 bool ReadChunks(const WalkedStream& walked, std::int32_t width, std::int32_t height,
                 WholeImage& image) {
   const std::vector<std::uint8_t>& b = walked.bytes;
@@ -327,12 +329,14 @@ bool ReadChunks(const WalkedStream& walked, std::int32_t width, std::int32_t hei
     return false;
   }
   const int depth = b[24], color_type = b[25];
-  if (depth != 8 || (color_type != 0 && color_type != 2 && color_type != 3 && color_type != 4 &&
-                     color_type != 6)) {
+  if ((depth != 8 && depth != 16) || (color_type != 0 && color_type != 2 && color_type != 3 &&
+                                      color_type != 4 && color_type != 6)) {
     return false;
   }
+  if (depth == 16 && color_type == 3) return false;
   if (b[26] != 0 || b[27] != 0 || b[28] != 0) return false;  // methods; interlace
   image.color_type = color_type;
+  image.depth = depth;
 
   bool has_transparency = false;
   for (std::int64_t at = 33; at + 8 <= static_cast<std::int64_t>(b.size());) {
@@ -372,8 +376,8 @@ bool ReadChunks(const WalkedStream& walked, std::int32_t width, std::int32_t hei
         const int samples = color_type == 0 ? 1 : 3;
         if (length != 2 * samples) return false;
         for (int i = 0; i < samples; ++i) {
-          if (data[2 * i] != 0) return false;  // beyond 8 bits
-          image.transparent[i] = data[2 * i + 1];
+          image.transparent[i] = static_cast<std::uint16_t>(data[2 * i] << 8 | data[2 * i + 1]);
+          if (depth == 8 && image.transparent[i] > 0xFF) return false;
         }
         image.has_transparent_color = true;
       } else {
@@ -438,6 +442,41 @@ void WriteBgra(const WholeImage& image, const std::uint8_t* rows, std::size_t ro
   }
 }
 
+// A 16-bit sample (big-endian) scaled to 8 bits, rounded, as libpng's png_set_scale_16 does it.
+std::uint8_t Scaled16(const std::uint8_t* sample) {
+  const int high = sample[0], low = sample[1];
+  return static_cast<std::uint8_t>(high + (((low - high + 128) * 65535) >> 24));
+}
+
+// The same for 16-bit samples, the transparent colour compared before scaling.
+void WriteBgraFrom16(const WholeImage& image, const std::uint8_t* rows, std::size_t row_bytes,
+                     platform::PixelView out) {
+  const bool gray = (image.color_type & 2) == 0, alpha = (image.color_type & 4) != 0;
+  const int channels = (gray ? 1 : 3) + (alpha ? 1 : 0);
+  const auto& t = image.transparent;
+  const auto sample = [](const std::uint8_t* p) { return p[0] << 8 | p[1]; };
+  for (std::int32_t y = 0; y < out.height; ++y, rows += 1 + row_bytes) {
+    const std::uint8_t* in = rows + 1;
+    std::uint8_t* px = static_cast<std::uint8_t*>(out.Row(y));
+    for (std::int32_t x = 0; x < out.width; ++x, px += 4, in += 2 * channels) {
+      if (gray) {
+        px[0] = px[1] = px[2] = Scaled16(in);
+      } else {
+        px[0] = Scaled16(in + 4);
+        px[1] = Scaled16(in + 2);
+        px[2] = Scaled16(in);
+      }
+      if (alpha) {
+        px[3] = Scaled16(in + 2 * channels - 2);
+      } else {
+        const bool clear = image.has_transparent_color && sample(in) == t[0] &&
+                           (gray || (sample(in + 2) == t[1] && sample(in + 4) == t[2]));
+        px[3] = clear ? 0 : 0xFF;
+      }
+    }
+  }
+}
+
 // Compressed data past the last pixel an encoder writes: the end-of-block code and an empty
 // block or two from a flush. libpng stops going through the stream at the piece that holds the
 // last pixel's code; the whole-buffer decoder, which cannot see that code, charges the piece that
@@ -477,7 +516,8 @@ bool DecodeWhole(const WalkedStream& walked, std::int32_t width, std::int32_t he
                        : image.color_type == 4 ? 2
                        : image.color_type == 6 ? 4
                                                : 1;
-  const std::size_t row_bytes = static_cast<std::size_t>(width) * channels;
+  const std::size_t pixel_bytes = static_cast<std::size_t>(channels * image.depth / 8);
+  const std::size_t row_bytes = static_cast<std::size_t>(width) * pixel_bytes;
   // At most the surface's bytes and a byte a row.
   const std::size_t inflated = static_cast<std::size_t>(height) * (1 + row_bytes);
   // libpng's inflate refuses a distance past the window the zlib header declares, which
@@ -527,7 +567,7 @@ bool DecodeWhole(const WalkedStream& walked, std::int32_t width, std::int32_t he
     return false;
   }
 
-  if (!UnfilterPngRows(rows.get(), height, row_bytes, static_cast<std::size_t>(channels))) {
+  if (!UnfilterPngRows(rows.get(), height, row_bytes, pixel_bytes)) {
     return false;
   }
   if (image.color_type == 3) {
@@ -540,7 +580,11 @@ bool DecodeWhole(const WalkedStream& walked, std::int32_t width, std::int32_t he
     if (highest >= image.entries) return false;
   }
   if (!take(piece->charged)) return false;
-  WriteBgra(image, rows.get(), row_bytes, out);
+  if (image.depth == 16) {
+    WriteBgraFrom16(image, rows.get(), row_bytes, out);
+  } else {
+    WriteBgra(image, rows.get(), row_bytes, out);
+  }
   return true;
 }
 

@@ -17,7 +17,7 @@ namespace morvane {
                                                std::uint8_t* bits, std::int32_t stride,
                                                std::int64_t& load_budget);
 
-// The common PNG (8 bits a sample, not interlaced, nothing unusual) inflated in one call and
+// The common PNG (8 or 16 bits a sample, not interlaced, nothing unusual) inflated in one call and
 // unfiltered whole: true having decoded the pixels DecodePngIncrementally would and taken from
 // load_budget what it would; false, having written no pixel and taken nothing, for a stream it
 // leaves to that decoder.

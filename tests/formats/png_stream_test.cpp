@@ -133,6 +133,9 @@ std::vector<Case> Cases() {
   const PngPicture rgb = Picture(13, 5, PngColorType::Rgb);
   const PngPicture palette = Picture(13, 5, PngColorType::Palette);
   const PngPicture rgba = Picture(300, 200, PngColorType::Rgba);
+  PngPicture gray16 = Picture(9, 4, PngColorType::Gray, PNG_FILTER_SUB, 16);
+  gray16.samples[5] = 0x1234;
+  const PngPicture rgb16 = Picture(9, 4, PngColorType::Rgb, PNG_ALL_FILTERS, 16);
   const std::vector<std::uint8_t> plain = EncodePng(rgba);
   const std::vector<Case> more = {
       {"gray, a transparent value", EncodePng(With(gray, {gray.samples[4]})), Whole::Takes},
@@ -160,7 +163,15 @@ std::vector<Case> Cases() {
        Whole::Declines},
       {"palette, an index past the palette", PaletteOverrun(), Whole::Declines},
       {"rgba, 16 bits", EncodePng(Picture(9, 4, PngColorType::Rgba, PNG_ALL_FILTERS, 16)),
-       Whole::Declines},
+       Whole::Takes},
+      {"rgb, 16 bits", EncodePng(Picture(9, 4, PngColorType::Rgb, PNG_FILTER_PAETH, 16)),
+       Whole::Takes},
+      {"gray+alpha, 16 bits", EncodePng(Picture(9, 4, PngColorType::GrayAlpha, PNG_FILTER_AVG, 16)),
+       Whole::Takes},
+      {"gray, 16 bits, a transparent value", EncodePng(With(gray16, {0x1234})), Whole::Takes},
+      {"rgb, 16 bits, a transparent colour",
+       EncodePng(With(rgb16, {rgb16.samples[3], rgb16.samples[4], rgb16.samples[5]})),
+       Whole::Takes},
       {"gray, 4 bits", EncodePng(Picture(9, 4, PngColorType::Gray, PNG_ALL_FILTERS, 4)),
        Whole::Declines},
       {"rgba, interlaced", EncodePng(Interlaced(Picture(9, 7, PngColorType::Rgba))),

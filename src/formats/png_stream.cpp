@@ -431,11 +431,12 @@ void WriteBgra(const WholeImage& image, const std::uint8_t* rows, std::size_t ro
         }
         break;
       case 6:
+        // Red and blue swapped in whole words, which the compiler makes vector code of.
         for (std::int32_t x = 0; x < width; ++x, px += 4, in += 4) {
-          px[0] = in[2];
-          px[1] = in[1];
-          px[2] = in[0];
-          px[3] = in[3];
+          std::uint32_t v;
+          std::memcpy(&v, in, 4);
+          v = (v & 0xFF00FF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;
+          std::memcpy(px, &v, 4);
         }
         break;
     }

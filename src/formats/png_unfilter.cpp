@@ -87,20 +87,53 @@ __m128i Select(__m128i mask, __m128i if_set, __m128i if_clear) {
   return _mm_or_si128(_mm_and_si128(mask, if_set), _mm_andnot_si128(mask, if_clear));
 }
 
+// The Paeth predictor of each 16-bit lane: a, b or c, whichever is nearest a + b - c.
+__m128i PaethPredictor(__m128i a, __m128i b, __m128i c) {
+  const __m128i b_c = _mm_sub_epi16(b, c), a_c = _mm_sub_epi16(a, c);
+  const __m128i pa = Abs16(b_c), pb = Abs16(a_c), pc = Abs16(_mm_add_epi16(b_c, a_c));
+  const __m128i not_a = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+  return Select(not_a, Select(_mm_cmpgt_epi16(pb, pc), c, b), a);
+}
+
 template <std::size_t kPixel>
 void PaethSse2(std::uint8_t* row, const std::uint8_t* above, std::size_t n) {
   const __m128i zero = _mm_setzero_si128();
   __m128i a = zero, c = zero;  // as 16-bit lanes
   for (std::size_t i = 0; i < n; i += kPixel) {
     const __m128i b = _mm_unpacklo_epi8(Load<kPixel>(above + i), zero);
-    const __m128i b_c = _mm_sub_epi16(b, c), a_c = _mm_sub_epi16(a, c);
-    const __m128i pa = Abs16(b_c), pb = Abs16(a_c), pc = Abs16(_mm_add_epi16(b_c, a_c));
-    const __m128i not_a = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
-    const __m128i predictor = Select(not_a, Select(_mm_cmpgt_epi16(pb, pc), c, b), a);
-    const __m128i x = _mm_add_epi8(Load<kPixel>(row + i), _mm_packus_epi16(predictor, zero));
+    const __m128i x =
+        _mm_add_epi8(Load<kPixel>(row + i), _mm_packus_epi16(PaethPredictor(a, b, c), zero));
     Store<kPixel>(row + i, x);
     a = _mm_unpacklo_epi8(x, zero);
     c = b;
+  }
+}
+
+// Two Paeth rows at once, the lower one a pixel behind, in the two halves of a register: each
+// pixel waits for the one before it in its row, and the lower row's pixel needs only pixels of
+// the upper row already made, so the two chains of waiting overlap.
+template <std::size_t kPixel>
+void PaethPairSse2(std::uint8_t* upper, std::uint8_t* lower, const std::uint8_t* above,
+                   std::size_t n) {
+  const __m128i zero = _mm_setzero_si128(), low_bytes = _mm_set1_epi16(0xFF);
+  const auto wide = [&](const std::uint8_t* p) { return _mm_unpacklo_epi8(Load<kPixel>(p), zero); };
+  // The upper row's first pixel: its left and upper left are zero, so Paeth gives the one above.
+  const __m128i first = _mm_and_si128(_mm_add_epi16(wide(upper), wide(above)), low_bytes);
+  Store<kPixel>(upper, _mm_packus_epi16(first, zero));
+  // Halves: the upper row at pixel i, the lower at i - 1. a: left, c: upper left, as made.
+  __m128i a = first;  // lower half: the lower row's pixel -1, zero
+  __m128i c = _mm_unpacklo_epi64(wide(above), zero);
+  for (std::size_t i = kPixel; i <= n; i += kPixel) {
+    // Past the end the upper half works on zeros and is not stored.
+    const bool inside = i < n;
+    const __m128i above_i = inside ? wide(above + i) : zero;
+    const __m128i b = _mm_unpacklo_epi64(above_i, a);
+    const __m128i x = _mm_unpacklo_epi64(inside ? wide(upper + i) : zero, wide(lower + i - kPixel));
+    a = _mm_and_si128(_mm_add_epi16(x, PaethPredictor(a, b, c)), low_bytes);
+    c = b;
+    const __m128i bytes = _mm_packus_epi16(a, zero);
+    if (inside) Store<kPixel>(upper + i, bytes);
+    Store<kPixel>(lower + i - kPixel, _mm_srli_si128(bytes, 4));
   }
 }
 
@@ -160,7 +193,22 @@ bool UnfilterPngRows(std::uint8_t* rows, std::int64_t height, std::size_t row_by
                      std::size_t pixel_bytes) {
   const std::vector<std::uint8_t> zeros(row_bytes);
   const std::uint8_t* above = zeros.data();
-  for (std::int64_t y = 0; y < height; ++y, rows += 1 + row_bytes) {
+  const std::size_t stride = 1 + row_bytes;
+  for (std::int64_t y = 0; y < height; ++y, rows += stride) {
+#if defined(__SSE2__)
+    if ((pixel_bytes == 3 || pixel_bytes == 4) && y + 1 < height && rows[0] == 4 &&
+        rows[stride] == 4) {
+      if (pixel_bytes == 4) {
+        PaethPairSse2<4>(rows + 1, rows + stride + 1, above, row_bytes);
+      } else {
+        PaethPairSse2<3>(rows + 1, rows + stride + 1, above, row_bytes);
+      }
+      ++y;
+      rows += stride;
+      above = rows + 1;
+      continue;
+    }
+#endif
     if (!UnfilterRow(rows[0], rows + 1, above, row_bytes, pixel_bytes)) return false;
     above = rows + 1;
   }

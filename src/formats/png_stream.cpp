@@ -295,6 +295,7 @@ struct ImageDataPart {
   std::int64_t at;      // in the walked stream
   std::int64_t length;  // of its data there
   bool whole;           // its CRC was walked too
+  bool intact = false;  // whole, and its CRC right
 };
 
 struct WholeImage {
@@ -485,6 +486,10 @@ void WriteBgraFrom16(const WholeImage& image, const std::uint8_t* rows, std::siz
 // shorter) is in the same piece.
 constexpr std::int64_t kCompressedTailBytes = 64;
 
+// The most bytes of inflated rows the whole-buffer decoder holds at once (a 4096 x 4096 RGBA
+// image's); larger images, which icons hardly have, are left to libpng, which holds a row.
+constexpr std::size_t kMaxWholeRowBytes = std::size_t{64} << 20;
+
 struct Libdeflate {
   void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
@@ -492,43 +497,40 @@ struct Libdeflate {
 // Decodes the walked stream into out, once take has agreed to what the incremental decoder
 // would have taken: false, having written no pixel, when it declines the stream or take refuses.
 template <typename TakeFn>
-bool DecodeWhole(const WalkedStream& walked, std::int32_t width, std::int32_t height, TakeFn&& take,
+bool DecodeWhole(WalkedStream& walked, std::int32_t width, std::int32_t height, TakeFn&& take,
                  platform::PixelView out) {
   WholeImage image;
   if (!ReadChunks(walked, width, height, image)) return false;
-  const std::uint8_t* stream = walked.bytes.data();
-
-  // One run of compressed data: the walked bytes where it is one chunk, else the parts joined.
-  std::vector<std::uint8_t> joined;
-  const std::uint8_t* compressed = stream + image.data[0].at;
-  std::int64_t compressed_bytes = image.data[0].length;
-  if (image.data.size() > 1) {
-    compressed_bytes = 0;
-    for (const ImageDataPart& part : image.data) compressed_bytes += part.length;
-    joined.resize(static_cast<std::size_t>(compressed_bytes));
-    std::uint8_t* to = joined.data();
-    for (const ImageDataPart& part : image.data) {
-      to = std::copy_n(stream + part.at, part.length, to);
-    }
-    compressed = joined.data();
-  }
-
   const int channels = image.color_type == 2   ? 3
                        : image.color_type == 4 ? 2
                        : image.color_type == 6 ? 4
                                                : 1;
   const std::size_t pixel_bytes = static_cast<std::size_t>(channels * image.depth / 8);
   const std::size_t row_bytes = static_cast<std::size_t>(width) * pixel_bytes;
-  // At most the surface's bytes and a byte a row.
   const std::size_t inflated = static_cast<std::size_t>(height) * (1 + row_bytes);
+  if (inflated > kMaxWholeRowBytes) return false;
   // libpng's inflate refuses a distance past the window the zlib header declares, which
   // libdeflate does not look at: a smaller window must hold all the rows (as libpng's writer
   // chooses it), so that no distance can reach past it.
+  std::uint8_t* const stream = walked.bytes.data();
   if (image.data[0].length < 1 ||
       ((stream[image.data[0].at] >> 4) < 7 && inflated > std::size_t{256}
                                                              << (stream[image.data[0].at] >> 4))) {
     return false;
   }
+
+  // The compressed data made one run in place, each part moved down over the framing before it,
+  // once its CRC is checked.
+  std::int64_t compressed_bytes = 0;
+  for (ImageDataPart& part : image.data) {
+    part.intact = part.whole && Crc(stream + part.at - 4, part.length) ==
+                                    BigEndian32(stream + part.at + part.length);
+    std::memmove(stream + image.data[0].at + compressed_bytes, stream + part.at,
+                 static_cast<std::size_t>(part.length));
+    compressed_bytes += part.length;
+  }
+  const std::uint8_t* compressed = stream + image.data[0].at;
+
   std::unique_ptr<std::uint8_t[]> rows(new (std::nothrow) std::uint8_t[inflated]);
   std::unique_ptr<libdeflate_decompressor, Libdeflate> inflater(libdeflate_alloc_decompressor());
   if (rows == nullptr || inflater == nullptr) return false;
@@ -547,10 +549,7 @@ bool DecodeWhole(const WalkedStream& walked, std::int32_t width, std::int32_t he
   const std::int64_t tail = std::max<std::int64_t>(0, end - kCompressedTailBytes);
   std::int64_t before = 0, tail_at = -1, last_at = -1;  // in the walked stream
   for (const ImageDataPart& part : image.data) {
-    if (!part.whole ||
-        Crc(stream + part.at - 4, part.length) != BigEndian32(stream + part.at + part.length)) {
-      return false;
-    }
+    if (!part.intact) return false;
     if (end <= before + part.length) {
       if (tail < before) return false;
       tail_at = part.at + (tail - before);

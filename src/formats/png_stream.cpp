@@ -494,6 +494,24 @@ struct Libdeflate {
   void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
+std::size_t PixelBytes(int color_type, int depth) {
+  const int channels = color_type == 2 ? 3 : color_type == 4 ? 2 : color_type == 6 ? 4 : 1;
+  return static_cast<std::size_t>(channels * depth / 8);
+}
+
+// Whether the IHDR of the stream at offset leaves it to the whole-buffer decoder at all (its
+// depth, interlacing and the size of its rows), so that no other stream is walked twice.
+bool MayDecodeWhole(ByteSource& source, std::int64_t offset, std::int32_t width,
+                    std::int32_t height) {
+  std::array<std::uint8_t, 8 + 25> head{};
+  if (width < 1 || height < 1 || !source.ReadAt(offset, head)) return false;
+  const int depth = head[24], color_type = head[25];
+  if (!(depth == 8 || (depth == 16 && color_type != 3)) || head[28] != 0) return false;
+  return static_cast<std::size_t>(height) *
+             (1 + static_cast<std::size_t>(width) * PixelBytes(color_type, depth)) <=
+         kMaxWholeRowBytes;
+}
+
 // Decodes the walked stream into out, once take has agreed to what the incremental decoder
 // would have taken: false, having written no pixel, when it declines the stream or take refuses.
 template <typename TakeFn>
@@ -501,14 +519,9 @@ bool DecodeWhole(WalkedStream& walked, std::int32_t width, std::int32_t height, 
                  platform::PixelView out) {
   WholeImage image;
   if (!ReadChunks(walked, width, height, image)) return false;
-  const int channels = image.color_type == 2   ? 3
-                       : image.color_type == 4 ? 2
-                       : image.color_type == 6 ? 4
-                                               : 1;
-  const std::size_t pixel_bytes = static_cast<std::size_t>(channels * image.depth / 8);
+  const std::size_t pixel_bytes = PixelBytes(image.color_type, image.depth);
   const std::size_t row_bytes = static_cast<std::size_t>(width) * pixel_bytes;
   const std::size_t inflated = static_cast<std::size_t>(height) * (1 + row_bytes);
-  if (inflated > kMaxWholeRowBytes) return false;
   // libpng's inflate refuses a distance past the window the zlib header declares, which
   // libdeflate does not look at: a smaller window must hold all the rows (as libpng's writer
   // chooses it), so that no distance can reach past it.
@@ -594,6 +607,7 @@ template <typename TakeFn>
 bool DecodeWholeBuffer(ByteSource& source, std::int64_t offset, std::int32_t width,
                        std::int32_t height, std::uint8_t* bits, std::int32_t stride,
                        TakeFn&& take) {
+  if (!MayDecodeWhole(source, offset, width, height)) return false;
   WalkedStream walked;
   std::int64_t charged = 0;
   WalkPng(

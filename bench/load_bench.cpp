@@ -125,8 +125,8 @@ void CopyIntoFreshPages(benchmark::State& state, bool huge_pages) {
   constexpr std::size_t kHugePage = std::size_t{2} << 20;
   const std::size_t size = (bytes.size() + kHugePage - 1) / kHugePage * kHugePage;
   for (auto _ : state) {
-    void* const mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* const mapped =
+        mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) {
       state.SkipWithError("no memory");
       return;
@@ -146,24 +146,27 @@ void BM_Load32767Entries(benchmark::State& state) {
   Load(state, file);
 }
 
-// A PNG of 256 x 256 RGBA: a smooth gradient with noise in its low bits, compressed about as
-// well as a drawn icon.
-const std::vector<std::uint8_t>& GradientPng() {
-  static const std::vector<std::uint8_t> png = [] {
-    PngPicture picture;
-    picture.width = picture.height = 256;
-    std::uint32_t noise = 1;
-    for (std::uint32_t y = 0; y < 256; ++y) {
-      for (std::uint32_t x = 0; x < 256; ++x) {
-        noise = noise * 1103515245u + 12345u;
-        const auto low = static_cast<std::uint16_t>(noise >> 29);
-        picture.samples.insert(picture.samples.end(),
-                               {static_cast<std::uint16_t>(x ^ low), static_cast<std::uint16_t>(y),
-                                static_cast<std::uint16_t>((x + y) / 2), 255});
-      }
+// A PNG of side x side RGBA: a smooth gradient with noise in its low bits, compressed about as
+// well as a drawn icon, with libpng's choice of filter for each row.
+std::vector<std::uint8_t> MakeGradientPng(std::uint32_t side) {
+  PngPicture picture;
+  picture.width = picture.height = side;
+  std::uint32_t noise = 1;
+  for (std::uint32_t y = 0; y < side; ++y) {
+    for (std::uint32_t x = 0; x < side; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      const auto low = static_cast<std::uint16_t>(noise >> 29);
+      const auto u = static_cast<std::uint16_t>(x * 255 / (side - 1));
+      const auto v = static_cast<std::uint16_t>(y * 255 / (side - 1));
+      picture.samples.insert(picture.samples.end(), {static_cast<std::uint16_t>(u ^ low), v,
+                                                     static_cast<std::uint16_t>((u + v) / 2), 255});
     }
-    return morvane::test_support::EncodePng(picture);
-  }();
+  }
+  return morvane::test_support::EncodePng(picture);
+}
+
+const std::vector<std::uint8_t>& GradientPng() {
+  static const std::vector<std::uint8_t> png = MakeGradientPng(256);
   return png;
 }
 
@@ -176,6 +179,16 @@ void BM_Load32PngImages(benchmark::State& state) {
     IconFileBuilder builder;
     for (int i = 0; i < 32; ++i) PngImage(builder, i);
     return MakeFile("morvane_bench_32png.ico", builder);
+  }();
+  Load(state, file);
+}
+
+// One 1024 x 1024 PNG image, as `create` reads its input: a decoding no other work hides.
+void BM_LoadOne1024PngImage(benchmark::State& state) {
+  static const BenchFile file = [] {
+    IconFileBuilder builder;
+    builder.PngImage(MakeGradientPng(1024));
+    return MakeFile("morvane_bench_1024png.ico", builder);
   }();
   Load(state, file);
 }
@@ -214,6 +227,7 @@ BENCHMARK_CAPTURE(CopyIntoFreshPages, 2400_small_images_huge_pages, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load32767Entries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load32PngImages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadOne1024PngImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAnimated160LargeFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAnimated2400SmallFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAnimated600FramesOf4SmallImages)->Unit(benchmark::kMillisecond);

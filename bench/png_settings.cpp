@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 // The time and size of each zlib level and row filter on pictures the tools write, to choose
 // the PNG writer's settings: every picture named is decoded, then encoded in memory under each
-// setting (the best of several rounds), and the totals printed, one line a setting.
+// setting (the best of several rounds), and the totals printed, one line a setting. The
+// thumbnailer's own encoder (up filter, libdeflate) is measured at each of its levels too.
 // Usage: png_settings FILE.png...   (the thumbnails or renders of a corpus)
 #include <png.h>
 #include <zlib.h>
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "thumbnailer/thumbnail_png.h"
 
 namespace {
 
@@ -47,10 +50,18 @@ struct Setting {
   int filters;
   int level;
   int strategy;
+  bool thumbnail_encoder = false;  // the thumbnailer's, at level; RGBA pictures only
 };
 
 // The encoded size; the encoding as the writer makes it, into memory.
 std::size_t Encode(const Picture& picture, const Setting& setting, std::vector<std::uint8_t>& out) {
+  if (setting.thumbnail_encoder) {
+    if (picture.colour_type != PNG_COLOR_TYPE_RGBA) return 0;
+    out = morvane::thumbnailer::EncodeThumbnailPng(static_cast<std::int32_t>(picture.width),
+                                                   static_cast<std::int32_t>(picture.height),
+                                                   picture.pixels.data(), setting.level);
+    return out.size();
+  }
   out.clear();
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -112,6 +123,12 @@ int main(int argc, char** argv) {
       {"all, level 1", PNG_ALL_FILTERS, 1, Z_DEFAULT_STRATEGY},
       {"all, level 3", PNG_ALL_FILTERS, 3, Z_DEFAULT_STRATEGY},
       {"all, level 6 (libpng's default)", PNG_ALL_FILTERS, 6, Z_FILTERED},
+      {"up, libdeflate level 1", PNG_FILTER_UP, 1, 0, true},
+      {"up, libdeflate level 2", PNG_FILTER_UP, 2, 0, true},
+      {"up, libdeflate level 3", PNG_FILTER_UP, 3, 0, true},
+      {"up, libdeflate level 4", PNG_FILTER_UP, 4, 0, true},
+      {"up, libdeflate level 6", PNG_FILTER_UP, 6, 0, true},
+      {"up, libdeflate level 9", PNG_FILTER_UP, 9, 0, true},
   };
   std::printf("%zu pictures, %zu KiB of pixels\n", pictures.size(), raw >> 10);
   std::printf("  %-32s %10s %10s\n", "filter, zlib level", "us each", "KiB");

@@ -2,10 +2,8 @@
 // SPDX-License-Identifier: MIT
 // morvane-thumbnailer -s SIZE INPUT OUTPUT: the thumbnail of an icon or cursor file as a PNG
 // with alpha, as desktops' thumbnail services run thumbnailers (see morvane.thumbnailer.in).
-#include <png.h>
 
 #include <charconv>
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include <morvane/host/output_file.h>
 
 #include "thumbnailer/thumbnail.h"
+#include "thumbnailer/thumbnail_png.h"
 
 namespace {
 
@@ -61,45 +60,6 @@ std::optional<std::string> LocalPath(std::string_view input) {
   return path;
 }
 
-void OnPngError(png_structp png, png_const_charp /*message*/) {
-  png_longjmp(png, 1);
-}
-void OnPngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
-void AppendPngData(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
-}
-void FlushPngData(png_structp /*png*/) {}
-
-// The picture as an 8-bit RGBA PNG, made whole in memory before any of it is written. Rows
-// filtered by the one above at zlib level 2, as the tool writes RGBA pictures: for thumbnails
-// the best time for the size (docs/performance.md).
-std::vector<std::uint8_t> EncodePng(const morvane::RgbaPicture& picture) {
-  std::vector<std::uint8_t> out;
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
-  if (png == nullptr) return {};
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return {};
-  }
-  png_set_write_fn(png, &out, AppendPngData, FlushPngData);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-  png_set_compression_level(png, 2);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
-               static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * 4;
-  for (std::int32_t y = 0; y < picture.height; ++y) {
-    png_write_row(png, picture.pixels.data() + row_bytes * static_cast<std::size_t>(y));
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
-}
-
 // Writes the PNG to output, whole or not at all. An empty file there is one the desktop's
 // thumbnail service made for the thumbnail and reads back through the descriptor it keeps
 // open, which a file renamed over it would leave reading the empty one: it is filled in place.
@@ -136,7 +96,8 @@ int main(int argc, char** argv) {
   if (thumbnail.empty()) return Fail(input + ": " + why);
   std::vector<std::uint8_t> encoded;
   if (thumbnail.stored_png == nullptr) {
-    encoded = EncodePng(thumbnail.picture);
+    encoded = morvane::thumbnailer::EncodeThumbnailPng(
+        thumbnail.picture.width, thumbnail.picture.height, thumbnail.picture.pixels.data());
     if (encoded.empty()) return Fail(input + ": the thumbnail cannot be encoded");
   }
   const std::vector<std::uint8_t>& png = encoded.empty() ? *thumbnail.stored_png : encoded;

@@ -105,6 +105,10 @@ std::vector<std::uint8_t> EncodePng(const PngPicture& picture) {
     return {};
   }
   png_set_write_fn(png, &out, AppendToVector, Flush);
+  if (picture.filters != 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, picture.filters);
+  if (picture.image_data_chunk_bytes != 0) {
+    png_set_compression_buffer_size(png, picture.image_data_chunk_bytes);
+  }
   png_set_IHDR(png, info, picture.width, picture.height, picture.bit_depth,
                static_cast<int>(picture.color_type),
                picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,

@@ -30,6 +30,11 @@ struct PngPicture {
   // transparent gray value, or the transparent red, green and blue.
   std::vector<std::uint16_t> transparency;
   bool interlaced = false;
+  // The row filters libpng may choose from (PNG_FILTER_NONE ... PNG_FILTER_PAETH, or'ed); 0 for
+  // its own default.
+  int filters = 0;
+  // The most compressed bytes one IDAT chunk holds; 0 for libpng's default of 8 KiB.
+  std::uint32_t image_data_chunk_bytes = 0;
 };
 
 // The PNG file; empty when libpng refuses the picture.

@@ -104,8 +104,9 @@ __m128i ClampPremultiplied(__m128i s) {
 // fixed point: s * 4 + d * 256 - d * 257 * (alpha * 4) / 2^16, then rounded to bytes.
 __m128i OverPremultiplied(__m128i s, __m128i d) {
   const __m128i alpha = _mm_slli_epi16(BroadcastAlpha(s), 2);
-  const __m128i covered = _mm_mulhi_epu16(_mm_mullo_epi16(d, _mm_set1_epi16(257)), alpha);
-  const __m128i kept = _mm_sub_epi16(_mm_slli_epi16(d, 8), covered);
+  const __m128i shifted = _mm_slli_epi16(d, 8);  // d * 257 is shifted | d, as d < 256
+  const __m128i covered = _mm_mulhi_epu16(_mm_or_si128(shifted, d), alpha);
+  const __m128i kept = _mm_sub_epi16(shifted, covered);
   const __m128i sum = _mm_add_epi16(_mm_slli_epi16(s, 2), kept);
   return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
 }

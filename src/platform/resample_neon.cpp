@@ -81,8 +81,9 @@ int16x8_t ClampPremultiplied(int16x8_t s) {
 uint8x8_t OverPremultiplied(int16x8_t source, uint16x8_t d) {
   const uint16x8_t s = vreinterpretq_u16_s16(source);
   const uint16x8_t alpha = vshlq_n_u16(BroadcastAlpha(s), 2);
-  const uint16x8_t covered = MulHi(vsliq_n_u16(d, d, 8), alpha);  // d * 257, as d < 256
-  const uint16x8_t kept = vsubq_u16(vshlq_n_u16(d, 8), covered);
+  const uint16x8_t shifted = vshlq_n_u16(d, 8);  // d * 257 is shifted | d, as d < 256
+  const uint16x8_t covered = MulHi(vorrq_u16(shifted, d), alpha);
+  const uint16x8_t kept = vsubq_u16(shifted, covered);
   const uint16x8_t sum = vaddq_u16(vshlq_n_u16(s, 2), kept);
   return vmovn_u16(vshrq_n_u16(vaddq_u16(sum, vdupq_n_u16(128)), 8));
 }

@@ -44,8 +44,9 @@ __m256i OverStraight(__m256i s, __m256i d) {
 // As the baseline: s * 4 + d * 256 - d * 257 * (alpha * 4) / 2^16, rounded to bytes.
 __m256i OverPremultiplied(__m256i s, __m256i d) {
   const __m256i alpha = _mm256_slli_epi16(BroadcastAlpha(s), 2);
-  const __m256i covered = _mm256_mulhi_epu16(_mm256_mullo_epi16(d, _mm256_set1_epi16(257)), alpha);
-  const __m256i kept = _mm256_sub_epi16(_mm256_slli_epi16(d, 8), covered);
+  const __m256i shifted = _mm256_slli_epi16(d, 8);  // d * 257 is shifted | d, as d < 256
+  const __m256i covered = _mm256_mulhi_epu16(_mm256_or_si256(shifted, d), alpha);
+  const __m256i kept = _mm256_sub_epi16(shifted, covered);
   const __m256i sum = _mm256_add_epi16(_mm256_slli_epi16(s, 2), kept);
   return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
 }

@@ -81,8 +81,9 @@ int16x8_t ClampPremultiplied(int16x8_t s) {
 uint8x8_t OverPremultiplied(int16x8_t source, uint16x8_t d) {
   const uint16x8_t s = vreinterpretq_u16_s16(source);
   const uint16x8_t alpha = vshlq_n_u16(BroadcastAlpha(s), 2);
-  const uint16x8_t covered = MulHi(vmulq_u16(d, vdupq_n_u16(257)), alpha);
-  const uint16x8_t kept = vsubq_u16(vshlq_n_u16(d, 8), covered);
+  const uint16x8_t shifted = vshlq_n_u16(d, 8);  // d * 257 is shifted | d, as d < 256
+  const uint16x8_t covered = MulHi(vorrq_u16(shifted, d), alpha);
+  const uint16x8_t kept = vsubq_u16(shifted, covered);
   const uint16x8_t sum = vaddq_u16(vshlq_n_u16(s, 2), kept);
   return vmovn_u16(vshrq_n_u16(vaddq_u16(sum, vdupq_n_u16(128)), 8));
 }
@@ -315,11 +316,44 @@ void FilterColumnsTwoTapsOver(const std::int16_t* top, const std::int16_t* botto
   }
 }
 
+// Both passes of four-tap windows, two destination columns at a time: each column's window,
+// four consecutive source pixels, premultiplied and weighed down the rows as
+// FilterColumnsStraight does, then across as FilterRowOver does, kept in registers. An odd last
+// column runs with the padding column after it, which the taps have, and only it is stored.
+void FilterFourTapWindowsOver(const std::uint8_t* const* rows, const TapWeight* weights,
+                              std::int32_t count, const std::int32_t* starts, RowTaps taps,
+                              std::int32_t n, std::uint8_t* dest) {
+  const auto across = [](int16x8_t taps01, int16x8_t taps23, const WeightPair* pairs) {
+    const int16x4_t w01 = vld1_s16(pairs[0].w), w23 = vld1_s16(pairs[1].w);
+    int32x4_t sum = vmull_lane_s16(vget_low_s16(taps01), w01, 0);
+    sum = vmlal_lane_s16(sum, vget_high_s16(taps01), w01, 1);
+    sum = vmlal_lane_s16(sum, vget_low_s16(taps23), w23, 0);
+    return vmlal_lane_s16(sum, vget_high_s16(taps23), w23, 1);
+  };
+  for (std::int32_t x = 0; x < n; x += 2, dest += 8) {
+    const std::ptrdiff_t a = 4 * std::ptrdiff_t{starts[x]}, b = 4 * std::ptrdiff_t{starts[x + 1]};
+    int16x8_t a01 = vdupq_n_s16(0), a23 = a01, b01 = a01, b23 = a01;
+    for (std::int32_t k = 0; k < count; ++k) {
+      const int16x8_t w = vdupq_n_s16(weights[k].w[0]);
+      const uint8x16_t pa = vld1q_u8(rows[k] + a), pb = vld1q_u8(rows[k] + b);
+      a01 = vaddq_s16(a01, RoundedProduct(Premultiply(vmovl_u8(vget_low_u8(pa))), w));
+      a23 = vaddq_s16(a23, RoundedProduct(Premultiply(vmovl_high_u8(pa)), w));
+      b01 = vaddq_s16(b01, RoundedProduct(Premultiply(vmovl_u8(vget_low_u8(pb))), w));
+      b23 = vaddq_s16(b23, RoundedProduct(Premultiply(vmovl_high_u8(pb)), w));
+    }
+    const int32x4_t sum_a = across(a01, a23, &taps.pairs[taps.offset[x]]);
+    const int32x4_t sum_b = across(b01, b23, &taps.pairs[taps.offset[x + 1]]);
+    const int16x8_t s =
+        vcombine_s16(vqrshrn_n_s32(sum_a, kWeightBits), vqrshrn_n_s32(sum_b, kWeightBits));
+    StoreOver(ClampPremultiplied(s), dest, n - x >= 2);
+  }
+}
+
 }  // namespace
 
 const KernelSet kNeon{OverNearestRow,       PremultiplyColumns,       FilterColumns,
                       FilterColumnsTwoRows, FilterColumnsStraight,    FilterRowOver,
                       FilterRowTwoTaps,     FilterColumnsTwoTapsOver, nullptr,
-                      nullptr};
+                      FilterFourTapWindowsOver};
 
 }  // namespace morvane::platform::kernels

@@ -104,8 +104,9 @@ __m128i ClampPremultiplied(__m128i s) {
 // fixed point: s * 4 + d * 256 - d * 257 * (alpha * 4) / 2^16, then rounded to bytes.
 __m128i OverPremultiplied(__m128i s, __m128i d) {
   const __m128i alpha = _mm_slli_epi16(BroadcastAlpha(s), 2);
-  const __m128i covered = _mm_mulhi_epu16(_mm_mullo_epi16(d, _mm_set1_epi16(257)), alpha);
-  const __m128i kept = _mm_sub_epi16(_mm_slli_epi16(d, 8), covered);
+  const __m128i shifted = _mm_slli_epi16(d, 8);  // d * 257 is shifted | d, as d < 256
+  const __m128i covered = _mm_mulhi_epu16(_mm_or_si128(shifted, d), alpha);
+  const __m128i kept = _mm_sub_epi16(shifted, covered);
   const __m128i sum = _mm_add_epi16(_mm_slli_epi16(s, 2), kept);
   return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
 }
@@ -174,6 +175,38 @@ void StoreOver(__m128i s, std::uint8_t* d, bool two) {
     const auto out = static_cast<std::uint32_t>(
         _mm_cvtsi128_si32(_mm_packus_epi16(OverPremultiplied(s, under), zero)));
     std::memcpy(d, &out, 4);
+  }
+}
+
+// Both passes of four-tap windows, two destination columns at a time: each column's window,
+// four consecutive source pixels, premultiplied and weighed down the rows as
+// FilterColumnsStraight does, then across as FilterRowOver does, kept in registers. An odd last
+// column runs with the padding column after it, which the taps have, and only it is stored.
+void FilterFourTapWindowsOver(const std::uint8_t* const* rows, const TapWeight* weights,
+                              std::int32_t count, const std::int32_t* starts, RowTaps taps,
+                              std::int32_t n, std::uint8_t* dest) {
+  const __m128i zero = _mm_setzero_si128();
+  const auto across = [](__m128i taps01, __m128i taps23, const WeightPair* pairs) {
+    const auto interleaved = [](__m128i two) {
+      return _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
+    };
+    return _mm_add_epi32(_mm_madd_epi16(interleaved(taps01), WeightsOf(pairs[0])),
+                         _mm_madd_epi16(interleaved(taps23), WeightsOf(pairs[1])));
+  };
+  for (std::int32_t x = 0; x < n; x += 2, dest += 8) {
+    const std::ptrdiff_t at[2] = {4 * std::ptrdiff_t{starts[x]}, 4 * std::ptrdiff_t{starts[x + 1]}};
+    __m128i sums[4];  // the taps 0 and 1, then 2 and 3, of column x, then of column x + 1
+    SumWindow<4>(
+        weights, count,
+        [&](std::int32_t k, int v) {
+          const __m128i raw = _mm_loadl_epi64(
+              reinterpret_cast<const __m128i*>(rows[k] + at[v / 2] + 8 * (v % 2)));
+          return Premultiply(_mm_unpacklo_epi8(raw, zero));
+        },
+        sums);
+    const __m128i sum_a = across(sums[0], sums[1], &taps.pairs[taps.offset[x]]);
+    const __m128i sum_b = across(sums[2], sums[3], &taps.pairs[taps.offset[x + 1]]);
+    StoreOver(ClampPremultiplied(RoundWeighted(sum_a, sum_b)), dest, n - x >= 2);
   }
 }
 
@@ -369,6 +402,6 @@ const KernelSet kSse2{sse2::OverNearestRow,
                       sse2::FilterRowTwoTaps,
                       sse2::FilterColumnsTwoTapsOver,
                       nullptr,
-                      nullptr};
+                      FilterFourTapWindowsOver};
 
 }  // namespace morvane::platform::kernels

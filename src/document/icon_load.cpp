@@ -171,7 +171,7 @@ bool IconLoad::ReadFrame(const ByteRange& range, std::uint32_t flags, IconAnimat
 bool IconLoad::ReadDirectory(const Directory& directory, const DirectoryEntry* only_entry) {
   // One buffer for the directories of all frames; offsets of kept PNG data are the directory's.
   kept_png_.clear();
-  listed_.clear();
+  placed_.clear();
   if (only_entry != nullptr) {
     if (!ReadImage(directory, directory.first, *only_entry)) return false;
   } else {
@@ -181,12 +181,12 @@ bool IconLoad::ReadDirectory(const Directory& directory, const DirectoryEntry* o
     // The entries are there, so their records are worth the room. Not for each frame of an
     // animated cursor, where exact growth frame by frame would copy the records over and over.
     if (directory.frame == 0) images_->Reserve(directory.count);
-    listed_.reserve(static_cast<std::size_t>(directory.count));
+    placed_.reserve(static_cast<std::size_t>(directory.count));
     for (std::int32_t i = 0; i < directory.count; ++i) {
       if (!ReadImage(directory, directory.first + i, EntryAt(entries_, i))) return false;
     }
   }
-  NoteDirectory(listed_, directory.resource_type, directory.bytes.size(), directory.frame != 0,
+  NoteDirectory(placed_, directory.resource_type, directory.bytes.size(), directory.frame != 0,
                 document_.m_Notes);
   return true;
 }
@@ -241,10 +241,11 @@ bool IconLoad::ReadImage(const Directory& directory, std::int32_t index,
     return Fail(Refuse(Refusal::CannotRead, index));
   }
   std::shared_ptr<cImage> image = MakeRecord(directory, entry, header);
-  listed_.push_back({index, entry, header,
-                     StoredImageBytes(directory.bytes, entry.offset, directory.bytes.size(), header,
-                                      measured_chunks_)});
-  NoteImage(listed_.back(), directory.resource_type, directory.bytes.size(), document_.m_Notes);
+  const ListedImage listed{index, entry, header,
+                           StoredImageBytes(directory.bytes, entry.offset, directory.bytes.size(),
+                                            header, measured_chunks_)};
+  NoteImage(listed, directory.resource_type, directory.bytes.size(), document_.m_Notes);
+  placed_.push_back(PlacementOf(listed));
 
   // Bits that would all be zeros, read from beyond the end, get no memory. A size the surfaces
   // refuse anyway is refused as such.

@@ -103,7 +103,7 @@ class IconLoad {
   // How many images so far had each ID of MakeImageID.
   std::unordered_map<std::string, std::int32_t> occurrences_;
   std::vector<std::uint8_t> entries_;                  // of the directory being read
-  std::vector<ListedImage> listed_;                    // of the directory being read, for its notes
+  std::vector<PlacedImage> placed_;                    // of the directory being read, for its notes
   std::int64_t measured_chunks_ = kMaxMeasuredChunks;  // left of the load's
   std::string png_file_name_;
   // PNG data kept for first use, by its offset in the directory's bytes: entries at one stream

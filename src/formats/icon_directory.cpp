@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <numeric>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "formats/animated_cursor.h"
 #include "formats/png_stream.h"
@@ -351,25 +352,43 @@ void NoteImage(const ListedImage& image, std::int32_t resource_type, std::int64_
   }
 }
 
-void NoteDirectory(std::span<const ListedImage> images, std::int32_t resource_type,
+PlacedImage PlacementOf(const ListedImage& image) {
+  return {image.index,
+          image.entry.offset,
+          std::int64_t{image.entry.offset} + image.stored_bytes,
+          image.header.width,
+          image.header.height,
+          image.entry.hot_spot_x,
+          image.entry.hot_spot_y};
+}
+
+void NoteDirectory(std::span<const PlacedImage> images, std::int32_t resource_type,
                    std::int64_t bytes_size, bool in_frame, LoadNotes& notes) {
   std::int64_t end = kDirectoryHeaderBytes + kDirectoryEntryBytes * std::ssize(images);
-  const ListedImage* largest = nullptr;
-  std::unordered_map<std::int32_t, std::size_t> first_at;
-  for (std::size_t i = 0; i < images.size(); ++i) {
-    const ListedImage& image = images[i];
-    end = std::max(end, std::int64_t{image.entry.offset} + image.stored_bytes);
-    // The first entry at each offset, numbered from 1.
-    const auto [first, fresh] = first_at.try_emplace(image.entry.offset, i + 1);
-    if (!fresh) {
-      notes.push_back({&kSharedDataRule,
-                       image.index,
-                       {std::to_string(image.entry.offset), std::to_string(first->second)}});
-    }
-    const std::int64_t area = std::int64_t{image.header.width} * image.header.height;
-    if (largest == nullptr || area > std::int64_t{largest->header.width} * largest->header.height) {
+  const PlacedImage* largest = nullptr;
+  for (const PlacedImage& image : images) {
+    end = std::max(end, image.end);
+    const std::int64_t area = std::int64_t{image.width} * image.height;
+    if (largest == nullptr || area > std::int64_t{largest->width} * largest->height) {
       largest = &image;
     }
+  }
+  // Each entry whose data another, earlier entry starts at too, with that first one's number
+  // (from 1), found by sorting positions by offset: no node a key, however many entries.
+  std::vector<std::uint32_t> by_offset(images.size());
+  std::iota(by_offset.begin(), by_offset.end(), 0u);
+  std::ranges::stable_sort(by_offset, {}, [&](std::uint32_t i) { return images[i].offset; });
+  std::vector<std::uint32_t> first_at(images.size(), 0);
+  for (std::size_t k = 1; k < by_offset.size(); ++k) {
+    if (images[by_offset[k]].offset != images[by_offset[k - 1]].offset) continue;
+    const std::uint32_t first = first_at[by_offset[k - 1]];
+    first_at[by_offset[k]] = first != 0 ? first : by_offset[k - 1] + 1;
+  }
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    if (first_at[i] == 0) continue;
+    notes.push_back({&kSharedDataRule,
+                     images[i].index,
+                     {std::to_string(images[i].offset), std::to_string(first_at[i])}});
   }
   if (!in_frame && end < bytes_size) {
     notes.push_back({&kTrailingDataRule, -1, {std::to_string(bytes_size - end)}});
@@ -380,18 +399,16 @@ void NoteDirectory(std::span<const ListedImage> images, std::int32_t resource_ty
   const auto scaled = [](std::int64_t at, std::int64_t to, std::int64_t from) {
     return from <= 0 ? at : (2 * at * to + from) / (2 * from);
   };
-  for (const ListedImage& image : images) {
-    const std::int64_t x =
-        scaled(largest->entry.hot_spot_x, image.header.width, largest->header.width);
-    const std::int64_t y =
-        scaled(largest->entry.hot_spot_y, image.header.height, largest->header.height);
-    if (std::abs(image.entry.hot_spot_x - x) > 1 || std::abs(image.entry.hot_spot_y - y) > 1) {
+  for (const PlacedImage& image : images) {
+    const std::int64_t x = scaled(largest->hot_spot_x, image.width, largest->width);
+    const std::int64_t y = scaled(largest->hot_spot_y, image.height, largest->height);
+    if (std::abs(image.hot_spot_x - x) > 1 || std::abs(image.hot_spot_y - y) > 1) {
       notes.push_back(
           {&kHotSpotsDisagreeRule,
            image.index,
-           {std::to_string(image.entry.hot_spot_x), std::to_string(image.entry.hot_spot_y),
-            std::to_string(largest->header.width), std::to_string(largest->header.height),
-            std::to_string(largest->entry.hot_spot_x), std::to_string(largest->entry.hot_spot_y),
+           {std::to_string(image.hot_spot_x), std::to_string(image.hot_spot_y),
+            std::to_string(largest->width), std::to_string(largest->height),
+            std::to_string(largest->hot_spot_x), std::to_string(largest->hot_spot_y),
             std::to_string(x), std::to_string(y)}});
     }
   }

@@ -130,9 +130,21 @@ struct ListedImage {
 // What the entry, the header and the payload's room say against each other.
 void NoteImage(const ListedImage& image, std::int32_t resource_type, std::int64_t bytes_size,
                LoadNotes& notes);
+// What the notes on a directory's images together need of each, kept for every image of the
+// directory until its last is read: where its data starts and ends, its size and hot spot.
+struct PlacedImage {
+  std::int32_t index;   // in the document
+  std::int32_t offset;  // the entry's
+  std::int64_t end;     // offset + StoredImageBytes
+  std::int32_t width;   // the header's
+  std::int32_t height;
+  std::int32_t hot_spot_x;  // the entry's
+  std::int32_t hot_spot_y;
+};
+PlacedImage PlacementOf(const ListedImage& image);
 // What the images of one directory say together: data shared or passed by trailing bytes (of the
 // file's own directory alone, in_frame false), cursors' hot spots against each other's.
-void NoteDirectory(std::span<const ListedImage> images, std::int32_t resource_type,
+void NoteDirectory(std::span<const PlacedImage> images, std::int32_t resource_type,
                    std::int64_t bytes_size, bool in_frame, LoadNotes& notes);
 // A 32-bpp bitmap whose every alpha value is 0.
 void NoteZeroAlpha(const cDIB& color, std::int32_t index, LoadNotes& notes);

@@ -127,6 +127,25 @@ formats::XcursorImage XcursorSquare(std::uint32_t nominal, std::int32_t side, st
   return image;
 }
 
+// Entries that start at another's data are each noted in directory order with the first entry
+// there, whichever entries come between.
+TEST(LintRulesTest, EachSharingEntryNamesTheFirstAtItsOffset) {
+  test_support::IconFileBuilder icon;
+  icon.Image(16, 16, 32).Image(32, 32, 32).SharedEntry(1).SharedEntry(0).SharedEntry(1);
+  IconDocument document = NewDocument();
+  document.Clear();
+  ASSERT_TRUE(document.LoadIconData(icon.Build()));
+  std::vector<std::string> found;
+  for (const LoadNote& note : document.Notes()) {
+    ASSERT_EQ(note.rule, &kSharedDataRule) << NoteText(note);
+    found.push_back(std::to_string(note.image + 1) + ": " + NoteText(note));
+  }
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       "3: its data at offset 1214 is that of entry 2 as well",
+                       "4: its data at offset 86 is that of entry 1 as well",
+                       "5: its data at offset 1214 is that of entry 2 as well"}));
+}
+
 // An animation of two sizes, each a little off its nominal size as themes draw them, with a
 // comment of each kind: nothing to note. With one frame's delay 0, the note names that frame's
 // image as the document lists it (frame by frame), not as the table does.

@@ -20,7 +20,7 @@ void PutBigEndian32(std::uint8_t* p, std::uint32_t value) {
 }
 
 // Frames the chunk whose data_bytes of data already lie in png at at + 8: its length, type and CRC.
-void FrameChunk(std::vector<std::uint8_t>& png, std::size_t at, const char (&type)[5],
+void FrameChunk(std::uint8_t* png, std::size_t at, const char (&type)[5],
                 std::size_t data_bytes) {
   PutBigEndian32(&png[at], static_cast<std::uint32_t>(data_bytes));
   std::memcpy(&png[at + 4], type, 4);
@@ -38,7 +38,10 @@ std::vector<std::uint8_t> EncodeThumbnailPng(std::int32_t width, std::int32_t he
                                              const std::uint8_t* rgba, int level) {
   if (width < 1 || height < 1 || width > 1 << 16 || height > 1 << 16) return {};
   const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
-  std::vector<std::uint8_t> filtered(static_cast<std::size_t>(height) * (1 + row_bytes));
+  // Both buffers are left unzeroed: the rows fill the first whole, and of the second only the
+  // compressed bytes are touched (and faulted in), not the bound's worst case.
+  const std::size_t filtered_bytes = static_cast<std::size_t>(height) * (1 + row_bytes);
+  const auto filtered = std::make_unique_for_overwrite<std::uint8_t[]>(filtered_bytes);
   for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
     std::uint8_t* out = &filtered[y * (1 + row_bytes)];
     const std::uint8_t* row = rgba + y * row_bytes;
@@ -55,24 +58,23 @@ std::vector<std::uint8_t> EncodeThumbnailPng(std::int32_t width, std::int32_t he
   const std::unique_ptr<libdeflate_compressor, Compressor> compressor(
       libdeflate_alloc_compressor(level));
   if (compressor == nullptr) return {};
-  const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filtered.size());
+  const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filtered_bytes);
   constexpr std::size_t kIhdrAt = 8, kIdatAt = kIhdrAt + 12 + 13;
-  std::vector<std::uint8_t> png(kIdatAt + 12 + bound + 12);
-  std::memcpy(png.data(), kSignature, 8);
+  const auto png = std::make_unique_for_overwrite<std::uint8_t[]>(kIdatAt + 12 + bound + 12);
+  std::memcpy(png.get(), kSignature, 8);
   std::uint8_t* ihdr = &png[kIhdrAt + 8];
   PutBigEndian32(ihdr, static_cast<std::uint32_t>(width));
   PutBigEndian32(ihdr + 4, static_cast<std::uint32_t>(height));
   const std::uint8_t fields[5] = {8, 6, 0, 0, 0};  // depth, RGBA, methods, not interlaced
   std::memcpy(ihdr + 8, fields, 5);
-  FrameChunk(png, kIhdrAt, "IHDR", 13);
+  FrameChunk(png.get(), kIhdrAt, "IHDR", 13);
   const std::size_t compressed = libdeflate_zlib_compress(
-      compressor.get(), filtered.data(), filtered.size(), &png[kIdatAt + 8], bound);
+      compressor.get(), filtered.get(), filtered_bytes, &png[kIdatAt + 8], bound);
   if (compressed == 0) return {};
-  FrameChunk(png, kIdatAt, "IDAT", compressed);
+  FrameChunk(png.get(), kIdatAt, "IDAT", compressed);
   const std::size_t iend_at = kIdatAt + 12 + compressed;
-  FrameChunk(png, iend_at, "IEND", 0);
-  png.resize(iend_at + 12);
-  return png;
+  FrameChunk(png.get(), iend_at, "IEND", 0);
+  return std::vector<std::uint8_t>(png.get(), png.get() + iend_at + 12);
 }
 
 }  // namespace morvane::thumbnailer

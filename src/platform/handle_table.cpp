@@ -7,10 +7,10 @@
 namespace morvane::platform {
 
 HandleTable::~HandleTable() {
-  for (std::atomic<Slot*>& entry : blocks_) {
-    Slot* block = entry.load(std::memory_order_relaxed);
+  for (std::uint32_t b = 0; b < kBlocks; ++b) {
+    Slot* block = blocks_[b].load(std::memory_order_relaxed);
     if (block == nullptr) break;
-    for (std::uint32_t k = 0; k < kBlockSlots; ++k) delete block[k].object.load();
+    for (std::uint32_t k = 0; k < kFirstBlockSlots << b; ++k) delete block[k].object.load();
     delete[] block;
   }
 }
@@ -27,9 +27,10 @@ HANDLE HandleTable::Insert(std::unique_ptr<GdiObject> object) {
   } else {
     index = slot_count_.load(std::memory_order_relaxed);
     if (index >= kMaxSlots) return 0;
-    std::atomic<Slot*>& block = blocks_[index >> kBlockBits];
+    const std::uint32_t b = BlockOf(index);
+    std::atomic<Slot*>& block = blocks_[b];
     if (block.load(std::memory_order_relaxed) == nullptr) {
-      Slot* fresh = new (std::nothrow) Slot[kBlockSlots];
+      Slot* fresh = new (std::nothrow) Slot[kFirstBlockSlots << b];
       if (fresh == nullptr) return 0;
       block.store(fresh, std::memory_order_release);
     }
@@ -43,7 +44,8 @@ HANDLE HandleTable::Insert(std::unique_ptr<GdiObject> object) {
 }
 
 HandleTable::Slot& HandleTable::At(std::uint32_t index) const {
-  return blocks_[index >> kBlockBits].load(std::memory_order_acquire)[index & (kBlockSlots - 1)];
+  const std::uint32_t b = BlockOf(index);
+  return blocks_[b].load(std::memory_order_acquire)[index - FirstIndexOf(b)];
 }
 
 HandleTable::Slot* HandleTable::SlotOf(HANDLE handle) const {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -67,16 +68,26 @@ class HandleTable {
   static constexpr std::uint32_t kSlotBits = 24;
   static constexpr std::uint32_t kMaxSlots = (1u << kSlotBits) - 1;
   static constexpr std::uint8_t kMaxGeneration = 127;
-  static constexpr std::uint32_t kBlockBits = 12;
-  static constexpr std::uint32_t kBlockSlots = 1u << kBlockBits;
+  // Block b holds kFirstBlockSlots << b slots: the first is one page, so a process that makes
+  // a few objects touches no more, and the table of all kMaxSlots needs only kBlocks blocks.
+  static constexpr std::uint32_t kFirstBlockBits = 8;
+  static constexpr std::uint32_t kFirstBlockSlots = 1u << kFirstBlockBits;
+  static constexpr std::uint32_t kBlocks = kSlotBits - kFirstBlockBits + 1;
   static constexpr std::uint32_t kNoSlot = kMaxSlots;
 
+  static std::uint32_t BlockOf(std::uint32_t index) {
+    return static_cast<std::uint32_t>(std::bit_width(index + kFirstBlockSlots)) - 1 -
+           kFirstBlockBits;
+  }
+  static std::uint32_t FirstIndexOf(std::uint32_t block) {
+    return (kFirstBlockSlots << block) - kFirstBlockSlots;
+  }
   // The slot of that index, which must have been handed out.
   Slot& At(std::uint32_t index) const;
   // The slot of the handle's index, or null when no slot of that index was ever handed out.
   Slot* SlotOf(HANDLE handle) const;
 
-  std::array<std::atomic<Slot*>, (kMaxSlots >> kBlockBits) + 1> blocks_{};
+  std::array<std::atomic<Slot*>, kBlocks> blocks_{};
   std::atomic<std::uint32_t> slot_count_{0};  // slots handed out so far, in order
   mutable std::mutex mutex_;
   std::uint32_t first_free_ = kNoSlot;  // freed slots, oldest first

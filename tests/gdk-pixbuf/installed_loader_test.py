@@ -13,6 +13,7 @@ import shutil
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True  # the shared module's cache stays out of the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import loader_setup  # noqa: E402
 

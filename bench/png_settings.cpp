@@ -3,7 +3,7 @@
 // The time and size of each zlib level and row filter on pictures the tools write, to choose
 // the PNG writer's settings: every picture named is decoded, then encoded in memory under each
 // setting (the best of several rounds), and the totals printed, one line a setting. The
-// thumbnailer's own encoder (up filter, libdeflate) is measured at each of its levels too.
+// tools' own RGBA encoder (up filter, libdeflate) is measured at each of its levels too.
 // Usage: png_settings FILE.png...   (the thumbnails or renders of a corpus)
 #include <png.h>
 #include <zlib.h>
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "thumbnailer/thumbnail_png.h"
+#include "formats/rgba_png.h"
 
 namespace {
 
@@ -50,16 +50,16 @@ struct Setting {
   int filters;
   int level;
   int strategy;
-  bool thumbnail_encoder = false;  // the thumbnailer's, at level; RGBA pictures only
+  bool rgba_encoder = false;  // the tools' own, at level; RGBA pictures only
 };
 
 // The encoded size; the encoding as the writer makes it, into memory.
 std::size_t Encode(const Picture& picture, const Setting& setting, std::vector<std::uint8_t>& out) {
-  if (setting.thumbnail_encoder) {
+  if (setting.rgba_encoder) {
     if (picture.colour_type != PNG_COLOR_TYPE_RGBA) return 0;
-    out = morvane::thumbnailer::EncodeThumbnailPng(static_cast<std::int32_t>(picture.width),
-                                                   static_cast<std::int32_t>(picture.height),
-                                                   picture.pixels.data(), setting.level);
+    out = morvane::formats::EncodeRgbaPng(static_cast<std::int32_t>(picture.width),
+                                          static_cast<std::int32_t>(picture.height),
+                                          picture.pixels.data(), setting.level);
     return out.size();
   }
   out.clear();

@@ -7,6 +7,7 @@
 
 #include <csetjmp>
 
+#include <morvane/formats/rgba_png.h>
 #include <morvane/host/output_file.h>
 #include <morvane/platform/pixel_view.h>
 
@@ -93,11 +94,12 @@ std::string WriteRgbaPng(const std::string& path, const RgbaPicture& picture) {
       picture.pixels.empty()) {
     return "cannot write " + path + ": there is no picture";
   }
-  const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * 4;
-  // Icons are shaded: a row is most like the one above it, also when a picture is enlarged.
-  return WritePng(path, picture.width, picture.height,
-                  {PNG_COLOR_TYPE_RGBA, false, PNG_FILTER_UP, 2},
-                  [&](std::int32_t y) { return picture.pixels.data() + row_bytes * y; });
+  const std::vector<std::uint8_t> png =
+      formats::EncodeRgbaPng(picture.width, picture.height, picture.pixels.data());
+  if (png.empty()) return "cannot write " + path + ": the PNG cannot be encoded";
+  host::OutputFile file(path);
+  if (file.Open() && file.Write(png) && file.Commit()) return {};
+  return file.Error();
 }
 
 }  // namespace morvane::headless

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include <morvane/formats/rgba_png.h>
 #include <morvane/host/output_file.h>
 
 #include "thumbnailer/thumbnail.h"
-#include "thumbnailer/thumbnail_png.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   if (thumbnail.empty()) return Fail(input + ": " + why);
   std::vector<std::uint8_t> encoded;
   if (thumbnail.stored_png == nullptr) {
-    encoded = morvane::thumbnailer::EncodeThumbnailPng(
+    encoded = morvane::formats::EncodeRgbaPng(
         thumbnail.picture.width, thumbnail.picture.height, thumbnail.picture.pixels.data());
     if (encoded.empty()) return Fail(input + ": the thumbnail cannot be encoded");
   }

@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2027 The Morvane developers
 // SPDX-License-Identifier: MIT
-#include "thumbnailer/thumbnail_png.h"
+#include "formats/rgba_png.h"
 
 #include <libdeflate.h>
 
 #include <cstring>
 #include <memory>
 
-namespace morvane::thumbnailer {
+namespace morvane::formats {
 namespace {
 
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -34,8 +34,8 @@ struct Compressor {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeThumbnailPng(std::int32_t width, std::int32_t height,
-                                             const std::uint8_t* rgba, int level) {
+std::vector<std::uint8_t> EncodeRgbaPng(std::int32_t width, std::int32_t height,
+                                        const std::uint8_t* rgba, int level) {
   if (width < 1 || height < 1 || width > 1 << 16 || height > 1 << 16) return {};
   const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
   // Both buffers are left unzeroed: the rows fill the first whole, and of the second only the
@@ -77,4 +77,4 @@ std::vector<std::uint8_t> EncodeThumbnailPng(std::int32_t width, std::int32_t he
   return std::vector<std::uint8_t>(png.get(), png.get() + iend_at + 12);
 }
 
-}  // namespace morvane::thumbnailer
+}  // namespace morvane::formats

@@ -49,8 +49,9 @@ std::vector<std::uint8_t> EncodeRgbaPng(std::int32_t width, std::int32_t height,
     if (y == 0) {
       std::memcpy(out + 1, row, row_bytes);
     } else {
+      const std::uint8_t* above = row - row_bytes;
       for (std::size_t i = 0; i < row_bytes; ++i) {
-        out[1 + i] = static_cast<std::uint8_t>(row[i] - row[i - row_bytes]);
+        out[1 + i] = static_cast<std::uint8_t>(row[i] - above[i]);
       }
     }
   }
